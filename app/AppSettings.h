@@ -1,0 +1,30 @@
+// Settings of the build that are not the player's: addresses, service keys
+// and the store's salt text. Each has a default here; a settings file in the
+// data folder ("settings.json", one JSON object) and `--set NAME=VALUE` on the
+// command line override them. Settings are never logged or shown.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace platform {
+class Platform;
+}
+
+class AppSettings {
+ public:
+  static AppSettings& Get();
+
+  // The 17-character salt text the checksummed store is keyed with. Every
+  // build uses the same text, or stored values read back as defaults.
+  std::string storeSalt = "Cindral#Hex5x7!Pw";
+
+  // Loads "<dataDir>/settings.json" when it exists. Unknown names are
+  // reported; a damaged file is reported and ignored.
+  void LoadFile(platform::Platform& platform, const std::string& path);
+  // Sets one setting by name; false for an unknown name.
+  bool Set(const std::string& name, const std::string& value);
+
+ private:
+  std::map<std::string, std::string*> Fields();
+};

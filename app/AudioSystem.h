@@ -1,0 +1,67 @@
+// Sound effects of the game. Every effect is played by its own carrier
+// object below the "sfx" object; the carrier lives twice the clip's length
+// of game time and then goes away, so effects overlap freely and nothing
+// piles up however many are played.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/SceneObject.h"
+#include "platform/Platform.h"
+
+namespace engine {
+class SoundSource;
+}
+
+class AudioSystem {
+ public:
+  static constexpr const char* kFolder = "music/";
+
+  // Whether effects play (the "sound" entry of the checksummed store).
+  static bool isSound;
+  // Every clip of the resource folder "music/", by name without the folder.
+  static std::map<std::string, const platform::SoundClipData*> allMusic;
+  // Parent of every effect carrier ("sfx", at the origin); null without a scene.
+  static engine::SceneObject* sfxGo;
+  // The live effect carriers.
+  static std::vector<engine::SceneObject*> sfxs;
+
+  // Collects the clips, reads the sound entry and makes the carrier parent in
+  // the current scene.
+  static void Init();
+  // Plays the clip named `sound` (e.g. "p1") once, when effects are on.
+  static void playEffect(const std::string& sound);
+  static void PlayOneShotEffect(const std::string& sound);
+  // Turns effects on or off and stores the choice.
+  static void SwitchSound(bool open);
+  // Forgets a carrier (it is going away).
+  static void RemoveEffect(engine::SceneObject* go);
+
+ private:
+  static void StartEffect(const std::string& sound);
+};
+
+// The component on an effect carrier: plays `sfx` once and destroys its
+// carrier after twice the clip's length of game time.
+class sfxCtrl : public engine::Component {
+ public:
+  sfxCtrl() = default;
+  explicit sfxCtrl(const platform::SoundClipData* clip) : sfx(clip) {}
+  ~sfxCtrl() override;
+
+  const platform::SoundClipData* sfx = nullptr;
+  float totalTime = 0;   // seconds the carrier lives
+  float curTime = 0;     // seconds it has lived
+  bool isPause = false;  // holds the carrier's clock
+
+  engine::SoundSource* Source() const { return source_; }
+
+  void OnStarted() override;
+  void OnFrame() override;
+
+ private:
+  void Finish();
+  engine::SoundSource* source_ = nullptr;
+};

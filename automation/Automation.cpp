@@ -1,0 +1,147 @@
+#include "automation/Automation.h"
+
+#include "app/Storage.h"
+#include "automation/StateDump.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Runtime.h"
+#include "engine/Visuals.h"
+#include "scene/Canvas.h"
+
+namespace automation {
+
+using platform::InputEvent;
+
+engine::Vec2 CanvasToWorld(float x, float y) {
+  return {(x - scene::kCanvasWidth * 0.5f) * scene::kCanvasToWorld,
+          (scene::kCanvasHeight * 0.5f - y) * scene::kCanvasToWorld};
+}
+
+Automation::Automation(engine::Runtime& runtime, Script script) : runtime_(runtime), script_(std::move(script)) {}
+
+bool Automation::NeedsDrawing() const {
+  for (const auto& t : script_.timed)
+    if (t.kind == TimedLine::Kind::Screenshot) return true;
+  return false;
+}
+
+void Automation::ApplySetup() {
+  auto& prefs = engine::Prefs();
+  for (const SetupLine& s : script_.setup) {
+    switch (s.kind) {
+      case SetupLine::Kind::PrefInt:
+        prefs.SetInt(s.key, s.intValue);
+        break;
+      case SetupLine::Kind::PrefFloat:
+        prefs.SetFloat(s.key, s.floatValue);
+        break;
+      case SetupLine::Kind::PrefString:
+        prefs.SetString(s.key, s.text);
+        break;
+      case SetupLine::Kind::Entry:
+        Storage::WriteConfig(s.key, s.text);
+        break;
+    }
+  }
+}
+
+void Automation::BeforeFrame() {
+  const double frameTime = runtime_.NextFrameRealTime();
+  while (next_ < script_.timed.size() && script_.timed[next_].at <= frameTime + 1e-9) Run(script_.timed[next_++]);
+}
+
+void Automation::Run(const TimedLine& line) {
+  auto* platform = runtime_.GetPlatform();
+  auto& scene = runtime_.GetScene();
+  auto pointer = [&](platform::PointerPhase phase, engine::Vec2 world) {
+    const engine::Vec2 s = scene.GetView().WorldToScreen(world);
+    InputEvent e;
+    e.kind = InputEvent::Kind::Pointer;
+    e.source = platform::PointerSource::Mouse;
+    e.phase = phase;
+    e.x = s.x;
+    e.y = s.y;
+    platform->InjectEvent(e);
+  };
+  auto simple = [&](InputEvent::Kind kind) {
+    InputEvent e;
+    e.kind = kind;
+    platform->InjectEvent(e);
+  };
+  using K = TimedLine::Kind;
+  switch (line.kind) {
+    case K::PointerDown:
+    case K::PointerMove:
+    case K::PointerUp: {
+      const auto phase = line.kind == K::PointerDown ? platform::PointerPhase::Down
+                         : line.kind == K::PointerMove ? platform::PointerPhase::Move
+                                                       : platform::PointerPhase::Up;
+      pointer(phase, CanvasToWorld(line.x, line.y));
+      break;
+    }
+    case K::CellDown:
+    case K::CellMove:
+    case K::CellUp: {
+      std::optional<engine::Vec2> at = cellLocator ? cellLocator(line.column, line.row) : std::nullopt;
+      if (!at) {
+        engine::Log::Warning("automation line " + std::to_string(line.line) + ": there is no board cell " +
+                             std::to_string(line.column) + " " + std::to_string(line.row) + " now");
+        break;
+      }
+      const auto phase = line.kind == K::CellDown ? platform::PointerPhase::Down
+                         : line.kind == K::CellMove ? platform::PointerPhase::Move
+                                                    : platform::PointerPhase::Up;
+      pointer(phase, *at);
+      break;
+    }
+    case K::Tap: {
+      engine::SceneObject* obj = scene.Find(line.text);
+      auto* button = obj ? obj->GetComponent<engine::PushButton>() : nullptr;
+      if (!button || !button->IsActiveAndEnabled())
+        engine::Log::Warning("automation line " + std::to_string(line.line) + ": no shown button named " + line.text);
+      else
+        button->Click();
+      break;
+    }
+    case K::KeyBack:
+      simple(InputEvent::Kind::Back);
+      break;
+    case K::Background:
+      simple(InputEvent::Kind::Background);
+      break;
+    case K::Foreground:
+      simple(InputEvent::Kind::Foreground);
+      break;
+    case K::Dump:
+    case K::Screenshot:
+      pendingOutputs_.push_back(line);
+      break;
+  }
+}
+
+bool Automation::WriteDump(engine::Runtime& runtime, const std::string& path) {
+  const Json dump = StateDump::Build(runtime.GetScene(), StateDump::LiveSections());
+  std::string error;
+  if (!runtime.GetPlatform()->WriteFileAtomic(path, dump.dump(2) + "\n", &error)) {
+    engine::Log::Error("could not write the state dump " + path + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+void Automation::AfterFrame() {
+  auto outputs = std::move(pendingOutputs_);
+  pendingOutputs_.clear();
+  for (const auto& line : outputs) {
+    if (line.kind == TimedLine::Kind::Dump) {
+      WriteDump(runtime_, line.text);
+    } else {
+      runtime_.GetScene().Draw();
+      std::string error;
+      if (!runtime_.GetPlatform()->SaveScreenshot(line.text, &error))
+        engine::Log::Error("could not write the screenshot " + line.text + ": " + error);
+    }
+  }
+}
+
+}  // namespace automation

@@ -1,0 +1,47 @@
+// Runs an automation script against the live game: setup lines at start-up,
+// timed lines on the first frame whose real time reaches their time.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "automation/Script.h"
+#include "engine/Math.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace automation {
+
+class Automation {
+ public:
+  Automation(engine::Runtime& runtime, Script script);
+
+  // Writes the setup lines into the store (right after it opened).
+  void ApplySetup();
+  // Before a frame: queues the input of the lines that are due.
+  void BeforeFrame();
+  // After the frame was drawn: dumps and screenshots that are due.
+  void AfterFrame();
+  bool Finished() const { return next_ >= script_.timed.size() && pendingOutputs_.empty(); }
+  bool NeedsDrawing() const;
+
+  // Where board cell (column, row) is, in world units, while a board exists.
+  static inline std::function<std::optional<engine::Vec2>(int, int)> cellLocator;
+  // Writes the dump to `path`; false with a log line on failure.
+  static bool WriteDump(engine::Runtime& runtime, const std::string& path);
+
+ private:
+  void Run(const TimedLine& line);
+  engine::Runtime& runtime_;
+  Script script_;
+  size_t next_ = 0;
+  std::vector<TimedLine> pendingOutputs_;
+};
+
+// Canvas point (x right, y down, 1080 x 1920) to world units.
+engine::Vec2 CanvasToWorld(float x, float y);
+
+}  // namespace automation

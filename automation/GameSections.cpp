@@ -1,0 +1,78 @@
+#include "automation/GameSections.h"
+
+#include "app/GamePanel.h"
+#include "automation/Automation.h"
+#include "automation/StateDump.h"
+#include "board/Game.h"
+
+namespace automation {
+namespace {
+
+const char* StatusName(PLAYSTATUS s) {
+  switch (s) {
+    case PLAYSTATUS::RUN:
+      return "RUN";
+    case PLAYSTATUS::STOP:
+      return "STOP";
+    case PLAYSTATUS::NONE:
+      break;
+  }
+  return "NONE";
+}
+
+const char* TipName(TIPSTATUS s) {
+  switch (s) {
+    case TIPSTATUS::LIGHT:
+      return "LIGHT";
+    case TIPSTATUS::REMOVE:
+      return "REMOVE";
+    case TIPSTATUS::NONE:
+      break;
+  }
+  return "NONE";
+}
+
+Json BoardSection() {
+  Game* g = Game::main;
+  if (!g) return nullptr;
+  Json b = Json::object();
+  b["status"] = StatusName(g->status);
+  b["tipStatus"] = TipName(g->tipStatus);
+  b["isGuide"] = g->isGuide;
+  b["holdTouchTim"] = g->holdTouchTim;
+  Json levels = Json::array();
+  for (int x = 0; x < g->cellSizeX; ++x) {
+    Json column = Json::array();
+    for (int y = 0; y < g->cellSizeY; ++y) column.push_back(g->dots[x][y] ? g->dots[x][y]->numberLevel : -1);
+    levels.push_back(std::move(column));
+  }
+  b["levels"] = std::move(levels);
+  Json chain = Json::array();
+  for (const Line* line : g->linkLines) {
+    if (line->linkDots.empty()) continue;
+    const Dot* d = line->linkDots[0]->GetComponent<Dot>();
+    if (d) chain.push_back({static_cast<int>(d->mPos.x), static_cast<int>(d->mPos.y)});
+  }
+  b["chain"] = std::move(chain);
+  return b;
+}
+
+Json ScoreSection() {
+  GamePanel* p = GamePanel::Current();
+  if (!p) return nullptr;
+  return Json{{"now", p->nowScore}, {"target", p->targetScore}};
+}
+
+}  // namespace
+
+void RegisterGameSections() {
+  StateDump::AddSection("board", BoardSection);
+  StateDump::AddSection("score", ScoreSection);
+  Automation::cellLocator = [](int c, int r) -> std::optional<engine::Vec2> {
+    Game* g = Game::main;
+    if (!g || g->dots.empty() || !g->InBoard(c, r)) return std::nullopt;
+    return g->BoardToWorld(g->CellCenter(c, r));
+  };
+}
+
+}  // namespace automation

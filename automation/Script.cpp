@@ -1,0 +1,161 @@
+#include "automation/Script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace automation {
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  const auto e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+// A "#" at the start of a line or after white space begins a comment.
+std::string StripComment(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) return s.substr(0, i);
+  return s;
+}
+
+std::vector<std::string> Words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> w;
+  for (std::string t; in >> t;) w.push_back(t);
+  return w;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (errno || *end || v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool ParseFloat(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (errno || *end || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+// The text after the first `n` words of a line (one separating space is
+// dropped; the rest is kept as it is).
+std::string RestAfterWords(const std::string& line, int n) {
+  size_t i = 0;
+  for (int w = 0; w < n; ++w) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+  }
+  if (i < line.size()) ++i;
+  std::string rest = line.substr(std::min(i, line.size()));
+  while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
+  return rest;
+}
+
+}  // namespace
+
+std::string ParseError::ToString() const { return "line " + std::to_string(line) + ": " + message; }
+
+std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
+  Script script;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  auto fail = [&](const std::string& msg) {
+    if (error) *error = {lineNo, msg};
+    return std::nullopt;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    const std::string leading = Trim(raw);
+    const auto words0 = Words(leading);
+    if (words0.empty() || leading[0] == '#') continue;
+    const std::string& head = words0[0];
+
+    // Lines whose value is the rest of the line keep "#" as text.
+    if (head == "pref" && words0.size() >= 2 && words0[1] == "string") {
+      if (words0.size() < 3) return fail("pref string needs a key and a value");
+      script.setup.push_back({SetupLine::Kind::PrefString, words0[2], 0, 0, RestAfterWords(leading, 3), lineNo});
+      continue;
+    }
+    if (head == "entry") {
+      if (words0.size() < 2) return fail("entry needs a type and a value");
+      script.setup.push_back({SetupLine::Kind::Entry, words0[1], 0, 0, RestAfterWords(leading, 2), lineNo});
+      continue;
+    }
+
+    const auto w = Words(Trim(StripComment(leading)));
+    if (w.empty()) continue;
+    if (w[0] == "pref") {
+      if (w.size() != 4) return fail("expected: pref int|float|string KEY VALUE");
+      if (w[1] == "int") {
+        int v;
+        if (!ParseInt(w[3], v)) return fail("not a 32-bit integer: " + w[3]);
+        script.setup.push_back({SetupLine::Kind::PrefInt, w[2], v, 0, {}, lineNo});
+      } else if (w[1] == "float") {
+        double v;
+        if (!ParseFloat(w[3], v)) return fail("not a number: " + w[3]);
+        script.setup.push_back({SetupLine::Kind::PrefFloat, w[2], 0, static_cast<float>(v), {}, lineNo});
+      } else {
+        return fail("unknown preference type '" + w[1] + "' (int, float or string)");
+      }
+      continue;
+    }
+    if (w[0] != "at") return fail("unknown command '" + w[0] + "'");
+    if (w.size() < 3) return fail("expected: at SECONDS COMMAND ...");
+    double t;
+    if (!ParseFloat(w[1], t) || t < 0) return fail("not a time in seconds: " + w[1]);
+    TimedLine tl{TimedLine::Kind::KeyBack, t, 0, 0, 0, 0, {}, lineNo};
+    const std::string& cmd = w[2];
+    if (cmd == "down" || cmd == "move" || cmd == "up") {
+      const bool cell = w.size() >= 4 && w[3] == "cell";
+      if (w.size() != (cell ? 6u : 5u)) return fail("expected: at T " + cmd + " X Y  or  at T " + cmd + " cell C R");
+      if (cell) {
+        if (!ParseInt(w[4], tl.column) || !ParseInt(w[5], tl.row)) return fail("cell needs two whole numbers");
+        tl.kind = cmd == "down" ? TimedLine::Kind::CellDown
+                                : (cmd == "move" ? TimedLine::Kind::CellMove : TimedLine::Kind::CellUp);
+      } else {
+        double x, y;
+        if (!ParseFloat(w[3], x) || !ParseFloat(w[4], y)) return fail("a point needs two numbers");
+        tl.x = static_cast<float>(x);
+        tl.y = static_cast<float>(y);
+        tl.kind = cmd == "down" ? TimedLine::Kind::PointerDown
+                                : (cmd == "move" ? TimedLine::Kind::PointerMove : TimedLine::Kind::PointerUp);
+      }
+    } else if (cmd == "tap") {
+      if (w.size() != 4) return fail("expected: at T tap NAME");
+      tl.kind = TimedLine::Kind::Tap;
+      tl.text = w[3];
+    } else if (cmd == "key") {
+      if (w.size() != 4 || w[3] != "back") return fail("expected: at T key back");
+      tl.kind = TimedLine::Kind::KeyBack;
+    } else if (cmd == "background" || cmd == "foreground") {
+      if (w.size() != 3) return fail("expected: at T " + cmd);
+      tl.kind = cmd == "background" ? TimedLine::Kind::Background : TimedLine::Kind::Foreground;
+    } else if (cmd == "dump" || cmd == "screenshot") {
+      if (w.size() != 4) return fail("expected: at T " + cmd + " FILE");
+      tl.kind = cmd == "dump" ? TimedLine::Kind::Dump : TimedLine::Kind::Screenshot;
+      tl.text = w[3];
+    } else {
+      return fail("unknown timed command '" + cmd + "'");
+    }
+    script.timed.push_back(tl);
+  }
+  std::stable_sort(script.timed.begin(), script.timed.end(),
+                   [](const TimedLine& a, const TimedLine& b) { return a.at < b.at; });
+  return script;
+}
+
+}  // namespace automation

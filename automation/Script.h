@@ -1,0 +1,48 @@
+// Automation scripts: one command a line, for tests, replays and balancing
+// runs. See docs/automation.md for the language.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace automation {
+
+struct SetupLine {
+  enum class Kind { PrefInt, PrefFloat, PrefString, Entry } kind;
+  std::string key;  // preference key or entry type
+  int intValue = 0;
+  float floatValue = 0;
+  std::string text;
+  int line = 0;
+};
+
+struct TimedLine {
+  enum class Kind {
+    PointerDown, PointerMove, PointerUp,  // canvas point x, y
+    CellDown, CellMove, CellUp,           // board cell column, row
+    Tap, KeyBack, Background, Foreground, Dump, Screenshot
+  } kind;
+  double at = 0;
+  float x = 0, y = 0;
+  int column = 0, row = 0;
+  std::string text;  // object name or file
+  int line = 0;
+};
+
+struct Script {
+  std::vector<SetupLine> setup;
+  std::vector<TimedLine> timed;  // in file order; run in time order, ties in file order
+};
+
+struct ParseError {
+  int line = 0;
+  std::string message;
+  std::string ToString() const;
+};
+
+// Parses a whole script. On the first bad line, returns nullopt and fills
+// `error` with its line number and what is wrong.
+std::optional<Script> ParseScript(const std::string& text, ParseError* error);
+
+}  // namespace automation

@@ -1,0 +1,189 @@
+#include "board/Dot.h"
+
+#include <limits>
+
+#include "board/Game.h"
+#include "board/Res.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+
+using engine::Ease;
+using engine::LoopType;
+using engine::Vec2;
+using engine::Vec3;
+
+int64_t Dot::ValueOfLevel(int level) {
+  if (level < 0) return 1;
+  // Levels above 61 cannot be held in 64 bits; such a level can only come
+  // from a damaged save and shows the largest value instead of overflowing.
+  if (level >= 62) return std::numeric_limits<int64_t>::max();
+  return int64_t{1} << (level + 1);
+}
+
+std::string Dot::FormatNumber(int64_t value) { return Game::FormatNumber(value); }
+
+void Dot::StopTweens() {
+  auto& tweens = GetScene().Tweens();
+  tweens.Kill(Object());
+  if (baseDotTran) tweens.Kill(baseDotTran);
+}
+
+void Dot::OnShown() {
+  StopTweens();
+  mvToDead = false;
+  mvToTarget = nullptr;
+  Object()->SetLocalRotation({0, 0, 0});
+  if (Game::main) Object()->SetSize({Game::main->cellWidth, Game::main->cellWidth});
+  Object()->SetLocalScale(Vec3::One(kRestScale));
+  Object()->SetSiblingIndex(1);
+  Widget::OnShown();
+  if (waveDot) waveDot->Object()->SetActive(false);
+  if (warnDot) warnDot->Object()->SetActive(false);
+  shakeTargertZ = 0;
+}
+
+void Dot::UpdateNumLevel(int newNumLevel) {
+  numberLevel = newNumLevel;
+  number = ValueOfLevel(newNumLevel);
+  const engine::Color c = Res::ColorOfLevel(newNumLevel);
+  if (imgDot) imgDot->color = c;
+  if (labDot) {
+    labDot->text = FormatNumber(number);
+    const float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    labDot->color = luminance > 0.6f ? engine::Color{0.13333334f, 0.13333334f, 0.13333334f, 1}
+                                     : engine::Color{1, 1, 1, 1};
+    // Longer labels get a smaller face so that they fit the tile.
+    const size_t n = labDot->text.size();
+    labDot->fontSize = n <= 2 ? 60.f : n == 3 ? 52.f : n == 4 ? 42.f : 36.f;
+  }
+  ShowFeedback(number);
+}
+
+void Dot::ShowFeedback(int64_t v) {
+  engine::SceneObject* marks[] = {greatObject, awesomeObject, amazingObject, ohWowObject};
+  for (auto* m : marks)
+    if (m) m->SetActive(false);
+  engine::SceneObject* show = nullptr;
+  if (v >= 80 && v <= 299)
+    show = greatObject;
+  else if (v >= 300 && v <= 499)
+    show = awesomeObject;
+  else if (v >= 500 && v <= 1000)
+    show = amazingObject;
+  else if (v >= 1001)
+    show = ohWowObject;
+  if (show) show->SetActive(true);
+}
+
+void Dot::SetCrownActive(bool isActive) {
+  if (Crown) Crown->SetActive(isActive);
+}
+
+void Dot::UpdatePos(float waitTime, engine::SceneObject* target, bool isMvToDead) {
+  waitTim = waitTime;
+  mvToTarget = target;
+  if (target) LowSiblingIndex();
+  if (Game::main) targetPos = Game::main->CellCenter(mPos);
+  mvToDead = isMvToDead;
+  velocity = {0, 0};
+}
+
+void Dot::InvokeUpdate(float dt) {
+  if (waitTim > 0) {
+    waitTim -= dt;
+    return;
+  }
+  if (mvToTarget) targetPos = mvToTarget->AnchoredPosition();
+  const Vec2 before = Position();
+  if (before == targetPos) return;
+  SetPosition(engine::math::SmoothDamp(before, targetPos, velocity, smoothTime, kMaxSpeed, dt));
+  if ((before - targetPos).SqrMagnitude() <= 1.f) {
+    SetPosition(targetPos);
+    if (mvToTarget || mvToDead) Clear(false);
+  }
+}
+
+void Dot::Clear(bool isRemove) {
+  mvToTarget = nullptr;
+  Object()->SetActive(false);
+  if (isRemove)
+    Object()->Destroy();
+  else if (Game::main)
+    Game::main->RecycleDot(this);
+}
+
+void Dot::LowSiblingIndex() { Object()->SetAsFirstSibling(); }
+
+void Dot::PlayBornScale(float delayTim) {
+  StopTweens();
+  Object()->SetLocalScale(Vec3::One(0));
+  GetScene().Tweens().Scale(Object(), Vec3::One(1), 0.24f).SetDelay(delayTim).SetEase(Ease::OutSine);
+}
+
+void Dot::PlayGoneScale(float delayTim) {
+  StopTweens();
+  Object()->SetLocalScale(Vec3::One(1));
+  GetScene().Tweens().Scale(Object(), Vec3::One(0), 0.18f).SetDelay(delayTim).SetEase(Ease::OutSine).OnComplete([this] {
+    Clear(false);
+  });
+}
+
+void Dot::PlayTipScale(float delayTim, bool needLoop, float scaleSize) {
+  StopTweens();
+  Object()->SetLocalScale(Vec3::One(1));
+  auto& tweens = GetScene().Tweens();
+  auto swell = tweens.Scale(Object(), Vec3::One(scaleSize), 0.24f).SetDelay(delayTim).SetEase(Ease::OutSine);
+  if (needLoop) {
+    swell.SetLoops(-1, LoopType::Yoyo);
+  } else {
+    tweens.Scale(Object(), Vec3::One(1), 0.24f).SetDelay(delayTim + 0.24f).SetEase(Ease::OutSine);
+  }
+}
+
+void Dot::PlayWarningShake() {
+  if (warnDot) warnDot->Object()->SetActive(true);
+  StopTweens();
+  float angle;
+  if (shakeTargertZ == 0) {
+    angle = engine::Random::value() < 0.5f ? engine::Random::Range(-6.f, -4.f) : engine::Random::Range(4.f, 6.f);
+  } else {
+    angle = shakeTargertZ > 0 ? engine::Random::Range(-6.f, -4.f) : engine::Random::Range(4.f, 6.f);
+  }
+  shakeTargertZ = angle;
+  GetScene()
+      .Tweens()
+      .Rotate(Object(), {0, 0, angle}, engine::Random::Range(0.08f, 0.12f))
+      .SetEase(Ease::Linear)
+      .OnComplete([this] { PlayWarningShake(); });
+}
+
+void Dot::StopTip() {
+  StopTweens();
+  if (warnDot) warnDot->Object()->SetActive(false);
+  Object()->SetLocalScale(Vec3::One(kRestScale));
+  Object()->SetLocalRotation({0, 0, 0});
+}
+
+void Dot::PlayWave(float delayTim) {
+  StopTweens();
+  if (!waveDot || !imgDot) return;
+  engine::SceneObject* wave = waveDot->Object();
+  wave->SetActive(true);
+  const Vec2 faceSize = imgDot->Object()->Size();
+  engine::Color c = imgDot->color;
+  c.a = 0;
+  waveDot->color = c;
+  wave->SetSize(faceSize);
+  GetScene()
+      .Tweens()
+      .Value(Object(), 0.f, 1.f, 0.24f,
+             [this](float v) {
+               engine::Color col = imgDot->color;
+               col.a = 1.f - v;
+               waveDot->color = col;
+               waveDot->Object()->SetSize(imgDot->Object()->Size() * (1.f + 0.5f * v));
+             })
+      .SetDelay(delayTim)
+      .SetEase(Ease::OutSine)
+      .OnComplete([this] { waveDot->Object()->SetActive(false); });
+}

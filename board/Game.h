@@ -1,0 +1,201 @@
+// The board controller: the 5 x 7 hex-offset board, its tiles and links,
+// touch and chain, merge and score, spawn and refill, and the board's save.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/Dot.h"
+#include "board/Line.h"
+#include "board/TouchBase.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "engine/Visuals.h"
+
+namespace engine {
+class SoundSource;
+}
+
+enum class PLAYSTATUS { NONE = 0, RUN = 1, STOP = 2 };
+enum class TIPSTATUS { NONE = 0, LIGHT = 1, REMOVE = 2 };
+
+struct SimpleDot {
+  int numberLevel = 0;
+  engine::Vec2 mPos{0, 0};
+};
+
+using OnInvokeUpdate = std::function<void(float timDelta)>;
+
+class Game : public engine::Component {
+ public:
+  static Game* main;
+
+  // ---- board model and geometry
+  int cellSizeX = 0, cellSizeY = 0;
+  float cellHeight = 180.f;       // set in the scene
+  float cellWidth = 0;
+  engine::Vec2 offset{40, 30};    // set in the scene
+  engine::Vec2 zeroOddPos{0, 0};
+  engine::Vec2 zeroEvenPos{0, 0};
+  std::vector<std::vector<Dot*>> dots;  // [x][y]; null is an empty cell
+  PLAYSTATUS status = PLAYSTATUS::NONE;
+  float holdTouchTim = 0;
+  float touchTime = 0;
+  engine::SceneObject* dotsParent = nullptr;
+  engine::SceneObject* linesParent = nullptr;
+  std::deque<Dot*> cacheDots;
+  std::deque<Line*> cacheLines;
+  std::vector<Line*> linkLines;
+  int nowLinkLv = -1, maxLinkLv = -1;
+  TouchBase* touchBase = nullptr;
+
+  static constexpr int CheckArrow[6][2] = {{0, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
+  static const int64_t levelMilestones[31];
+  std::set<int64_t> unlockedMilestones;
+  int64_t lastMilestoneUnlocked = 0;
+
+  // ---- chain
+  bool needGuideHand = false;
+
+  // ---- merge and scoring (scene references)
+  engine::SceneObject* greatObject = nullptr;
+  engine::SceneObject* awesomeObject = nullptr;
+  engine::SceneObject* amazingObject = nullptr;
+  engine::SceneObject* ohWowObject = nullptr;
+  engine::SoundSource* greatAudioSource = nullptr;
+  engine::SoundSource* awesomeAudioSource = nullptr;
+  engine::SoundSource* amazingAudioSource = nullptr;
+  engine::SoundSource* ohWowAudioSource = nullptr;
+  engine::TextVisual* floatingScoreText = nullptr;
+  engine::TextVisual* diamondQuantity = nullptr;
+  engine::Vec3 originalTextPosition{0, 0, 0};
+  engine::RoutineHandle riseHandle;
+  engine::Color startColor{0.2f, 1.f, 0.2f, 1.f};
+  engine::Color endColor{0.2f, 1.f, 0.2f, 0.f};
+
+  // ---- undo snapshot and power-up mode
+  std::optional<SimpleDot> undoDotTarget;
+  std::optional<std::vector<SimpleDot>> undoDotList;
+  int64_t undoScore = 0;
+  TIPSTATUS tipStatus = TIPSTATUS::NONE;
+
+  // ---- tutorial
+  bool isGuide = false;
+  std::vector<Dot*> guideDot;
+
+  // ---- saved board text
+  std::vector<int> lastGames;
+
+  // Scene objects shown or hidden by the board.
+  engine::SceneObject* BGActive = nullptr;
+  engine::SceneObject* BGNonActive = nullptr;
+  engine::SceneObject* image1 = nullptr;
+
+  // ---- operations: model and geometry
+  void GameInit();
+  void GameClear(bool isRemove);
+  void ClearAllDots();
+  void ResetAllDotScales();
+  Dot* NewDot(int numberLevel, int x, int y, engine::Vec2 startPos);
+  void RecycleDot(Dot* dot);
+  Line* NewLine(Dot* lDot);
+  void RecycleLine(Line* line);
+  void ClearLine(bool isRemove, int maxNum);
+  static std::string FormatNumber(int64_t number);
+  static std::string FormatScore(int64_t value);
+  static bool IsTablet();
+  static bool IsTablet(int widthPx, int heightPx, float dpi);
+
+  engine::Vec2 CellCenter(int x, int y) const;
+  engine::Vec2 CellCenter(engine::Vec2 cell) const { return CellCenter(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
+  // The cell under a layout point; false when it is off the board.
+  bool PointToCell(engine::Vec2 p, int& x, int& y) const;
+  bool InBoard(int x, int y) const { return x >= 0 && x < cellSizeX && y >= 0 && y < cellSizeY; }
+  // Neighbour k (CheckArrow order) of a cell; false when it is off the board.
+  bool Neighbour(int x, int y, int k, int& nx, int& ny) const;
+  bool AreNeighbours(int x1, int y1, int x2, int y2) const;
+  Dot* DotAt(int x, int y) const { return InBoard(x, y) && !dots.empty() ? dots[x][y] : nullptr; }
+
+  // ---- per-frame step and callbacks
+  void Step();
+  void AddScaleUpdate(const void* owner, OnInvokeUpdate fn);
+  void RemoveScaleUpdate(const void* owner);
+  void AddUnscaleUpdate(const void* owner, OnInvokeUpdate fn);
+  void RemoveUnscaleUpdate(const void* owner);
+
+  // ---- touch and chain
+  void OnTouched(int index, TouchBaseType touchType, engine::Vec3 touchPos);
+  // Screen pixels to the board's layout units.
+  engine::Vec2 ScreenToBoard(engine::Vec2 screen) const;
+  engine::Vec2 BoardToWorld(engine::Vec2 local) const;
+  void StartTouch(engine::Vec2 pos);
+  void HoldTouch(engine::Vec2 pos);
+  void EndTouch(engine::Vec2 pos);
+
+  // ---- merge and scoring
+  enum class Praise { None, Great, Awesome, Amazing, OhWow };
+  // The praise tier of a chain of `n` tiles when the board's highest tile is
+  // `highest` (taken after the chain's other tiles left the board).
+  static Praise PraiseFor(size_t n, int64_t highest);
+  int64_t GetHighestBlockValue() const;
+  void UpdateHighestBlock();
+  void CheckAndUnlockNewRange(int64_t value);
+  void ShowFloatingScore(int64_t score, engine::Vec3 startPosition);
+  void UpdateText();
+  engine::Routine HideFeedbackAfterDelay(engine::SceneObject* obj, float delay);
+
+  // ---- spawn and refill
+  void FillDots(bool firstFill);
+  int GetHighestTileLevel() const;
+  static int GetDynamicMinSpawnLevel(int highestLevel);
+  static int GetWeightedRandomLevel(int minLevel, int maxLevel);
+  void RemoveOneRandomDotAndRefill();
+
+  // ---- power-ups and end of game (the parts the board itself needs)
+  void ClearTipStatus();
+  void CheckEnd(bool isTip);
+  void GameFinish();
+
+  // ---- crowns and milestones
+  void UpdateCrownStatus();
+  void ActivateConfettiAndObject();
+
+  // ---- tutorial
+  void GuideFill();
+
+  // ---- save and restore
+  void SaveCurrentGrid();
+  void LoadLastGameData();
+  void SaveLastGameData();
+  // The board's levels column by column, -1 for an empty cell.
+  std::vector<int> Levels() const;
+
+  // ---- hooks
+  void OnCreated() override;
+  void OnShown() override;
+  void OnHidden() override;
+  void OnFrame() override;
+  void OnAppPaused(bool paused) override;
+  void OnDestroyed() override;
+
+ private:
+  void BoardLayout();
+  engine::Vec2 Origin(int x) const { return (x % 2 == 0) ? zeroOddPos : zeroEvenPos; }
+  engine::Vec2 SpawnPos(int x, int rowIndex) const { return CellCenter(x, rowIndex); }
+  void ReleaseChain();
+  int NewTileLevel() const;
+
+  struct Callback {
+    const void* owner;
+    OnInvokeUpdate fn;
+  };
+  static void RunCallbacks(std::vector<Callback>& list, float dt, bool& iterating);
+  std::vector<Callback> scaleUpdates_;
+  std::vector<Callback> unscaleUpdates_;
+  bool iteratingScaled_ = false, iteratingUnscaled_ = false;
+};

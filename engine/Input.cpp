@@ -1,0 +1,69 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+
+#include "platform/Platform.h"
+
+namespace engine {
+
+using platform::InputEvent;
+using platform::PointerPhase;
+using platform::PointerSource;
+
+void InputState::BeginFrame(const std::vector<InputEvent>& events) {
+  mouseDown_ = mouseUp_ = back_ = false;
+  // Fingers lifted last frame are gone; the others stand still until moved.
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const Touch& t) {
+                                  return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                }),
+                 touches_.end());
+  for (auto& t : touches_) t.phase = TouchPhase::Stationary;
+
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEvent::Kind::Back) back_ = true;
+    if (e.kind != InputEvent::Kind::Pointer) continue;
+    const Vec2 p{e.x, e.y};
+    if (e.source == PointerSource::Mouse) {
+      mouse_ = p;
+      if (e.phase == PointerPhase::Down) {
+        mouseDown_ = true;
+        mouseHeld_ = true;
+      } else if (e.phase == PointerPhase::Up || e.phase == PointerPhase::Cancel) {
+        if (mouseHeld_) mouseUp_ = true;
+        mouseHeld_ = false;
+      }
+      continue;
+    }
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+    switch (e.phase) {
+      case PointerPhase::Down:
+        if (it != touches_.end()) break;
+        if (!multiTouch_ && !touches_.empty()) break;  // only the first finger counts
+        touches_.push_back({e.fingerId, p, TouchPhase::Began});
+        break;
+      case PointerPhase::Move:
+        if (it == touches_.end()) break;
+        it->position = p;
+        if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+        break;
+      case PointerPhase::Up:
+      case PointerPhase::Cancel:
+        if (it == touches_.end()) break;
+        it->position = p;
+        it->phase = e.phase == PointerPhase::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+        break;
+    }
+  }
+}
+
+Vec2 InputState::PointerPosition() const { return touches_.empty() ? mouse_ : touches_.front().position; }
+
+bool InputState::PointerHeld() const {
+  // A finger lifted this frame is still listed (as Ended) but no longer down.
+  return mouseHeld_ || std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) {
+           return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+         });
+}
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "engine/Runtime.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+
+namespace engine {
+
+using platform::InputEvent;
+
+Runtime::Runtime(platform::Platform* platform) : platform_(platform), scene_(std::make_unique<Scene>(platform)) {}
+
+Runtime::~Runtime() {
+  if (!closed_) Close();
+  scene_.reset();
+}
+
+void Runtime::Pump(std::vector<InputEvent>& frameEvents) {
+  std::vector<InputEvent> incoming = std::move(carried_);
+  carried_.clear();
+  std::vector<InputEvent> fresh;
+  platform_->PollEvents(fresh);
+  incoming.insert(incoming.end(), fresh.begin(), fresh.end());
+
+  // A press and a release of the same pointer in one frame would hide the
+  // press from code that watches the held state, and a release followed by
+  // the next press would hide the release; so a frame takes at most one press
+  // or release and keeps the next one (and what follows it) for the next frame.
+  bool transition = false;
+  for (size_t i = 0; i < incoming.size(); ++i) {
+    const InputEvent& e = incoming[i];
+    if (e.kind == InputEvent::Kind::Pointer && e.phase != platform::PointerPhase::Move) {
+      if (transition) {
+        carried_.assign(incoming.begin() + static_cast<long>(i), incoming.end());
+        return;
+      }
+      transition = true;
+    }
+    switch (e.kind) {
+      case InputEvent::Kind::Background:
+        if (!background_) {
+          background_ = true;
+          scene_->SendAppPaused(true);
+        }
+        break;
+      case InputEvent::Kind::Foreground:
+        if (background_) {
+          background_ = false;
+          scene_->SendAppPaused(false);
+        }
+        break;
+      case InputEvent::Kind::FocusLost:
+        scene_->SendAppFocus(false);
+        break;
+      case InputEvent::Kind::FocusGained:
+        scene_->SendAppFocus(true);
+        break;
+      case InputEvent::Kind::Quit:
+        platform_->RequestQuit();
+        break;
+      default:
+        frameEvents.push_back(e);
+        break;
+    }
+  }
+}
+
+double Runtime::RealTimeAt(double now) const {
+  // The first frame counts as one frame at the target rate; later frames
+  // follow the platform's clock from there. Computed afresh every frame, so
+  // rounding does not add up over a long run (frame k of a headless run has
+  // the time k/60).
+  if (first_) return scene_->Clock().realTime + 1.0 / std::max(1, scene_->Clock().targetFrameRate);
+  return firstRealTime_ + (now - firstNow_);
+}
+
+double Runtime::NextFrameRealTime() const { return RealTimeAt(platform_->RealTimeSeconds()); }
+
+bool Runtime::RunFrame() {
+  if (closed_) return false;
+  if (beforeFrame) beforeFrame();
+  std::vector<InputEvent> events;
+  Pump(events);
+  if (platform_->QuitRequested()) {
+    Close();
+    return false;
+  }
+  const double now = platform_->RealTimeSeconds();
+  const double realTime = RealTimeAt(now);
+  if (first_) {
+    first_ = false;
+    firstNow_ = now;
+    firstRealTime_ = realTime;
+  }
+  scene_->Tick(realTime - scene_->Clock().realTime, events);
+  if (afterFrame) afterFrame();
+  platform_->FinishFrame();
+  if (platform_->QuitRequested()) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+void Runtime::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (!background_) scene_->SendAppPaused(true);
+  scene_->Shutdown();
+  PreferenceStore::Get().Save();
+}
+
+}  // namespace engine

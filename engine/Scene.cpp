@@ -1,0 +1,406 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Visuals.h"
+
+namespace engine {
+namespace {
+// Scenes alive, oldest first; the newest is the current one.
+std::vector<Scene*>& LiveScenes() {
+  static std::vector<Scene*> scenes;
+  return scenes;
+}
+constexpr double kTimeEpsilon = 1e-6;
+
+bool InteractableInTree(const SceneObject* o) {
+  for (; o; o = o->Parent())
+    if (auto* g = o->GetComponent<FadeGroup>(); g && g->Enabled())
+      if (!g->interactable) return false;
+  return true;
+}
+}  // namespace
+
+// ----------------------------------------------------------------- View ---
+
+void View::Fit(float windowW, float windowH) {
+  windowWidth = windowW;
+  windowHeight = windowH;
+  if (windowW <= 0 || windowH <= 0) {
+    contentX = contentY = contentWidth = contentHeight = 0;
+    return;
+  }
+  contentHeight = std::min(windowH, windowW / aspect);
+  contentWidth = contentHeight * aspect;
+  contentX = (windowW - contentWidth) * 0.5f;
+  contentY = (windowH - contentHeight) * 0.5f;
+}
+
+Vec2 View::WorldToScreen(Vec2 w) const {
+  const float k = PixelsPerWorld();
+  return {contentX + contentWidth * 0.5f + w.x * k, contentY + contentHeight * 0.5f - w.y * k};
+}
+
+Vec2 View::ScreenToWorld(Vec2 s) const {
+  const float k = PixelsPerWorld();
+  if (k <= 0) return {};
+  return {(s.x - contentX - contentWidth * 0.5f) / k, (contentY + contentHeight * 0.5f - s.y) / k};
+}
+
+// ---------------------------------------------------------------- Scene ---
+
+Scene::Scene(platform::Platform* platform) : platform_(platform) {
+  root_ = std::make_unique<SceneObject>("Root", this);
+  LiveScenes().push_back(this);
+  if (platform_) {
+    const auto m = platform_->Screen();
+    view_.Fit(static_cast<float>(m.pixelWidth), static_cast<float>(m.pixelHeight));
+  }
+}
+
+Scene::~Scene() {
+  if (!shutDown_) Shutdown();
+  root_.reset();
+  // DestroyRoutine erases from routines_, so walk a copy.
+  auto remaining = std::move(routines_);
+  routines_.clear();
+  for (auto& st : remaining) DestroyRoutine(st);
+  FlushGraveyard();
+  auto& live = LiveScenes();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
+
+SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
+  return (parent ? parent : root_.get())->CreateChild(name);
+}
+
+SceneObject* Scene::Find(const std::string& path) const { return root_->Find(path, true); }
+
+void Scene::Register(Component* c) { live_.push_back(c); }
+
+void Scene::Unregister(Component* c) {
+  for (auto& p : live_)
+    if (p == c) {
+      p = nullptr;
+      liveDirty_ = true;
+    }
+  if (pressed_ == c) pressed_ = nullptr;
+}
+
+void Scene::ForgetComponent(Component* c) {
+  Unregister(c);
+  CancelInvoke(c, nullptr);
+  StopRoutines(c);
+}
+
+void Scene::ForgetObject(SceneObject* obj) {
+  toDestroy_.erase(std::remove(toDestroy_.begin(), toDestroy_.end(), obj), toDestroy_.end());
+}
+
+void Scene::MarkForDestroy(SceneObject* obj) {
+  if (std::find(toDestroy_.begin(), toDestroy_.end(), obj) == toDestroy_.end()) toDestroy_.push_back(obj);
+}
+
+// ------------------------------------------------------------- routines ---
+
+RoutineHandle Scene::StartRoutine(Component* owner, Routine routine) {
+  if (!routine.Valid()) return {};
+  auto st = std::make_shared<RoutineState>();
+  st->id = nextRoutineId_++;
+  st->owner = owner;
+  auto h = routine.Release();
+  h.promise().state = st;
+  st->root = h;
+  st->leaf = h;
+  routines_.push_back(st);
+  ++resumeDepth_;
+  st->leaf.resume();
+  --resumeDepth_;
+  if (st->done) DestroyRoutine(st);
+  FlushGraveyard();
+  return RoutineHandle(st);
+}
+
+void Scene::DestroyRoutine(const std::shared_ptr<RoutineState>& st) {
+  if (!st->root) return;
+  st->stopped = true;
+  graveyard_.push_back(st);
+  routines_.erase(std::remove(routines_.begin(), routines_.end(), st), routines_.end());
+}
+
+void Scene::FlushGraveyard() {
+  if (resumeDepth_ > 0) return;
+  while (!graveyard_.empty()) {
+    auto batch = std::move(graveyard_);
+    graveyard_.clear();
+    for (auto& st : batch)
+      if (st->root) {
+        auto root = st->root;
+        st->root = {};
+        st->leaf = {};
+        root.destroy();
+      }
+  }
+}
+
+void Scene::StopRoutine(const RoutineHandle& h) {
+  if (auto st = h.State()) DestroyRoutine(st);
+  FlushGraveyard();
+}
+
+void Scene::StopRoutines(Component* owner) {
+  std::vector<std::shared_ptr<RoutineState>> mine;
+  for (auto& st : routines_)
+    if (st->owner == owner) mine.push_back(st);
+  for (auto& st : mine) DestroyRoutine(st);
+  FlushGraveyard();
+}
+
+size_t Scene::RoutineCount() const { return routines_.size(); }
+
+void Scene::ResumeRoutines(WaitKind phase) {
+  auto snapshot = routines_;
+  for (auto& st : snapshot) {
+    if (st->stopped || st->done || !st->leaf) continue;
+    bool ready = false;
+    if (phase == WaitKind::EndOfFrame) {
+      ready = st->wait == WaitKind::EndOfFrame;
+    } else {
+      switch (st->wait) {
+        case WaitKind::NextFrame:
+          ready = clock_.frame > st->startedFrame;
+          break;
+        case WaitKind::Scaled:
+          ready = clock_.time + kTimeEpsilon >= st->resumeAt;
+          break;
+        case WaitKind::Real:
+          ready = clock_.realTime + kTimeEpsilon >= st->resumeAt;
+          break;
+        case WaitKind::Until:
+          ready = clock_.frame > st->startedFrame && (!st->until || st->until());
+          break;
+        default:
+          break;
+      }
+    }
+    if (!ready) continue;
+    st->wait = WaitKind::None;
+    ++resumeDepth_;
+    st->leaf.resume();
+    --resumeDepth_;
+    if (st->done) DestroyRoutine(st);
+  }
+  FlushGraveyard();
+}
+
+// -------------------------------------------------------- delayed calls ---
+
+void Scene::Invoke(Component* owner, const std::string& name, float delay, float repeat) {
+  delayed_.push_back({owner, name, clock_.time + std::max(0.f, delay), repeat});
+}
+
+void Scene::CancelInvoke(Component* owner, const std::string* name) {
+  for (auto& d : delayed_)
+    if (d.owner == owner && (!name || d.name == *name)) d.cancelled = true;
+}
+
+bool Scene::IsInvoking(const Component* owner, const std::string& name) const {
+  for (auto& d : delayed_)
+    if (!d.cancelled && d.owner == owner && d.name == name) return true;
+  return false;
+}
+
+void Scene::RunDelayedCalls() {
+  const size_t n = delayed_.size();
+  for (size_t i = 0; i < n && i < delayed_.size(); ++i) {
+    if (delayed_[i].cancelled || clock_.time + kTimeEpsilon < delayed_[i].at) continue;
+    Component* owner = delayed_[i].owner;
+    const std::string name = delayed_[i].name;
+    if (delayed_[i].repeat > 0)
+      delayed_[i].at += delayed_[i].repeat;
+    else
+      delayed_[i].cancelled = true;
+    auto it = owner->invokables_.find(name);
+    if (it != owner->invokables_.end() && it->second) {
+      auto fn = it->second;
+      fn();
+    }
+  }
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.cancelled; }),
+                 delayed_.end());
+}
+
+// -------------------------------------------------------------- frames ---
+
+void Scene::DispatchPointer() {
+  bool down = input_.MouseWentDown(), up = input_.MouseWentUp();
+  Vec2 pos = input_.MousePosition();
+  if (input_.TouchCount() > 0) {
+    const Touch& t = input_.GetTouch(0);
+    pos = t.position;
+    down = down || t.phase == TouchPhase::Began;
+    up = up || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  }
+  if (down) {
+    pressed_ = ControlAt(pos);
+    if (pressed_ && InteractableInTree(pressed_->Object())) pressed_->PointerDown();
+  }
+  if (up && pressed_) {
+    Visual* p = pressed_;
+    pressed_ = nullptr;
+    const bool inside = ControlAt(pos) == p && InteractableInTree(p->Object());
+    p->PointerUp(inside);
+  }
+}
+
+void Scene::Tick(double realDelta, const std::vector<platform::InputEvent>& events) {
+  if (shutDown_) return;
+  // 1. input
+  input_.BeginFrame(events);
+  if (platform_) {
+    const auto m = platform_->Screen();
+    view_.Fit(static_cast<float>(m.pixelWidth), static_cast<float>(m.pixelHeight));
+  }
+  // 2. time
+  realDelta = std::max(0.0, realDelta);
+  const float dt = static_cast<float>(realDelta);
+  clock_.frame++;
+  clock_.unscaledDeltaTime = dt;
+  clock_.realTime += realDelta;
+  clock_.deltaTime = std::min(dt, clock_.maxDeltaTime) * clock_.timeScale;
+  clock_.time += clock_.deltaTime;
+  DispatchPointer();
+
+  // 3. + 4. started, then per-frame hooks, over the components live now
+  const size_t n = live_.size();
+  for (size_t i = 0; i < n && i < live_.size(); ++i) {
+    Component* c = live_[i];
+    if (c && !c->started_) {
+      c->started_ = true;
+      c->OnStarted();
+    }
+  }
+  for (size_t i = 0; i < n && i < live_.size(); ++i)
+    if (Component* c = live_[i]) c->OnFrame();
+
+  // 5. routines, 6. delayed calls, 7. tweens
+  ResumeRoutines(WaitKind::NextFrame);
+  RunDelayedCalls();
+  tweens_.Update(clock_.deltaTime, clock_.unscaledDeltaTime);
+
+  // 8. drawing
+  if (platform_ && platform_->WantsDrawing()) Draw();
+
+  // 9. end of frame, 10. destruction
+  ResumeRoutines(WaitKind::EndOfFrame);
+  FlushDestroyed();
+  if (liveDirty_) {
+    live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+    liveDirty_ = false;
+  }
+}
+
+void Scene::SendAppPaused(bool paused) {
+  auto snapshot = live_;
+  for (Component* c : snapshot)
+    if (c && c->live_) c->OnAppPaused(paused);
+}
+
+void Scene::SendAppFocus(bool focused) {
+  auto snapshot = live_;
+  for (Component* c : snapshot)
+    if (c && c->live_) c->OnAppFocus(focused);
+}
+
+void SceneObject::CallDestroyed() {
+  for (auto& ch : children_) ch->CallDestroyed();
+  for (auto& c : components_)
+    if (c->created_) {
+      c->created_ = false;
+      c->OnDestroyed();
+    }
+}
+
+void Scene::FlushDestroyed() {
+  while (!toDestroy_.empty()) {
+    auto batch = std::move(toDestroy_);
+    toDestroy_.clear();
+    // An object below another one of the batch goes with its ancestor, so the
+    // remaining ones are disjoint subtrees. Hooks may mark more objects; those
+    // inside a subtree deleted here forget themselves when deleted.
+    std::vector<SceneObject*> tops;
+    for (SceneObject* o : batch) {
+      bool under = false;
+      for (SceneObject* other : batch)
+        if (other != o && o->IsDescendantOf(other)) under = true;
+      if (!under) tops.push_back(o);
+    }
+    for (SceneObject* o : tops) {
+      SceneObject* parent = o->Parent();
+      if (!parent) continue;  // the root lives as long as the scene
+      if (o->ActiveInHierarchy()) o->PropagateActivation(false);
+      o->CallDestroyed();
+      auto& sib = parent->children_;
+      auto it = std::find_if(sib.begin(), sib.end(), [o](auto& p) { return p.get() == o; });
+      if (it != sib.end()) {
+        auto doomed = std::move(*it);
+        sib.erase(it);
+        doomed.reset();
+      }
+    }
+  }
+}
+
+void Scene::Shutdown() {
+  if (shutDown_) return;
+  if (root_->ActiveInHierarchy()) root_->PropagateActivation(false);
+  root_->CallDestroyed();
+  shutDown_ = true;
+}
+
+// --------------------------------------------------------------- drawing ---
+
+void Scene::Draw() {
+  if (!platform_) return;
+  DrawContext ctx(platform_, &view_);
+  platform_->BeginDraw({clearColor_.r, clearColor_.g, clearColor_.b, 1});
+  DrawObject(root_.get(), ctx);
+}
+
+void Scene::DrawObject(SceneObject* obj, DrawContext& ctx) {
+  if (!obj->ActiveSelf()) return;
+  const float saved = ctx.alpha;
+  if (auto* g = obj->GetComponent<FadeGroup>(); g && g->Enabled()) ctx.alpha *= g->alpha;
+  if (ctx.alpha > 0.f) {
+    for (auto& c : obj->Components())
+      if (c->Draws() && c->Enabled()) c->Draw(ctx);
+    for (size_t i = 0; i < obj->ChildCount(); ++i) DrawObject(obj->Child(i), ctx);
+  }
+  ctx.alpha = saved;
+}
+
+void Scene::CollectControls(SceneObject* obj, float alpha, bool interactable, std::vector<Visual*>& out) const {
+  if (!obj->ActiveSelf()) return;
+  if (auto* g = obj->GetComponent<FadeGroup>(); g && g->Enabled()) {
+    if (!g->blocksRaycasts) return;
+    alpha *= g->alpha;
+    interactable = interactable && g->interactable;
+  }
+  for (auto& c : obj->Components())
+    if (auto* v = dynamic_cast<Visual*>(c.get()); v && v->Enabled() && v->raycastTarget) out.push_back(v);
+  for (size_t i = 0; i < obj->ChildCount(); ++i) CollectControls(obj->Child(i), alpha, interactable, out);
+}
+
+Visual* Scene::ControlAt(Vec2 screen) const {
+  std::vector<Visual*> all;
+  CollectControls(root_.get(), 1.f, true, all);
+  const Vec2 world = view_.ScreenToWorld(screen);
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if ((*it)->Object()->ContainsWorldPoint(world)) return *it;
+  return nullptr;
+}
+
+}  // namespace engine

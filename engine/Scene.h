@@ -1,0 +1,156 @@
+// The one scene of the game and its frame loop.
+//
+// A frame, in order:
+//   1. input: the platform's queued events become this frame's input state
+//   2. time: scaled and real frame time
+//   3. OnStarted of components that have not started yet
+//   4. OnFrame of every active component, in the order they became active
+//   5. routines waiting for the next frame, seconds or a condition
+//   6. delayed calls that are due
+//   7. tweens
+//   8. drawing
+//   9. routines waiting for the end of the frame
+//  10. objects marked for destruction are destroyed
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "platform/Platform.h"
+#include "engine/Math.h"
+#include "engine/SceneObject.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+struct FrameClock {
+  double time = 0;          // scaled seconds since start
+  double realTime = 0;      // real seconds since start
+  float deltaTime = 0;      // scaled seconds of this frame
+  float unscaledDeltaTime = 0;
+  float timeScale = 1;
+  float maxDeltaTime = 1.f / 3.f;  // a long stall counts as at most this
+  uint64_t frame = 0;
+  int targetFrameRate = 60;
+};
+
+// The camera that shows the canvas: a portrait area of 9:16 letterboxed in
+// the window, `worldHeight` world units tall.
+struct View {
+  float worldHeight = 10.f;
+  float aspect = 9.f / 16.f;
+  // Filled every frame from the window size.
+  float windowWidth = 0, windowHeight = 0;
+  float contentX = 0, contentY = 0, contentWidth = 0, contentHeight = 0;
+  float PixelsPerWorld() const { return contentHeight / worldHeight; }
+  // World (y up, origin at the centre) <-> window pixels (y down).
+  Vec2 WorldToScreen(Vec2 w) const;
+  Vec2 ScreenToWorld(Vec2 s) const;
+  void Fit(float windowW, float windowH);
+};
+
+class DrawContext;
+
+class Scene {
+ public:
+  explicit Scene(platform::Platform* platform);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene being run (the last one created that is still alive).
+  static Scene* Current();
+
+  platform::Platform* GetPlatform() const { return platform_; }
+  SceneObject* Root() const { return root_.get(); }
+  SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr);
+  SceneObject* Find(const std::string& path) const;
+
+  template <class T>
+  T* FindComponent(bool includeInactive = true) const {
+    return root_->GetComponentInChildren<T>(includeInactive);
+  }
+
+  FrameClock& Clock() { return clock_; }
+  const FrameClock& Clock() const { return clock_; }
+  TweenManager& Tweens() { return tweens_; }
+  InputState& Input() { return input_; }
+  View& GetView() { return view_; }
+  const View& GetView() const { return view_; }
+  Color& ClearColor() { return clearColor_; }
+
+  // Runs one frame. `realDelta` is the real time since the previous frame
+  // (double, so that the real clock does not drift over a long run).
+  void Tick(double realDelta, const std::vector<platform::InputEvent>& events);
+  // The app goes to / returns from the background.
+  void SendAppPaused(bool paused);
+  void SendAppFocus(bool focused);
+  // Ends the scene: hides and destroys every object.
+  void Shutdown();
+  bool IsShutDown() const { return shutDown_; }
+
+  // Called by pointer input to find the control under a screen point.
+  class Visual* ControlAt(Vec2 screen) const;
+
+  // ---- used by components
+  RoutineHandle StartRoutine(Component* owner, Routine routine);
+  void StopRoutine(const RoutineHandle& h);
+  void StopRoutines(Component* owner);
+  size_t RoutineCount() const;
+
+  void Invoke(Component* owner, const std::string& name, float delay, float repeat);
+  void CancelInvoke(Component* owner, const std::string* name);
+  bool IsInvoking(const Component* owner, const std::string& name) const;
+
+  void Register(Component* c);    // became active and enabled
+  void Unregister(Component* c);  // stopped being active
+  void MarkForDestroy(SceneObject* obj);
+  void ForgetComponent(Component* c);  // a component is being deleted
+  void ForgetObject(SceneObject* obj);  // an object is being deleted
+
+  // Draws the tree once (also used for screenshots).
+  void Draw();
+
+ private:
+  void ResumeRoutines(WaitKind phase);
+  void RunDelayedCalls();
+  void FlushDestroyed();
+  void DrawObject(SceneObject* obj, DrawContext& ctx);
+  void CollectControls(SceneObject* obj, float alpha, bool interactable, std::vector<class Visual*>& out) const;
+
+  platform::Platform* platform_;
+  std::unique_ptr<SceneObject> root_;
+  FrameClock clock_;
+  TweenManager tweens_;
+  InputState input_;
+  View view_;
+  Color clearColor_{0.08f, 0.08f, 0.12f, 1};
+
+  std::vector<Component*> live_;
+  bool liveDirty_ = false;
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+  uint64_t nextRoutineId_ = 1;
+
+  struct DelayedCall {
+    Component* owner;
+    std::string name;
+    double at;
+    float repeat;  // <= 0: once
+    bool cancelled = false;
+  };
+  std::vector<DelayedCall> delayed_;
+  std::vector<SceneObject*> toDestroy_;
+  class Visual* pressed_ = nullptr;  // control that received the pointer press
+  bool shutDown_ = false;
+  int resumeDepth_ = 0;
+  std::vector<std::shared_ptr<RoutineState>> graveyard_;
+  void DestroyRoutine(const std::shared_ptr<RoutineState>& st);
+  void FlushGraveyard();
+  void DispatchPointer();
+};
+
+}  // namespace engine

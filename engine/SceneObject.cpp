@@ -1,0 +1,318 @@
+#include "engine/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+// ------------------------------------------------------------ Component ---
+
+Scene& Component::GetScene() const { return object_->GetScene(); }
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!object_ || !object_->ActiveInHierarchy()) return;
+  Scene& scene = object_->GetScene();
+  if (enabled) {
+    if (!created_) {
+      created_ = true;
+      OnCreated();
+    }
+    if (!live_ && enabled_) {
+      live_ = true;
+      scene.Register(this);
+      OnShown();
+    }
+  } else if (live_) {
+    live_ = false;
+    scene.Unregister(this);
+    OnHidden();
+    scene.StopRoutines(this);
+  }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (!IsActiveAndEnabled()) {
+    Log::Warning("a routine cannot start on the hidden object " + (object_ ? object_->Name() : std::string("?")));
+    return {};
+  }
+  return GetScene().StartRoutine(this, std::move(routine));
+}
+
+void Component::StopRoutine(const RoutineHandle& handle) {
+  if (object_) GetScene().StopRoutine(handle);
+}
+
+void Component::StopAllRoutines() {
+  if (object_) GetScene().StopRoutines(this);
+}
+
+void Component::RegisterInvokable(const std::string& name, std::function<void()> fn) {
+  invokables_[name] = std::move(fn);
+}
+
+void Component::Invoke(const std::string& name, float delaySeconds) { InvokeRepeating(name, delaySeconds, 0.f); }
+
+void Component::InvokeRepeating(const std::string& name, float delaySeconds, float repeatSeconds) {
+  if (!invokables_.count(name)) {
+    Log::Error("delayed call to an unknown function: " + name);
+    return;
+  }
+  GetScene().Invoke(this, name, delaySeconds, repeatSeconds);
+}
+
+void Component::CancelInvoke(const std::string& name) { GetScene().CancelInvoke(this, &name); }
+void Component::CancelInvoke() { GetScene().CancelInvoke(this, nullptr); }
+bool Component::IsInvoking(const std::string& name) const { return GetScene().IsInvoking(this, name); }
+
+// ---------------------------------------------------------- SceneObject ---
+
+SceneObject::SceneObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
+
+SceneObject::~SceneObject() {
+  children_.clear();
+  scene_->ForgetObject(this);
+  scene_->Tweens().Kill(this);
+  for (auto& c : components_) scene_->ForgetComponent(c.get());
+  components_.clear();
+}
+
+SceneObject* SceneObject::CreateChild(const std::string& name) {
+  auto child = std::make_unique<SceneObject>(name, scene_);
+  SceneObject* raw = child.get();
+  raw->parent_ = this;
+  children_.push_back(std::move(child));
+  return raw;
+}
+
+void SceneObject::SetParent(SceneObject* parent) {
+  if (!parent || parent == parent_ || parent->IsDescendantOf(this) || parent == this) {
+    if (parent == parent_ && parent) SetAsLastSibling();
+    return;
+  }
+  const bool wasActive = ActiveInHierarchy();
+  std::unique_ptr<SceneObject> self;
+  if (parent_) {
+    auto& sib = parent_->children_;
+    auto it = std::find_if(sib.begin(), sib.end(), [this](auto& p) { return p.get() == this; });
+    if (it == sib.end()) return;
+    self = std::move(*it);
+    sib.erase(it);
+  }
+  parent_ = parent;
+  parent->children_.push_back(std::move(self));
+  const bool nowActive = ActiveInHierarchy();
+  if (wasActive != nowActive) PropagateActivation(nowActive);
+}
+
+int SceneObject::SiblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  for (size_t i = 0; i < sib.size(); ++i)
+    if (sib[i].get() == this) return static_cast<int>(i);
+  return 0;
+}
+
+void SceneObject::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  const int cur = SiblingIndex();
+  index = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
+  if (cur == index) return;
+  auto self = std::move(sib[static_cast<size_t>(cur)]);
+  sib.erase(sib.begin() + cur);
+  sib.insert(sib.begin() + index, std::move(self));
+}
+
+void SceneObject::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
+}
+
+SceneObject* SceneObject::Find(const std::string& path, bool deep) const {
+  const auto slash = path.find('/');
+  if (slash == std::string::npos) {
+    for (auto& c : children_)
+      if (c->name_ == path) return c.get();
+    if (deep)
+      for (auto& c : children_)
+        if (auto* f = c->Find(path, true)) return f;
+    return nullptr;
+  }
+  const std::string head = path.substr(0, slash), rest = path.substr(slash + 1);
+  for (auto& c : children_)
+    if (c->name_ == head)
+      if (auto* f = c->Find(rest, false)) return f;
+  return nullptr;
+}
+
+bool SceneObject::IsDescendantOf(const SceneObject* other) const {
+  for (const SceneObject* p = parent_; p; p = p->parent_)
+    if (p == other) return true;
+  return false;
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  const bool was = ActiveInHierarchy();
+  activeSelf_ = active;
+  const bool now = ActiveInHierarchy();
+  if (was != now) PropagateActivation(now);
+}
+
+void SceneObject::PropagateActivation(bool nowActive) {
+  // Shown top-down, in two passes: every newly active component of the
+  // subtree is created before any of them is shown, so a component may rely
+  // on its children's creation in its show hook. Hidden bottom-up. Hooks may
+  // change the tree, so walk snapshots and re-check the state of each step.
+  if (nowActive) {
+    CreatePass();
+    ShowPass();
+  } else {
+    std::vector<SceneObject*> kids;
+    for (auto& ch : children_) kids.push_back(ch.get());
+    for (SceneObject* ch : kids)
+      if (ch->parent_ == this && ch->activeSelf_) ch->PropagateActivation(false);
+    std::vector<Component*> comps;
+    for (auto& c : components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+      if (!c->live_) continue;
+      c->live_ = false;
+      scene_->Unregister(c);
+      c->OnHidden();
+      scene_->StopRoutines(c);
+    }
+  }
+}
+
+void SceneObject::CreatePass() {
+  std::vector<Component*> comps;
+  for (auto& c : components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (!ActiveInHierarchy()) return;
+    if (!c->created_) {
+      c->created_ = true;
+      c->OnCreated();
+    }
+  }
+  std::vector<SceneObject*> kids;
+  for (auto& ch : children_) kids.push_back(ch.get());
+  for (SceneObject* ch : kids)
+    if (ch->parent_ == this && ch->activeSelf_ && ActiveInHierarchy()) ch->CreatePass();
+}
+
+void SceneObject::ShowPass() {
+  std::vector<Component*> comps;
+  for (auto& c : components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (!ActiveInHierarchy()) return;
+    if (!c->created_) {
+      c->created_ = true;
+      c->OnCreated();
+    }
+    if (c->enabled_ && !c->live_) {
+      c->live_ = true;
+      scene_->Register(c);
+      c->OnShown();
+    }
+  }
+  std::vector<SceneObject*> kids;
+  for (auto& ch : children_) kids.push_back(ch.get());
+  for (SceneObject* ch : kids)
+    if (ch->parent_ == this && ch->activeSelf_ && ActiveInHierarchy()) ch->ShowPass();
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->object_ = this;
+  components_.push_back(std::move(c));
+  if (!ActiveInHierarchy()) return;
+  raw->created_ = true;
+  raw->OnCreated();
+  if (raw->enabled_ && !raw->live_ && ActiveInHierarchy()) {
+    raw->live_ = true;
+    scene_->Register(raw);
+    raw->OnShown();
+  }
+}
+
+Vec2 SceneObject::ParentSize() const { return parent_ ? parent_->Size() : Vec2{0, 0}; }
+Vec2 SceneObject::ParentRectMin() const { return parent_ ? parent_->RectMin() : Vec2{0, 0}; }
+
+Vec2 SceneObject::Size() const {
+  const Vec2 ps = ParentSize();
+  return {ps.x * (layout_.anchorMax.x - layout_.anchorMin.x) + layout_.sizeDelta.x,
+          ps.y * (layout_.anchorMax.y - layout_.anchorMin.y) + layout_.sizeDelta.y};
+}
+
+void SceneObject::SetSize(Vec2 size) {
+  const Vec2 ps = ParentSize();
+  layout_.sizeDelta = {size.x - ps.x * (layout_.anchorMax.x - layout_.anchorMin.x),
+                       size.y - ps.y * (layout_.anchorMax.y - layout_.anchorMin.y)};
+}
+
+void SceneObject::Stretch() {
+  layout_.anchorMin = {0, 0};
+  layout_.anchorMax = {1, 1};
+  layout_.sizeDelta = {0, 0};
+  layout_.anchoredPosition = {0, 0};
+}
+
+Vec2 SceneObject::RectMin() const {
+  const Vec2 s = Size();
+  return {-layout_.pivot.x * s.x, -layout_.pivot.y * s.y};
+}
+
+static Vec2 AnchorReference(const SceneObject& o, Vec2 parentMin, Vec2 parentSize) {
+  const RectLayout& l = o.Layout();
+  const float ax = l.anchorMin.x + (l.anchorMax.x - l.anchorMin.x) * l.pivot.x;
+  const float ay = l.anchorMin.y + (l.anchorMax.y - l.anchorMin.y) * l.pivot.y;
+  return {parentMin.x + parentSize.x * ax, parentMin.y + parentSize.y * ay};
+}
+
+Vec2 SceneObject::LocalPosition() const {
+  return AnchorReference(*this, ParentRectMin(), ParentSize()) + layout_.anchoredPosition;
+}
+
+void SceneObject::SetLocalPosition(Vec2 p) {
+  layout_.anchoredPosition = p - AnchorReference(*this, ParentRectMin(), ParentSize());
+}
+
+Affine SceneObject::LocalToParent() const {
+  return Affine::Compose(LocalPosition(), layout_.localRotation.z, {layout_.localScale.x, layout_.localScale.y});
+}
+
+Affine SceneObject::LocalToWorld() const {
+  Affine m = LocalToParent();
+  for (const SceneObject* p = parent_; p; p = p->parent_) m = p->LocalToParent() * m;
+  return m;
+}
+
+void SceneObject::SetWorldPosition(Vec2 world) {
+  const Vec2 local = parent_ ? parent_->LocalToWorld().Inverse().Apply(world) : world;
+  SetLocalPosition(local);
+}
+
+bool SceneObject::ContainsWorldPoint(Vec2 world) const {
+  const Vec2 local = LocalToWorld().Inverse().Apply(world);
+  const Vec2 mn = RectMin(), s = Size();
+  return local.x >= mn.x && local.x <= mn.x + s.x && local.y >= mn.y && local.y <= mn.y + s.y;
+}
+
+void SceneObject::Destroy() {
+  if (destroying_) return;
+  destroying_ = true;
+  scene_->MarkForDestroy(this);
+}
+
+}  // namespace engine

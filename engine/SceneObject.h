@@ -1,0 +1,219 @@
+// Scene objects and components.
+//
+// Objects form a tree. Each has a name, an active flag, a layout rectangle
+// and components. A component's hooks follow the object's life:
+//   OnCreated   the first time its object is active in the tree (when a
+//               subtree becomes active, all of it is created before any of
+//               it is shown)
+//   OnShown     each time it becomes active and enabled
+//   OnStarted   once, before its first OnFrame
+//   OnFrame     every frame while active and enabled
+//   OnHidden    each time it stops being active and enabled (its routines stop)
+//   OnDestroyed when it is destroyed, if OnCreated ran
+//   OnAppPaused / OnAppFocus   the app goes to or returns from the background
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Scene;
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject* Object() const { return object_; }
+  Scene& GetScene() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Active in the tree and enabled.
+  bool IsActiveAndEnabled() const;
+
+  // ---- routines
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+
+  // ---- delayed calls by name (scaled time). A name must be registered with
+  // the function it runs before it can be invoked.
+  void RegisterInvokable(const std::string& name, std::function<void()> fn);
+  void Invoke(const std::string& name, float delaySeconds);
+  void InvokeRepeating(const std::string& name, float delaySeconds, float repeatSeconds);
+  void CancelInvoke(const std::string& name);
+  void CancelInvoke();  // all of this component
+  bool IsInvoking(const std::string& name) const;
+
+  // ---- hooks
+  virtual void OnCreated() {}
+  virtual void OnShown() {}
+  virtual void OnStarted() {}
+  virtual void OnFrame() {}
+  virtual void OnHidden() {}
+  virtual void OnDestroyed() {}
+  virtual void OnAppPaused(bool /*paused*/) {}
+  virtual void OnAppFocus(bool /*focused*/) {}
+
+  // Drawing hook for visual components; called in tree order.
+  virtual void Draw(class DrawContext& /*ctx*/) {}
+  virtual bool Draws() const { return false; }
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool live_ = false;  // OnShown ran and OnHidden did not yet
+  std::unordered_map<std::string, std::function<void()>> invokables_;
+};
+
+// Layout rectangle of an object, in the parent's local units, y up.
+// The anchors are fractions of the parent's rectangle; with equal anchors the
+// size is `sizeDelta` itself, otherwise it stretches with the parent.
+struct RectLayout {
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 anchoredPosition{0, 0};
+  Vec2 sizeDelta{100, 100};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec3 localScale{1, 1, 1};
+  Vec3 localRotation{0, 0, 0};  // degrees; z turns the object in the plane
+};
+
+class SceneObject {
+ public:
+  explicit SceneObject(std::string name, Scene* scene);
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  Scene& GetScene() const { return *scene_; }
+
+  // ---- tree
+  SceneObject* Parent() const { return parent_; }
+  SceneObject* CreateChild(const std::string& name);
+  // Moves this object under `parent` (last sibling). Keeps the local layout.
+  void SetParent(SceneObject* parent);
+  size_t ChildCount() const { return children_.size(); }
+  SceneObject* Child(size_t i) const { return children_[i].get(); }
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Finds a descendant by a "/"-separated path of names, or by name anywhere
+  // below when the path has one part and `deep` is true.
+  SceneObject* Find(const std::string& path, bool deep = true) const;
+  bool IsDescendantOf(const SceneObject* other) const;
+
+  // ---- active flag
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  // ---- components
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto& ch : children_) {
+      if (!includeInactive && !ch->activeSelf_) continue;
+      if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& ch : children_) {
+      if (!includeInactive && !ch->activeSelf_) continue;
+      ch->GetComponentsInChildren<T>(out, includeInactive);
+    }
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  // ---- layout
+  RectLayout& Layout() { return layout_; }
+  const RectLayout& Layout() const { return layout_; }
+  Vec2 AnchoredPosition() const { return layout_.anchoredPosition; }
+  void SetAnchoredPosition(Vec2 p) { layout_.anchoredPosition = p; }
+  Vec2 Size() const;  // current width and height
+  void SetSize(Vec2 size);
+  void SetAnchors(Vec2 min, Vec2 max) {
+    layout_.anchorMin = min;
+    layout_.anchorMax = max;
+  }
+  void Stretch();  // fill the parent
+  Vec3 LocalScale() const { return layout_.localScale; }
+  void SetLocalScale(Vec3 s) { layout_.localScale = s; }
+  float RotationZ() const { return layout_.localRotation.z; }
+  Vec3 LocalRotation() const { return layout_.localRotation; }
+  void SetLocalRotation(Vec3 r) { layout_.localRotation = r; }
+  // Position of the pivot in the parent's local space (origin at the
+  // parent's pivot).
+  Vec2 LocalPosition() const;
+  void SetLocalPosition(Vec2 p);
+  // Rectangle in local space: lower-left corner and size, around the pivot.
+  Vec2 RectMin() const;
+  Affine LocalToParent() const;
+  Affine LocalToWorld() const;
+  Vec2 WorldPosition() const { return LocalToWorld().Apply({0, 0}); }
+  void SetWorldPosition(Vec2 world);
+  // True when a world point lies inside the layout rectangle.
+  bool ContainsWorldPoint(Vec2 world) const;
+
+  // Marks the object for destruction at the end of the frame.
+  void Destroy();
+  bool Destroying() const { return destroying_; }
+
+ private:
+  friend class Scene;
+  friend class Component;
+  void Attach(std::unique_ptr<Component> c);
+  void PropagateActivation(bool nowActive);
+  void CreatePass();
+  void ShowPass();
+  void CallDestroyed();
+  Vec2 ParentSize() const;
+  Vec2 ParentRectMin() const;
+
+  std::string name_;
+  Scene* scene_;
+  SceneObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  RectLayout layout_;
+  bool activeSelf_ = true;
+  bool destroying_ = false;
+};
+
+}  // namespace engine

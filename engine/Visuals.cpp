@@ -1,0 +1,126 @@
+#include "engine/Visuals.h"
+
+#include "engine/Scene.h"
+#include "platform/Platform.h"
+
+namespace engine {
+namespace {
+platform::RGBA ToRGBA(const Color& c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+constexpr float kDisabledTint = 0.784f;
+}  // namespace
+
+void DrawContext::Corners(const SceneObject* obj, Vec2 out[4], float grow) const {
+  const Vec2 mn = obj->RectMin(), s = obj->Size();
+  const Vec2 c = mn + s * 0.5f;
+  const Vec2 h = s * (0.5f * grow);
+  const Affine m = obj->LocalToWorld();
+  const Vec2 local[4] = {{c.x - h.x, c.y + h.y}, {c.x + h.x, c.y + h.y}, {c.x + h.x, c.y - h.y}, {c.x - h.x, c.y - h.y}};
+  for (int i = 0; i < 4; ++i) out[i] = view_->WorldToScreen(m.Apply(local[i]));
+}
+
+float DrawContext::PixelsPerUnit(const SceneObject* obj) const {
+  return obj->LocalToWorld().Scale().y * view_->PixelsPerWorld();
+}
+
+void ImageVisual::Draw(DrawContext& ctx) {
+  Color c = color;
+  if (auto* b = Object()->GetComponent<PushButton>()) {
+    if (!b->Interactable()) {
+      c = {c.r * kDisabledTint, c.g * kDisabledTint, c.b * kDisabledTint, c.a * 0.5f};
+    } else if (b->Pressed()) {
+      c = {c.r * kDisabledTint, c.g * kDisabledTint, c.b * kDisabledTint, c.a};
+    }
+  }
+  const float a = c.a * ctx.alpha;
+  if (a <= 0.f) return;
+  Vec2 corners[4];
+  ctx.Corners(Object(), corners);
+  if (sprite.empty()) {
+    platform::RectDraw r;
+    for (int i = 0; i < 4; ++i) r.corners[i] = {corners[i].x, corners[i].y};
+    r.color = ToRGBA(c, ctx.alpha);
+    ctx.GetPlatform()->DrawRect(r);
+    return;
+  }
+  platform::SpriteDraw d;
+  d.sprite = sprite;
+  if (preserveAspect && spriteAspect.x > 0 && spriteAspect.y > 0) {
+    // Shrink the quad to the sprite's aspect, centred.
+    const Vec2 s = Object()->Size();
+    const float want = spriteAspect.x / spriteAspect.y;
+    const float have = s.y > 0 ? s.x / s.y : want;
+    const Vec2 mid = (corners[0] + corners[2]) * 0.5f;
+    const float fx = have > want ? want / have : 1.f, fy = have > want ? 1.f : have / want;
+    for (auto& p : corners) {
+      const Vec2 rel = p - mid;
+      // Corners are in screen space; scale along the object's own axes.
+      p = mid + Vec2{rel.x * fx, rel.y * fy};
+    }
+  }
+  for (int i = 0; i < 4; ++i) d.corners[i] = {corners[i].x, corners[i].y};
+  d.color = ToRGBA(c, ctx.alpha);
+  // The size of the quad on the screen: the world scale already holds the
+  // object's own scale.
+  const Vec2 ws = Object()->LocalToWorld().Scale();
+  const float k = ctx.GetView().PixelsPerWorld();
+  const Vec2 s = Object()->Size();
+  d.pixelWidth = static_cast<int>(s.x * ws.x * k + 0.5f);
+  d.pixelHeight = static_cast<int>(s.y * ws.y * k + 0.5f);
+  ctx.GetPlatform()->DrawSprite(d);
+}
+
+void TextVisual::Draw(DrawContext& ctx) {
+  if (text.empty()) return;
+  const float a = color.a * ctx.alpha;
+  if (a <= 0.f) return;
+  const SceneObject* o = Object();
+  const Affine m = o->LocalToWorld();
+  const Vec2 mn = o->RectMin(), s = o->Size();
+  const Vec2 centre = ctx.GetView().WorldToScreen(m.Apply(mn + s * 0.5f));
+  const float k = ctx.GetView().PixelsPerWorld();
+  const Vec2 sc = m.Scale();
+  platform::TextDraw d;
+  d.utf8 = text;
+  d.pixelSize = fontSize * sc.y * k;
+  d.bold = bold;
+  d.rightToLeft = rightToLeft;
+  d.wrap = wrap;
+  d.align = align == TextAlign::Left ? platform::TextAlign::Left
+                                     : (align == TextAlign::Right ? platform::TextAlign::Right : platform::TextAlign::Center);
+  d.color = ToRGBA(color, ctx.alpha);
+  d.center = {centre.x, centre.y};
+  d.boxWidth = s.x * sc.x * k;
+  d.boxHeight = s.y * sc.y * k;
+  d.rotationDeg = m.RotationDeg();
+  if (d.pixelSize >= 1.f) ctx.GetPlatform()->DrawText(d);
+}
+
+void PushButton::PointerDown() {
+  pressed_ = true;
+  if (onPointerDown) onPointerDown();
+}
+
+void PushButton::PointerUp(bool inside) {
+  pressed_ = false;
+  if (onPointerUp) onPointerUp();
+  if (inside) Click();
+}
+
+void PushButton::Click() {
+  if (!interactable_ || !IsActiveAndEnabled()) return;
+  auto handlers = onClick_;
+  for (auto& h : handlers)
+    if (h) h();
+}
+
+void AnimParams::SetInteger(const std::string& name, int value) {
+  ints_[name] = value;
+  if (onChanged) onChanged(name, value);
+}
+
+int AnimParams::GetInteger(const std::string& name) const {
+  auto it = ints_.find(name);
+  return it == ints_.end() ? 0 : it->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+// What the player sees and taps: images, texts, buttons and fading groups.
+// Every visual fills its object's layout rectangle.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/SceneObject.h"
+
+namespace platform {
+class Platform;
+}
+
+namespace engine {
+
+struct View;
+
+// Passed down the tree while drawing.
+class DrawContext {
+ public:
+  DrawContext(platform::Platform* p, const View* view) : platform_(p), view_(view) {}
+  platform::Platform* GetPlatform() const { return platform_; }
+  const View& GetView() const { return *view_; }
+  float alpha = 1.f;
+
+  // Corners of `obj`'s layout rectangle in window pixels (top-left first,
+  // clockwise on screen). `inset` grows (>1) or shrinks the rectangle.
+  void Corners(const SceneObject* obj, Vec2 out[4], float grow = 1.f) const;
+  float PixelsPerUnit(const SceneObject* obj) const;
+
+ private:
+  platform::Platform* platform_;
+  const View* view_;
+};
+
+// Base of drawn components: a colour and whether it catches pointers.
+class Visual : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = false;
+  bool Draws() const override { return true; }
+  // Receives pointer presses when it is the topmost target under the pointer.
+  virtual void PointerDown() {}
+  virtual void PointerUp(bool inside) { (void)inside; }
+};
+
+class ImageVisual : public Visual {
+ public:
+  std::string sprite;  // a registered sprite name; empty draws a plain rectangle
+  bool preserveAspect = false;
+  Vec2 spriteAspect{1, 1};
+  void Draw(DrawContext& ctx) override;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class TextVisual : public Visual {
+ public:
+  std::string text;  // UTF-8
+  float fontSize = 40;  // layout units
+  bool bold = false;
+  bool rightToLeft = false;
+  bool wrap = false;
+  TextAlign align = TextAlign::Center;
+  void Draw(DrawContext& ctx) override;
+};
+
+// A tappable control. The image on the same object, if any, is tinted by
+// the button's state.
+class PushButton : public Visual {
+ public:
+  PushButton() { raycastTarget = true; }
+  bool Interactable() const { return interactable_; }
+  void SetInteractable(bool on) { interactable_ = on; }
+  // Handlers run in the order they were added.
+  void AddOnClick(std::function<void()> fn) { onClick_.push_back(std::move(fn)); }
+  void ClearOnClick() { onClick_.clear(); }
+  std::function<void()> onPointerDown, onPointerUp;
+  // Presses and releases the button as a tap would (automation, tests).
+  void Click();
+  bool Pressed() const { return pressed_; }
+  void PointerDown() override;
+  void PointerUp(bool inside) override;
+  void Draw(DrawContext&) override {}
+
+ private:
+  bool interactable_ = true;
+  bool pressed_ = false;
+  std::vector<std::function<void()>> onClick_;
+};
+
+// Multiplies the alpha of everything below it; can block taps.
+class FadeGroup : public Component {
+ public:
+  float alpha = 1.f;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+
+// Integer parameters of an object's animation state, by name ("AnimState").
+// Components that animate the object read them; the panel code only sets.
+class AnimParams : public Component {
+ public:
+  void SetInteger(const std::string& name, int value);
+  int GetInteger(const std::string& name) const;
+  // Length of the current state's animation, in seconds.
+  float currentStateLength = 0.25f;
+  std::function<void(const std::string&, int)> onChanged;
+
+ private:
+  std::unordered_map<std::string, int> ints_;
+};
+
+}  // namespace engine

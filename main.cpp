@@ -1,0 +1,206 @@
+// Cindral: starts the desktop game or a headless automation run.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/AppSettings.h"
+#include "app/StartupHooks.h"
+#include "automation/Automation.h"
+#include "automation/GameSections.h"
+#include "automation/Script.h"
+#include "automation/StateDump.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+#include "platform/Platform.h"
+#include "scene/SceneBuilder.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: cindral [--data-dir DIR] [--headless] [--frames N] [--script FILE] [--seed N]\n"
+    "               [--dump-state FILE] [--screenshot FILE] [--set NAME=VALUE] [--size WxH]\n";
+
+struct Args {
+  std::string dataDir;
+  bool headless = false;
+  std::optional<long> frames;
+  std::string scriptPath;
+  std::optional<long long> seed;
+  std::string dumpPath;
+  std::string screenshotPath;
+  std::vector<std::pair<std::string, std::string>> settings;
+  int width = 540, height = 960;
+};
+
+bool ParseLong(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return errno == 0 && *end == 0;
+}
+
+// Returns an error text, or empty when the arguments are good.
+std::string ParseArgs(int argc, char** argv, Args& a) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (arg == "--headless") {
+      a.headless = true;
+    } else if (arg == "--data-dir") {
+      if (!value(a.dataDir) || a.dataDir.empty()) return "--data-dir needs a folder";
+    } else if (arg == "--frames") {
+      if (!value(v) || !ParseLong(v, n) || n < 1) return "--frames needs a whole number of at least 1";
+      a.frames = static_cast<long>(n);
+    } else if (arg == "--script") {
+      if (!value(a.scriptPath)) return "--script needs a file";
+    } else if (arg == "--seed") {
+      if (!value(v) || !ParseLong(v, n)) return "--seed needs a whole number";
+      a.seed = n;
+    } else if (arg == "--dump-state") {
+      if (!value(a.dumpPath)) return "--dump-state needs a file";
+    } else if (arg == "--screenshot") {
+      if (!value(a.screenshotPath)) return "--screenshot needs a file";
+    } else if (arg == "--set") {
+      if (!value(v) || v.find('=') == std::string::npos) return "--set needs NAME=VALUE";
+      a.settings.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
+    } else if (arg == "--size") {
+      int w = 0, h = 0;
+      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+        return "--size needs WIDTHxHEIGHT in pixels";
+      a.width = w;
+      a.height = h;
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else {
+      return "unknown option " + arg;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args;
+  if (std::string err = ParseArgs(argc, argv, args); !err.empty()) {
+    std::cerr << "cindral: " << err << "\n" << kUsage;
+    return 2;
+  }
+
+  // The script is checked before anything starts: a bad line stops the run.
+  automation::Script script;
+  if (!args.scriptPath.empty()) {
+    std::ifstream in(args.scriptPath, std::ios::binary);
+    if (!in) {
+      std::cerr << "cindral: cannot read the script " << args.scriptPath << "\n";
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    automation::ParseError error;
+    auto parsed = automation::ParseScript(text.str(), &error);
+    if (!parsed) {
+      std::cerr << "cindral: " << args.scriptPath << ": " << error.ToString() << "\n";
+      return 2;
+    }
+    script = std::move(*parsed);
+  }
+
+  if (args.seed) {
+    engine::Entropy::SetFixedSeed(static_cast<uint64_t>(*args.seed));
+    engine::Random::InitState(static_cast<int32_t>(*args.seed));
+  }
+
+  platform::PlatformOptions options;
+  options.dataDir = args.dataDir;
+  options.deterministicClock = args.headless && args.seed.has_value();
+  options.windowWidth = args.width;
+  options.windowHeight = args.height;
+  std::string error;
+  std::unique_ptr<platform::Platform> platform = args.headless ? platform::CreateHeadlessPlatform(options, &error)
+                                                               : platform::CreateDesktopPlatform(options, &error);
+  if (!platform) {
+    std::cerr << "cindral: cannot start: " << error << (args.headless ? "" : " (try --headless)") << "\n";
+    return 1;
+  }
+
+  const std::string dataDir = platform->DataDir();
+  platform::Platform* p = platform.get();
+  engine::Log::AddSink([p](engine::LogLevel level, const std::string& line) {
+    p->WriteConsole(static_cast<int>(level), line);
+  });
+  const std::string logPath = dataDir + "/cindral.log";
+  engine::Log::AddSink([p, logPath](engine::LogLevel level, const std::string& line) {
+    static const char* kTags[] = {"info", "warning", "error"};
+    p->AppendFile(logPath, std::string(kTags[static_cast<int>(level)]) + ": " + line + "\n");
+  });
+  engine::Log::Info(std::string("Cindral starting on the ") + p->Name() + " backend");
+
+  AppSettings::Get().LoadFile(*p, dataDir + "/settings.json");
+  for (const auto& [name, value] : args.settings)
+    if (!AppSettings::Get().Set(name, value)) {
+      std::cerr << "cindral: unknown setting " << name << "\n";
+      return 2;
+    }
+
+  engine::Resources::Get().SetPlatform(p);
+  engine::Prefs().Open(p, dataDir + "/prefs.json");
+
+  int exitCode = 0;
+  {
+    engine::Runtime runtime(p);
+    automation::Automation automation(runtime, std::move(script));
+    if (!args.screenshotPath.empty() || automation.NeedsDrawing()) p->SetDrawEveryFrame(true);
+    StartupHooks::afterStoreOpened = [&automation] { automation.ApplySetup(); };
+    runtime.beforeFrame = [&automation] { automation.BeforeFrame(); };
+    runtime.afterFrame = [&automation] { automation.AfterFrame(); };
+
+    scene::BuildScene(runtime.GetScene());
+    automation::RegisterGameSections();
+
+    long frames = 0;
+    while (runtime.RunFrame()) {
+      ++frames;
+      if (args.frames && frames >= *args.frames) break;
+      if (args.headless && !args.frames && automation.Finished()) break;
+    }
+
+    if (!args.screenshotPath.empty()) {
+      std::string shotError;
+      if (!p->SaveScreenshot(args.screenshotPath, &shotError)) {
+        engine::Log::Error("could not write the screenshot " + args.screenshotPath + ": " + shotError);
+        exitCode = 1;
+      }
+    }
+    const automation::Json live = automation::StateDump::LiveSections();
+    runtime.Close();
+    if (!args.dumpPath.empty()) {
+      const automation::Json dump = automation::StateDump::Build(runtime.GetScene(), live);
+      std::string dumpError;
+      if (!p->WriteFileAtomic(args.dumpPath, dump.dump(2) + "\n", &dumpError)) {
+        engine::Log::Error("could not write the state dump " + args.dumpPath + ": " + dumpError);
+        exitCode = 1;
+      }
+    }
+    StartupHooks::afterStoreOpened = nullptr;
+  }
+  engine::Log::ClearSinks();
+  return exitCode;
+}

@@ -1,0 +1,212 @@
+// The only door from the game to the machine. Backends (desktop SDL2, headless,
+// later the web) implement this interface; nothing above platform/ includes
+// SDL or any other system header for windows, input, sound or files.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------- events ---
+
+enum class PointerSource { Mouse, Touch };
+enum class PointerPhase { Down, Move, Up, Cancel };
+
+// One neutral input event, queued by the backend before a frame.
+// Pointer positions are in window pixels, origin top-left, y down.
+struct InputEvent {
+  enum class Kind {
+    Pointer,      // mouse button / finger
+    Back,         // the back key (Escape on the desktop)
+    Background,   // the app goes to the background (window minimised/hidden)
+    Foreground,   // the app returns from the background
+    FocusLost,
+    FocusGained,
+    Quit,         // the player closes the window
+    Resized,
+  };
+  Kind kind = Kind::Pointer;
+  PointerSource source = PointerSource::Mouse;
+  PointerPhase phase = PointerPhase::Move;
+  int64_t fingerId = 0;  // touch: the platform's finger id; mouse: 0
+  float x = 0, y = 0;    // window pixels
+};
+
+// ------------------------------------------------------------- drawing ---
+
+struct RGBA {
+  float r = 1, g = 1, b = 1, a = 1;
+};
+
+struct Point {
+  float x = 0, y = 0;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// A textured quad: corners in window pixels (top-left, top-right,
+// bottom-right, bottom-left of the sprite), tinted by `color`.
+struct SpriteDraw {
+  std::string sprite;  // name registered with RegisterSprite
+  Point corners[4];
+  RGBA color;
+  // Pixel size the sprite should be rasterised at to stay sharp.
+  int pixelWidth = 0, pixelHeight = 0;
+};
+
+struct TextDraw {
+  std::string utf8;
+  float pixelSize = 16;  // font size in window pixels
+  bool bold = false;
+  bool rightToLeft = false;
+  bool wrap = false;
+  TextAlign align = TextAlign::Center;
+  RGBA color;
+  // The text box: centre, size (pixels) and rotation (degrees, counter-clockwise).
+  Point center;
+  float boxWidth = 0, boxHeight = 0;
+  float rotationDeg = 0;
+};
+
+struct RectDraw {
+  Point corners[4];
+  RGBA color;
+};
+
+// Size in pixels of a line of text, for layout decisions of the game.
+struct TextMetrics {
+  float width = 0, height = 0;
+};
+
+// --------------------------------------------------------------- sound ---
+
+// Mono 16-bit PCM at `sampleRate`.
+struct SoundClipData {
+  std::string name;
+  int sampleRate = 44100;
+  std::vector<int16_t> samples;
+  float LengthSeconds() const {
+    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.f;
+  }
+};
+
+using VoiceId = int64_t;
+
+// ------------------------------------------------------------------ HTTP ---
+
+struct HttpResponse {
+  int status = 0;  // 0 when the request never reached a server
+  std::string body;
+  std::string error;
+};
+
+// --------------------------------------------------------------- screen ---
+
+struct ScreenMetrics {
+  int pixelWidth = 0, pixelHeight = 0;  // drawable size in pixels
+  float dpi = 0;                        // dots per inch; 0 when unknown
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Name of the backend, for the log ("sdl", "headless").
+  virtual const char* Name() const = 0;
+
+  // ---- frame
+  // Collects the events that arrived since the last call.
+  virtual void PollEvents(std::vector<InputEvent>& out) = 0;
+  // Queues an event as if the machine had sent it (scripted input, replays).
+  virtual void InjectEvent(const InputEvent& e) = 0;
+  // Seconds of real time since start-up. The headless backend advances it by
+  // exactly 1/60 s per FinishFrame.
+  virtual double RealTimeSeconds() const = 0;
+  // Wall clock in 100-nanosecond ticks since 0001-01-01 (local time).
+  virtual int64_t LocalClockTicks() const = 0;
+  // Ends the frame: presents what was drawn, waits for vsync on the desktop.
+  virtual void FinishFrame() = 0;
+  virtual void SetTargetFrameRate(int fps) = 0;
+  virtual void SetMultiTouch(bool enabled) = 0;
+
+  // ---- drawing (coordinates in window pixels)
+  virtual ScreenMetrics Screen() const = 0;
+  // Whether this frame's draw calls are executed (headless skips drawing
+  // unless a screenshot is wanted).
+  virtual bool WantsDrawing() const = 0;
+  virtual void RegisterSprite(const std::string& name, const std::string& svgText) = 0;
+  virtual void BeginDraw(const RGBA& clear) = 0;
+  virtual void DrawSprite(const SpriteDraw& d) = 0;
+  virtual void DrawText(const TextDraw& d) = 0;
+  virtual void DrawRect(const RectDraw& d) = 0;
+  // Clips further drawing to a rectangle in pixels; width <= 0 clears it.
+  virtual void SetClip(float x, float y, float w, float h) = 0;
+  virtual TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold) = 0;
+  // Writes what was drawn in the last frame as a PNG. Returns false with a
+  // reason on failure.
+  virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
+  // Headless: turns the execution of draw calls on or off at run time, for
+  // screenshots asked for by automation. The desktop always draws.
+  virtual void SetDrawEveryFrame(bool /*enabled*/) {}
+
+  // ---- sound
+  virtual bool AudioAvailable() const = 0;
+  virtual void RegisterClip(const SoundClipData& clip) = 0;
+  // Plays a registered clip once; returns 0 when nothing plays.
+  virtual VoiceId PlayClip(const std::string& name, float volume, bool loop) = 0;
+  virtual void StopVoice(VoiceId id) = 0;
+  virtual void PauseVoice(VoiceId id, bool paused) = 0;
+  virtual void SetVoiceVolume(VoiceId id, float volume) = 0;
+  virtual bool VoicePlaying(VoiceId id) const = 0;
+  // Names of the clips PlayClip started, oldest first (for end-to-end tests
+  // that check which sounds played).
+  virtual std::vector<std::string> PlayedClips() const { return {}; }
+
+  // ---- files
+  // Folder for the player's data (preferences, log, screenshots); created.
+  virtual std::string DataDir() const = 0;
+  // Folder holding the game's own read-only assets.
+  virtual std::string AssetDir() const = 0;
+  virtual std::optional<std::string> ReadFile(const std::string& path) const = 0;
+  // Writes to a temporary file, flushes it to the disk and renames it over
+  // `path`, so a crash leaves either the old or the new file, never a torn one.
+  virtual bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) = 0;
+  virtual bool AppendFile(const std::string& path, const std::string& data) = 0;
+  virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+  virtual bool FileExists(const std::string& path) const = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
+
+  // ---- outside world
+  virtual void WriteConsole(int level, const std::string& line) = 0;
+  virtual HttpResponse HttpRequest(const std::string& method, const std::string& url, const std::string& body,
+                                   const std::vector<std::pair<std::string, std::string>>& headers) = 0;
+  virtual bool OpenUrl(const std::string& url) = 0;
+  virtual void SetClipboard(const std::string& text) = 0;
+  virtual std::string Clipboard() const = 0;
+  virtual void Vibrate(int milliseconds) = 0;
+  virtual bool NetworkReachable() const = 0;
+  virtual std::string SystemLanguage() const = 0;
+  // Asks the platform to end the app after this frame.
+  virtual void RequestQuit() = 0;
+  virtual bool QuitRequested() const = 0;
+};
+
+// Options common to every backend, from the command line.
+struct PlatformOptions {
+  std::string dataDir;   // empty: $XDG_DATA_HOME/cindral (or ~/.local/share/cindral)
+  std::string assetDir;  // empty: the build's asset folder
+  bool deterministicClock = false;  // headless with --seed: wall clock from a fixed epoch
+  bool drawEveryFrame = false;      // headless: render every frame (for screenshots)
+  int windowWidth = 540, windowHeight = 960;
+};
+
+// Backends. Both exist in every desktop build so one binary serves both modes.
+std::unique_ptr<Platform> CreateDesktopPlatform(const PlatformOptions& options, std::string* error);
+std::unique_ptr<Platform> CreateHeadlessPlatform(const PlatformOptions& options, std::string* error);
+
+}  // namespace platform

@@ -1,0 +1,173 @@
+#include "platform/common/PosixFiles.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#ifndef CINDRAL_ASSET_DIR
+#define CINDRAL_ASSET_DIR "assets"
+#endif
+
+namespace platform::posix {
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string HomeDir() {
+  std::string home = Env("HOME");
+  if (!home.empty()) return home;
+  // No HOME (started from a service manager, say): ask the user database.
+  std::vector<char> buffer(16384);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+    return found->pw_dir;
+  return {};
+}
+
+bool Fail(std::string* error, const std::string& what, int err) {
+  if (error) *error = what + ": " + std::strerror(err);
+  return false;
+}
+
+// Writes all of `data`, going on after short writes and signals.
+bool WriteAll(int fd, const std::string& data) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string ParentDir(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string ResolveDataDir(const std::string& option) {
+  if (!option.empty()) return option;
+  // The XDG rules ignore a relative XDG_DATA_HOME.
+  const std::string xdg = Env("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg[0] == '/') return xdg + "/cindral";
+  const std::string home = HomeDir();
+  if (home.empty()) return {};
+  return home + "/.local/share/cindral";
+}
+
+std::string ResolveAssetDir(const std::string& option) {
+  if (!option.empty()) return option;
+  const std::string env = Env("CINDRAL_ASSETS");
+  if (!env.empty()) return env;
+  return CINDRAL_ASSET_DIR;
+}
+
+bool MakeDirectories(const std::string& dir, std::string* error) {
+  if (dir.empty()) {
+    if (error) *error = "no folder given";
+    return false;
+  }
+  // Walk the path and create each missing level.
+  for (size_t pos = 1;; ++pos) {
+    pos = dir.find('/', pos);
+    const std::string part = dir.substr(0, pos);
+    if (!part.empty() && ::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+      return Fail(error, "cannot create the folder " + part, errno);
+    if (pos == std::string::npos) break;
+  }
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return Fail(error, "cannot open the folder " + dir, errno);
+  if (!S_ISDIR(st.st_mode)) return Fail(error, dir + " is not a folder", ENOTDIR);
+  return true;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
+  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail(error, "cannot create " + tmp, errno);
+
+  auto abandon = [&](const std::string& what, bool closeFd) {
+    const int err = errno;
+    if (closeFd) ::close(fd);
+    ::unlink(tmp.c_str());
+    return Fail(error, what, err);
+  };
+  if (!WriteAll(fd, data)) return abandon("cannot write " + tmp, true);
+  if (::fsync(fd) != 0) return abandon("cannot flush " + tmp + " to the disk", true);
+  if (::close(fd) != 0) return abandon("cannot close " + tmp, false);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + tmp + " to " + path, false);
+
+  // Make the rename itself durable. The new content is in place whatever
+  // happens here, so a folder that cannot be flushed (some file systems
+  // refuse) does not turn the write into a failure.
+  const int dirFd = ::open(ParentDir(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+bool AppendToFile(const std::string& path, const std::string& data) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = WriteAll(fd, data);
+  return ::close(fd) == 0 && ok;
+}
+
+bool RenamePath(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool RemovePath(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+}  // namespace platform::posix

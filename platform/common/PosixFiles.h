@@ -1,0 +1,30 @@
+// Files and folders on a POSIX system, shared by the desktop and headless
+// backends. No SDL here: these are plain system calls.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform::posix {
+
+// The player's data folder: `option` when set, else $XDG_DATA_HOME/cindral,
+// else $HOME/.local/share/cindral. Empty when no home folder can be found.
+std::string ResolveDataDir(const std::string& option);
+// The game's assets: `option` when set, else $CINDRAL_ASSETS, else the
+// folder the build was configured with.
+std::string ResolveAssetDir(const std::string& option);
+
+// Creates `dir` and its missing parents.
+bool MakeDirectories(const std::string& dir, std::string* error);
+
+std::optional<std::string> ReadWholeFile(const std::string& path);
+// Writes `path.tmp-<pid>`, flushes it to the disk, renames it over `path` and
+// flushes the folder, so a crash leaves the old or the new file, never a torn
+// one. On failure the temporary file is removed and `path` is untouched.
+bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error);
+bool AppendToFile(const std::string& path, const std::string& data);
+bool RenamePath(const std::string& from, const std::string& to);
+bool PathExists(const std::string& path);
+bool RemovePath(const std::string& path);
+
+}  // namespace platform::posix

@@ -1,0 +1,67 @@
+#include "platform/common/PosixPlatform.h"
+
+#include "platform/common/PosixFiles.h"
+#include "platform/common/PosixSystem.h"
+
+namespace platform {
+
+PosixPlatform::PosixPlatform(const PlatformOptions& options)
+    : options_(options),
+      dataDir_(posix::ResolveDataDir(options.dataDir)),
+      assetDir_(posix::ResolveAssetDir(options.assetDir)) {}
+
+bool PosixPlatform::PrepareDataDir(std::string* error) {
+  if (dataDir_.empty()) {
+    if (error) *error = "no data folder: neither XDG_DATA_HOME nor HOME is set (use --data-dir)";
+    return false;
+  }
+  std::string why;
+  if (!posix::MakeDirectories(dataDir_, &why)) {
+    if (error) *error = "cannot prepare the data folder: " + why;
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> PosixPlatform::ReadFile(const std::string& path) const {
+  return posix::ReadWholeFile(path);
+}
+
+bool PosixPlatform::WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
+  return posix::WriteFileAtomic(path, data, error);
+}
+
+bool PosixPlatform::AppendFile(const std::string& path, const std::string& data) {
+  return posix::AppendToFile(path, data);
+}
+
+bool PosixPlatform::RenameFile(const std::string& from, const std::string& to) { return posix::RenamePath(from, to); }
+
+bool PosixPlatform::FileExists(const std::string& path) const { return posix::PathExists(path); }
+
+bool PosixPlatform::RemoveFile(const std::string& path) { return posix::RemovePath(path); }
+
+void PosixPlatform::WriteConsole(int level, const std::string& line) { posix::WriteConsoleLine(level, line); }
+
+HttpResponse PosixPlatform::HttpRequest(const std::string&, const std::string&, const std::string&,
+                                        const std::vector<std::pair<std::string, std::string>>&) {
+  HttpResponse r;
+  r.status = 0;
+  r.error = "HTTP is not available in this build";
+  return r;
+}
+
+bool PosixPlatform::OpenUrl(const std::string& url) {
+  if (!posix::IsOpenableUrl(url)) {
+    WriteConsole(1, "not opening \"" + url + "\": only http, https and mailto addresses are opened");
+    return false;
+  }
+  WriteConsole(0, "open URL: " + url);
+  return LaunchUrl(url);
+}
+
+bool PosixPlatform::NetworkReachable() const { return posix::NetworkReachableFromEnv(); }
+
+std::string PosixPlatform::SystemLanguage() const { return posix::SystemLanguageFromEnv(); }
+
+}  // namespace platform

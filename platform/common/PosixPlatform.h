@@ -1,0 +1,59 @@
+// What the desktop and headless backends share: files, the console, the
+// locale, the network flag, the clipboard kept in memory and the quit
+// request. Each backend adds its window (or none), drawing, sound and clock.
+#pragma once
+
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+class PosixPlatform : public Platform {
+ public:
+  explicit PosixPlatform(const PlatformOptions& options);
+
+  // ---- files
+  std::string DataDir() const override { return dataDir_; }
+  std::string AssetDir() const override { return assetDir_; }
+  std::optional<std::string> ReadFile(const std::string& path) const override;
+  bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) override;
+  bool AppendFile(const std::string& path, const std::string& data) override;
+  bool RenameFile(const std::string& from, const std::string& to) override;
+  bool FileExists(const std::string& path) const override;
+  bool RemoveFile(const std::string& path) override;
+
+  // ---- outside world
+  void WriteConsole(int level, const std::string& line) override;
+  HttpResponse HttpRequest(const std::string& method, const std::string& url, const std::string& body,
+                           const std::vector<std::pair<std::string, std::string>>& headers) override;
+  // Logs the address; LaunchUrl decides whether another program opens it.
+  bool OpenUrl(const std::string& url) override;
+  void SetClipboard(const std::string& text) override { clipboard_ = text; }
+  std::string Clipboard() const override { return clipboard_; }
+  void Vibrate(int milliseconds) override { lastVibrationMs_ = milliseconds; }
+  bool NetworkReachable() const override;
+  std::string SystemLanguage() const override;
+  void RequestQuit() override { quitRequested_ = true; }
+  bool QuitRequested() const override { return quitRequested_; }
+
+  // The length of the last Vibrate call (0 before any).
+  int LastVibrationMs() const { return lastVibrationMs_; }
+
+ protected:
+  // Creates the data folder; false with a reason when it cannot.
+  bool PrepareDataDir(std::string* error);
+  // Hands a checked address to the system; the headless backend only logs.
+  virtual bool LaunchUrl(const std::string& /*url*/) { return true; }
+
+  const PlatformOptions options_;
+
+ private:
+  std::string dataDir_;
+  std::string assetDir_;
+  std::string clipboard_;
+  int lastVibrationMs_ = 0;
+  bool quitRequested_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <SDL.h>
+
+#include "platform/common/PosixSystem.h"
+#include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlLibraries.h"
+
+namespace platform {
+
+namespace {
+constexpr float kHeadlessDpi = 160;
+}
+
+HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
+    : PosixPlatform(options),
+      width_(options.windowWidth > 0 ? options.windowWidth : 540),
+      height_(options.windowHeight > 0 ? options.windowHeight : 960),
+      drawEveryFrame_(options.drawEveryFrame) {}
+
+HeadlessPlatform::~HeadlessPlatform() {
+  // Textures and fonts go before the renderer, the renderer before its
+  // surface, and all of them before the libraries shut down.
+  canvas_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  libraries_.reset();
+}
+
+bool HeadlessPlatform::Init(std::string* error) {
+  if (!PrepareDataDir(error)) return false;
+  // The wall clock of a seeded run starts at a fixed moment, so its dumps
+  // repeat; either way it then moves with the virtual clock.
+  startTicks_ = options_.deterministicClock ? posix::TicksFromCivil(2026, 1, 1, 0, 0, 0) : posix::LocalNowTicks();
+
+  // No video subsystem: the software renderer draws on a plain surface.
+  libraries_ = sdl::SdlLibraries::Acquire(0, error);
+  if (!libraries_) return false;
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+  if (!renderer_) {
+    if (error) *error = std::string("cannot create the offscreen renderer: ") + SDL_GetError();
+    return false;
+  }
+  canvas_ = std::make_unique<sdl::Canvas>(renderer_, false,
+                                          [this](int level, const std::string& line) { WriteConsole(level, line); });
+  return true;
+}
+
+void HeadlessPlatform::PollEvents(std::vector<InputEvent>& out) {
+  out.insert(out.end(), queued_.begin(), queued_.end());
+  queued_.clear();
+}
+
+int64_t HeadlessPlatform::LocalClockTicks() const {
+  return startTicks_ + frames_ * posix::kTicksPerSecond / kFramesPerSecond;
+}
+
+void HeadlessPlatform::FinishFrame() {
+  ++frames_;
+  mixer_.Prune(frames_);
+  posix::ReapChildren();
+}
+
+ScreenMetrics HeadlessPlatform::Screen() const { return {width_, height_, kHeadlessDpi}; }
+
+void HeadlessPlatform::RegisterSprite(const std::string& name, const std::string& svgText) {
+  canvas_->RegisterSprite(name, svgText);
+}
+
+void HeadlessPlatform::BeginDraw(const RGBA& clear) { canvas_->BeginDraw(clear); }
+void HeadlessPlatform::DrawSprite(const SpriteDraw& d) { canvas_->DrawSprite(d); }
+void HeadlessPlatform::DrawText(const TextDraw& d) { canvas_->DrawText(d); }
+void HeadlessPlatform::DrawRect(const RectDraw& d) { canvas_->DrawRect(d); }
+void HeadlessPlatform::SetClip(float x, float y, float w, float h) { canvas_->SetClip(x, y, w, h); }
+
+TextMetrics HeadlessPlatform::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
+  return canvas_->MeasureText(utf8, pixelSize, bold);
+}
+
+bool HeadlessPlatform::SaveScreenshot(const std::string& path, std::string* error) {
+  return canvas_->SaveScreenshot(path, error);
+}
+
+VoiceId HeadlessPlatform::PlayClip(const std::string& name, float volume, bool loop) {
+  return mixer_.Play(name, volume, loop, frames_);
+}
+
+std::unique_ptr<Platform> CreateHeadlessPlatform(const PlatformOptions& options, std::string* error) {
+  auto p = std::make_unique<HeadlessPlatform>(options);
+  if (!p->Init(error)) return nullptr;
+  return p;
+}
+
+}  // namespace platform

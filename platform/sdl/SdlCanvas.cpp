@@ -1,0 +1,280 @@
+#include "platform/sdl/SdlCanvas.h"
+
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr size_t kSpriteTextureLimit = 384;
+constexpr size_t kTextTextureLimit = 512;
+constexpr int kMaxTextPixels = 1024;
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+SDL_Color ToColor(const RGBA& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+float Distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Two triangles over the quad's corners (top-left, top-right, bottom-right,
+// bottom-left), texture coordinates over the whole texture.
+void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Point (&corners)[4], SDL_Color color) {
+  static const SDL_FPoint kUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, corners[i].y}, color, kUv[i]};
+  SDL_RenderGeometry(renderer, texture, v, 4, kIndices, 6);
+}
+
+int TextPixels(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, kMaxTextPixels); }
+
+}  // namespace
+
+int SpriteBucket(int pixels) {
+  constexpr int kStep = 16, kMin = 8, kMax = 2048;
+  if (pixels <= kMin) return kMin;
+  const int rounded = (pixels + kStep - 1) / kStep * kStep;
+  return std::min(rounded, kMax);
+}
+
+Canvas::Canvas(SDL_Renderer* renderer, bool frameTexture, Logger log)
+    : renderer_(renderer),
+      log_(std::move(log)),
+      useFrameTexture_(frameTexture),
+      spriteTextures_(kSpriteTextureLimit,
+                      [](Texture& t) {
+                        if (t.texture) SDL_DestroyTexture(t.texture);
+                        t.texture = nullptr;
+                      }),
+      textTextures_(kTextTextureLimit,
+                    [](Texture& t) {
+                      if (t.texture) SDL_DestroyTexture(t.texture);
+                      t.texture = nullptr;
+                    }),
+      text_(std::make_unique<TextEngine>(log_)) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Canvas::~Canvas() {
+  spriteTextures_.Clear();
+  textTextures_.Clear();
+  if (frame_) SDL_DestroyTexture(frame_);
+  text_.reset();
+}
+
+void Canvas::WarnOnce(const std::string& key, const std::string& line) {
+  if (!warned_.insert(key).second) return;
+  if (log_) log_(1, line);
+}
+
+bool Canvas::OutputSize(int* w, int* h) const { return SDL_GetRendererOutputSize(renderer_, w, h) == 0; }
+
+void Canvas::RegisterSprite(const std::string& name, const std::string& svgText) {
+  sprites_[name] = svgText;
+  // A new picture under an old name: forget the old rasters.
+  spriteTextures_.EraseIf([&](const SpriteKey& k) { return k.name == name; });
+  warned_.erase("sprite:" + name);
+}
+
+void Canvas::BeginDraw(const RGBA& clear) {
+  if (useFrameTexture_) {
+    int w = 0, h = 0;
+    OutputSize(&w, &h);
+    if (!frame_ || w != frameW_ || h != frameH_) {
+      if (frame_) SDL_DestroyTexture(frame_);
+      frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(w, 1),
+                                 std::max(h, 1));
+      frameW_ = std::max(w, 1);
+      frameH_ = std::max(h, 1);
+      if (frame_) {
+        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+      } else {
+        if (log_) log_(1, std::string("drawing straight to the window: ") + SDL_GetError());
+        useFrameTexture_ = false;
+      }
+    }
+    if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  const SDL_Color c = ToColor(clear);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  drawn_ = true;
+}
+
+const Canvas::Texture* Canvas::SpriteTexture(const std::string& name, int w, int h) {
+  SpriteKey key{name, w, h};
+  if (const Texture* t = spriteTextures_.Find(key)) return t;
+  auto svg = sprites_.find(name);
+  if (svg == sprites_.end()) return nullptr;
+
+  Texture t;
+  SDL_RWops* rw = SDL_RWFromConstMem(svg->second.data(), static_cast<int>(svg->second.size()));
+  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (surface) {
+    t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    t.w = surface->w;
+    t.h = surface->h;
+    SDL_FreeSurface(surface);
+  }
+  if (t.texture) {
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  } else {
+    WarnOnce("sprite:" + name, "the sprite " + name + " cannot be drawn: " + SDL_GetError());
+  }
+  // A failure is cached too, so a broken picture is not parsed every frame.
+  return &spriteTextures_.Put(key, t);
+}
+
+void Canvas::DrawSprite(const SpriteDraw& d) {
+  if (sprites_.find(d.sprite) == sprites_.end()) {
+    WarnOnce("sprite:" + d.sprite, "unknown sprite \"" + d.sprite + "\": not drawn");
+    return;
+  }
+  const int w = d.pixelWidth > 0 ? d.pixelWidth : static_cast<int>(std::ceil(Distance(d.corners[0], d.corners[1])));
+  const int h =
+      d.pixelHeight > 0 ? d.pixelHeight : static_cast<int>(std::ceil(Distance(d.corners[1], d.corners[2])));
+  const Texture* t = SpriteTexture(d.sprite, SpriteBucket(w), SpriteBucket(h));
+  if (!t || !t->texture || d.color.a <= 0) return;
+  DrawQuad(renderer_, t->texture, d.corners, ToColor(d.color));
+}
+
+void Canvas::DrawRect(const RectDraw& d) {
+  if (d.color.a <= 0) return;
+  DrawQuad(renderer_, nullptr, d.corners, ToColor(d.color));
+}
+
+void Canvas::DrawText(const TextDraw& d) {
+  if (d.utf8.empty() || d.color.a <= 0) return;
+  const int px = TextPixels(d.pixelSize);
+  const int wrap = d.wrap ? std::max(1, static_cast<int>(std::lround(d.boxWidth))) : 0;
+  TextKey key{d.utf8, px, d.bold, d.rightToLeft, wrap, static_cast<int>(d.align)};
+  const Texture* t = textTextures_.Find(key);
+  if (!t) {
+    Texture fresh;
+    if (SDL_Surface* s = text_->Render(d.utf8, px, d.bold, d.rightToLeft, wrap, d.align)) {
+      fresh.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      fresh.w = s->w;
+      fresh.h = s->h;
+      SDL_FreeSurface(s);
+      if (fresh.texture) {
+        SDL_SetTextureBlendMode(fresh.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(fresh.texture, SDL_ScaleModeLinear);
+      }
+    }
+    t = &textTextures_.Put(key, fresh);
+  }
+  if (!t->texture) return;
+
+  const SDL_Color c = ToColor(d.color);
+  SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t->texture, c.a);
+
+  const auto w = static_cast<float>(t->w), h = static_cast<float>(t->h);
+  const float halfBox = d.boxWidth * 0.5f;
+  float x = d.align == TextAlign::Left   ? d.center.x - halfBox
+            : d.align == TextAlign::Right ? d.center.x + halfBox - w
+                                          : d.center.x - w * 0.5f;
+  float y = d.center.y - h * 0.5f;
+  if (d.rotationDeg == 0) {
+    // Whole pixels keep unrotated text crisp.
+    x = std::round(x);
+    y = std::round(y);
+    const SDL_FRect dst{x, y, w, h};
+    SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+    return;
+  }
+  const SDL_FRect dst{x, y, w, h};
+  const SDL_FPoint pivot{d.center.x - x, d.center.y - y};
+  // SDL turns clockwise; our angles turn counter-clockwise.
+  SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(d.rotationDeg), &pivot, SDL_FLIP_NONE);
+}
+
+void Canvas::SetClip(float x, float y, float w, float h) {
+  if (w <= 0) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const int x1 = static_cast<int>(std::ceil(x + w)), y1 = static_cast<int>(std::ceil(y + std::max(h, 0.f)));
+  const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+TextMetrics Canvas::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
+  if (utf8.empty()) return {0, 0};
+  return text_->Measure(utf8, TextPixels(pixelSize), bold);
+}
+
+void Canvas::Present() {
+  if (frame_ && useFrameTexture_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+bool Canvas::SaveScreenshot(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!drawn_) return fail("nothing drawn yet");
+
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  int w = 0, h = 0;
+  if (frame_ && useFrameTexture_) {
+    SDL_SetRenderTarget(renderer_, frame_);
+    w = frameW_;
+    h = frameH_;
+  } else if (!OutputSize(&w, &h)) {
+    return fail(std::string("cannot read the screen size: ") + SDL_GetError());
+  }
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  const bool read = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                                 shot->pitch) == 0;
+  if (frame_ && useFrameTexture_) SDL_SetRenderTarget(renderer_, previous);
+  if (!read) {
+    const std::string why = std::string("cannot read the pixels: ") + SDL_GetError();
+    SDL_FreeSurface(shot);
+    return fail(why);
+  }
+  // A renderer drawing on a surface leaves alpha below 255: the picture is
+  // meant opaque.
+  for (int row = 0; row < h; ++row) {
+    auto* p = static_cast<unsigned char*>(shot->pixels) + static_cast<ptrdiff_t>(row) * shot->pitch;
+    for (int col = 0; col < w; ++col) {
+      Uint32 px = 0;
+      std::memcpy(&px, p + static_cast<ptrdiff_t>(col) * 4, 4);
+      px |= 0xFF000000u;
+      std::memcpy(p + static_cast<ptrdiff_t>(col) * 4, &px, 4);
+    }
+  }
+  // Written beside and renamed, so a reader never sees half a picture.
+  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+  const bool saved = IMG_SavePNG(shot, tmp.c_str()) == 0;
+  SDL_FreeSurface(shot);
+  if (!saved) {
+    const std::string why = std::string("cannot write ") + path + ": " + IMG_GetError();
+    std::remove(tmp.c_str());
+    return fail(why);
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    const std::string why = "cannot write " + path + ": " + std::strerror(errno);
+    std::remove(tmp.c_str());
+    return fail(why);
+  }
+  return true;
+}
+
+}  // namespace platform::sdl

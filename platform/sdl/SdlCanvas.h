@@ -1,0 +1,95 @@
+// Drawing on an SDL_Renderer, shared by the desktop window and the headless
+// offscreen surface: SVG sprites rasterised at the size they are shown,
+// tinted quads, text, clipping and screenshots.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Platform.h"
+#include "platform/sdl/LruCache.h"
+#include "platform/sdl/SdlText.h"
+
+namespace platform::sdl {
+
+// Sprite rasters come in steps of this many pixels, so a sprite that grows
+// by a pixel reuses its texture, while one drawn large stays sharp.
+int SpriteBucket(int pixels);
+
+class Canvas {
+ public:
+  // `frameTexture`: draw into a texture and copy it to the window at
+  // Present, so the last frame can still be read for a screenshot after the
+  // window's buffers were swapped. Off for a renderer that draws on a
+  // surface, which keeps its pixels anyway.
+  Canvas(SDL_Renderer* renderer, bool frameTexture, Logger log);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  void RegisterSprite(const std::string& name, const std::string& svgText);
+  void BeginDraw(const RGBA& clear);
+  void DrawSprite(const SpriteDraw& d);
+  void DrawRect(const RectDraw& d);
+  void DrawText(const TextDraw& d);
+  void SetClip(float x, float y, float w, float h);
+  TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold);
+  // Shows the frame (desktop).
+  void Present();
+  bool SaveScreenshot(const std::string& path, std::string* error);
+  bool DrewAnything() const { return drawn_; }
+
+ private:
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  struct SpriteKey {
+    std::string name;
+    int w, h;
+    bool operator==(const SpriteKey&) const = default;
+  };
+  struct SpriteKeyHash {
+    size_t operator()(const SpriteKey& k) const {
+      return std::hash<std::string>()(k.name) ^ (static_cast<size_t>(k.w) * 0x9E3779B1u + static_cast<size_t>(k.h));
+    }
+  };
+  struct TextKey {
+    std::string text;
+    int pixelSize;
+    bool bold, rightToLeft;
+    int wrapWidth;
+    int align;
+    bool operator==(const TextKey&) const = default;
+  };
+  struct TextKeyHash {
+    size_t operator()(const TextKey& k) const {
+      size_t h = std::hash<std::string>()(k.text);
+      for (int v : {k.pixelSize, k.bold ? 1 : 0, k.rightToLeft ? 1 : 0, k.wrapWidth, k.align})
+        h = h * 1000003u ^ static_cast<size_t>(v);
+      return h;
+    }
+  };
+
+  void WarnOnce(const std::string& key, const std::string& line);
+  const Texture* SpriteTexture(const std::string& name, int w, int h);
+  bool OutputSize(int* w, int* h) const;
+
+  SDL_Renderer* renderer_;
+  Logger log_;
+  bool useFrameTexture_;
+  SDL_Texture* frame_ = nullptr;
+  int frameW_ = 0, frameH_ = 0;
+  bool drawn_ = false;
+  std::unordered_map<std::string, std::string> sprites_;  // name -> SVG text
+  std::set<std::string> warned_;
+  LruCache<SpriteKey, Texture, SpriteKeyHash> spriteTextures_;
+  LruCache<TextKey, Texture, TextKeyHash> textTextures_;
+  std::unique_ptr<TextEngine> text_;
+};
+
+}  // namespace platform::sdl

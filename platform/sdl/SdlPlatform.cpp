@@ -1,0 +1,298 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/common/PosixSystem.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlLibraries.h"
+
+namespace platform::sdl {
+
+namespace {
+
+InputEvent Simple(InputEvent::Kind kind) {
+  InputEvent e;
+  e.kind = kind;
+  return e;
+}
+
+InputEvent Pointer(PointerSource source, PointerPhase phase, int64_t finger, float x, float y) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Pointer;
+  e.source = source;
+  e.phase = phase;
+  e.fingerId = finger;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(const PlatformOptions& options) : PosixPlatform(options) {}
+
+SdlPlatform::~SdlPlatform() {
+  // Textures and fonts first, then the renderer and the window, then the
+  // sound device, and SDL_ttf, SDL_image and SDL last (SdlLibraries).
+  canvas_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  audio_.reset();
+  libraries_.reset();
+}
+
+bool SdlPlatform::Init(std::string* error) {
+  if (!PrepareDataDir(error)) return false;
+  // A touch must not come back as a mouse click too, nor a click as a touch.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  libraries_ = SdlLibraries::Acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error);
+  if (!libraries_) return false;
+
+  // Portrait at the asked size, shrunk as a whole to fit a smaller desktop.
+  int w = options_.windowWidth > 0 ? options_.windowWidth : 540;
+  int h = options_.windowHeight > 0 ? options_.windowHeight : 960;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+      (w > usable.w || h > usable.h)) {
+    const double scale = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
+    w = std::max(1, static_cast<int>(w * scale));
+    h = std::max(1, static_cast<int>(h * scale));
+  }
+  window_ = SDL_CreateWindow("Cindral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) {
+    WriteConsole(1, std::string("no accelerated renderer (") + SDL_GetError() + "): drawing in software");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  const bool targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+
+  auto log = [this](int level, const std::string& line) { WriteConsole(level, line); };
+  canvas_ = std::make_unique<Canvas>(renderer_, targets, log);
+  audio_ = std::make_unique<Audio>(log);
+
+  counterFrequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+  startCounter_ = frameEndCounter_ = SDL_GetPerformanceCounter();
+  UpdateDpi();
+  return true;
+}
+
+void SdlPlatform::UpdateDpi() {
+  float ddpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  dpi_ = display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 ? ddpi : 0;
+}
+
+void SdlPlatform::GoBackground(std::vector<InputEvent>& out) {
+  if (background_) return;
+  background_ = true;
+  out.push_back(Simple(InputEvent::Kind::Background));
+}
+
+void SdlPlatform::GoForeground(std::vector<InputEvent>& out) {
+  if (!background_) return;
+  background_ = false;
+  out.push_back(Simple(InputEvent::Kind::Foreground));
+}
+
+void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+  using Kind = InputEvent::Kind;
+  switch (e.type) {
+    case SDL_QUIT:
+      if (!quitSent_) out.push_back(Simple(Kind::Quit));
+      quitSent_ = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      GoBackground(out);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      GoForeground(out);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          GoBackground(out);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          GoForeground(out);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.push_back(Simple(Kind::FocusLost));
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.push_back(Simple(Kind::FocusGained));
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          if (!quitSent_) out.push_back(Simple(Kind::Quit));
+          quitSent_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          UpdateDpi();
+          out.push_back(Simple(Kind::Resized));
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          UpdateDpi();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+        out.push_back(Simple(Kind::Back));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION: {
+      const bool motion = e.type == SDL_MOUSEMOTION;
+      const Uint32 which = motion ? e.motion.which : e.button.which;
+      if (which == SDL_TOUCH_MOUSEID) break;
+      if (!motion && e.button.button != SDL_BUTTON_LEFT) break;
+      // Mouse positions come in window units; drawing is in pixels, which
+      // differ on high-density screens.
+      int ww = 0, wh = 0, dw = 0, dh = 0;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+      const float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.f;
+      const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.f;
+      const float x = static_cast<float>(motion ? e.motion.x : e.button.x) * sx;
+      const float y = static_cast<float>(motion ? e.motion.y : e.button.y) * sy;
+      const PointerPhase phase = motion                             ? PointerPhase::Move
+                                 : e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down
+                                                                 : PointerPhase::Up;
+      out.push_back(Pointer(PointerSource::Mouse, phase, 0, x, y));
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      const SDL_FingerID finger = e.tfinger.fingerId;
+      if (!multiTouch_) {
+        // Only the finger that went down first counts until it lifts.
+        if (e.type == SDL_FINGERDOWN && !fingerDown_) {
+          fingerDown_ = true;
+          firstFinger_ = finger;
+        } else if (!fingerDown_ || finger != firstFinger_) {
+          break;
+        }
+        if (e.type == SDL_FINGERUP) fingerDown_ = false;
+      }
+      int dw = 0, dh = 0;
+      SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+      const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                 : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                          : PointerPhase::Move;
+      out.push_back(Pointer(PointerSource::Touch, phase, static_cast<int64_t>(finger),
+                            e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::PollEvents(std::vector<InputEvent>& out) {
+  out.insert(out.end(), injected_.begin(), injected_.end());
+  injected_.clear();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Translate(e, out);
+}
+
+double SdlPlatform::RealTimeSeconds() const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / counterFrequency_;
+}
+
+int64_t SdlPlatform::LocalClockTicks() const { return posix::LocalNowTicks(); }
+
+void SdlPlatform::FinishFrame() {
+  canvas_->Present();
+  if (targetFps_ > 0) {
+    // Vsync paces most frames; the cap covers no vsync and screens faster
+    // than the target.
+    const double target = 1.0 / targetFps_;
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameEndCounter_) / counterFrequency_;
+    const double early = target - elapsed;
+    if (early > 0 && (!vsync_ || early > 0.002)) SDL_Delay(static_cast<Uint32>(early * 1000.0));
+  }
+  frameEndCounter_ = SDL_GetPerformanceCounter();
+  posix::ReapChildren();
+}
+
+ScreenMetrics SdlPlatform::Screen() const {
+  ScreenMetrics m;
+  SDL_GetRendererOutputSize(renderer_, &m.pixelWidth, &m.pixelHeight);
+  m.dpi = dpi_;
+  return m;
+}
+
+void SdlPlatform::RegisterSprite(const std::string& name, const std::string& svgText) {
+  canvas_->RegisterSprite(name, svgText);
+}
+void SdlPlatform::BeginDraw(const RGBA& clear) { canvas_->BeginDraw(clear); }
+void SdlPlatform::DrawSprite(const SpriteDraw& d) { canvas_->DrawSprite(d); }
+void SdlPlatform::DrawText(const TextDraw& d) { canvas_->DrawText(d); }
+void SdlPlatform::DrawRect(const RectDraw& d) { canvas_->DrawRect(d); }
+void SdlPlatform::SetClip(float x, float y, float w, float h) { canvas_->SetClip(x, y, w, h); }
+TextMetrics SdlPlatform::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
+  return canvas_->MeasureText(utf8, pixelSize, bold);
+}
+bool SdlPlatform::SaveScreenshot(const std::string& path, std::string* error) {
+  return canvas_->SaveScreenshot(path, error);
+}
+
+bool SdlPlatform::AudioAvailable() const { return audio_->Available(); }
+void SdlPlatform::RegisterClip(const SoundClipData& clip) { audio_->RegisterClip(clip); }
+VoiceId SdlPlatform::PlayClip(const std::string& name, float volume, bool loop) {
+  return audio_->Play(name, volume, loop);
+}
+void SdlPlatform::StopVoice(VoiceId id) { audio_->Stop(id); }
+void SdlPlatform::PauseVoice(VoiceId id, bool paused) { audio_->Pause(id, paused); }
+void SdlPlatform::SetVoiceVolume(VoiceId id, float volume) { audio_->SetVolume(id, volume); }
+bool SdlPlatform::VoicePlaying(VoiceId id) const { return audio_->Playing(id); }
+std::vector<std::string> SdlPlatform::PlayedClips() const { return audio_->Played(); }
+
+void SdlPlatform::SetClipboard(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+std::string SdlPlatform::Clipboard() const {
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+bool SdlPlatform::LaunchUrl(const std::string& url) {
+  std::string why;
+  if (posix::SpawnDetached({"xdg-open", url}, &why)) return true;
+  WriteConsole(1, "cannot open the address: " + why);
+  return false;
+}
+
+}  // namespace platform::sdl
+
+namespace platform {
+
+std::unique_ptr<Platform> CreateDesktopPlatform(const PlatformOptions& options, std::string* error) {
+  auto p = std::make_unique<sdl::SdlPlatform>(options);
+  if (!p->Init(error)) return nullptr;
+  return p;
+}
+
+}  // namespace platform

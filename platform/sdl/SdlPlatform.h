@@ -1,0 +1,86 @@
+// The desktop backend on SDL2: a resizable portrait window, mouse and touch
+// input as neutral events, drawing through the shared canvas, sound through
+// SDL_mixer (silent when no device opens), vsync plus a frame-rate cap.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/common/PosixPlatform.h"
+
+namespace platform::sdl {
+
+class Audio;
+class Canvas;
+class SdlLibraries;
+
+class SdlPlatform final : public PosixPlatform {
+ public:
+  explicit SdlPlatform(const PlatformOptions& options);
+  ~SdlPlatform() override;
+  bool Init(std::string* error);
+
+  const char* Name() const override { return "sdl"; }
+
+  void PollEvents(std::vector<InputEvent>& out) override;
+  void InjectEvent(const InputEvent& e) override { injected_.push_back(e); }
+  double RealTimeSeconds() const override;
+  int64_t LocalClockTicks() const override;
+  void FinishFrame() override;
+  void SetTargetFrameRate(int fps) override { targetFps_ = fps; }
+  void SetMultiTouch(bool enabled) override { multiTouch_ = enabled; }
+
+  ScreenMetrics Screen() const override;
+  bool WantsDrawing() const override { return true; }
+  void RegisterSprite(const std::string& name, const std::string& svgText) override;
+  void BeginDraw(const RGBA& clear) override;
+  void DrawSprite(const SpriteDraw& d) override;
+  void DrawText(const TextDraw& d) override;
+  void DrawRect(const RectDraw& d) override;
+  void SetClip(float x, float y, float w, float h) override;
+  TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold) override;
+  bool SaveScreenshot(const std::string& path, std::string* error) override;
+
+  bool AudioAvailable() const override;
+  void RegisterClip(const SoundClipData& clip) override;
+  VoiceId PlayClip(const std::string& name, float volume, bool loop) override;
+  void StopVoice(VoiceId id) override;
+  void PauseVoice(VoiceId id, bool paused) override;
+  void SetVoiceVolume(VoiceId id, float volume) override;
+  bool VoicePlaying(VoiceId id) const override;
+  std::vector<std::string> PlayedClips() const override;
+
+  void SetClipboard(const std::string& text) override;
+  std::string Clipboard() const override;
+
+ protected:
+  bool LaunchUrl(const std::string& url) override;
+
+ private:
+  void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
+  void GoBackground(std::vector<InputEvent>& out);
+  void GoForeground(std::vector<InputEvent>& out);
+  void UpdateDpi();
+
+  std::unique_ptr<SdlLibraries> libraries_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<Audio> audio_;
+  std::vector<InputEvent> injected_;
+  Uint64 startCounter_ = 0, frameEndCounter_ = 0;
+  double counterFrequency_ = 1;
+  int targetFps_ = 60;
+  bool vsync_ = false;
+  bool multiTouch_ = true;
+  SDL_FingerID firstFinger_ = 0;  // with multi-touch off: the finger that counts
+  bool fingerDown_ = false;
+  bool background_ = false;
+  bool quitSent_ = false;
+  float dpi_ = 0;
+};
+
+}  // namespace platform::sdl

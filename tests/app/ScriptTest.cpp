@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "automation/Script.h"
+
+using automation::ParseError;
+using automation::ParseScript;
+using automation::TimedLine;
+
+namespace {
+
+TEST(ScriptParser, ReadsEveryCommand) {
+  const char* text =
+      "# a comment\n"
+      "\n"
+      "pref int Coins 50\n"
+      "pref float Cooldown_x 1.5\n"
+      "pref string Nickname Ann # not a comment\n"
+      "entry sound false\n"
+      "at 2 background   # back soon\n"
+      "at 0.5 down 540 960\n"
+      "at 0.6 move cell 1 2\n"
+      "at 0.7 up cell 1 2\n"
+      "at 1 tap PlayButton\n"
+      "at 1 key back\n"
+      "at 2.5 foreground\n"
+      "at 3 dump out.json\n"
+      "at 3 screenshot out.png\n";
+  ParseError err;
+  auto s = ParseScript(text, &err);
+  ASSERT_TRUE(s) << err.ToString();
+  ASSERT_EQ(s->setup.size(), 4u);
+  EXPECT_EQ(s->setup[0].intValue, 50);
+  EXPECT_FLOAT_EQ(s->setup[1].floatValue, 1.5f);
+  EXPECT_EQ(s->setup[2].text, "Ann # not a comment");
+  EXPECT_EQ(s->setup[3].key, "sound");
+  EXPECT_EQ(s->setup[3].text, "false");
+  ASSERT_EQ(s->timed.size(), 9u);
+  // Time order; equal times keep file order.
+  const TimedLine::Kind order[] = {TimedLine::Kind::PointerDown, TimedLine::Kind::CellMove,
+                                   TimedLine::Kind::CellUp,      TimedLine::Kind::Tap,
+                                   TimedLine::Kind::KeyBack,     TimedLine::Kind::Background,
+                                   TimedLine::Kind::Foreground,  TimedLine::Kind::Dump,
+                                   TimedLine::Kind::Screenshot};
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(s->timed[i].kind, order[i]) << i;
+  EXPECT_EQ(s->timed[1].column, 1);
+  EXPECT_EQ(s->timed[1].row, 2);
+  EXPECT_FLOAT_EQ(s->timed[0].x, 540);
+  EXPECT_EQ(s->timed[3].text, "PlayButton");
+}
+
+TEST(ScriptParser, BadLinesReportTheirNumber) {
+  const std::pair<const char*, int> cases[] = {
+      {"jump 3\n", 1},
+      {"# ok\npref int Coins many\n", 2},
+      {"pref bool X 1\n", 1},
+      {"pref int X\n", 1},
+      {"pref int X 99999999999\n", 1},
+      {"\n\nat soon tap X\n", 3},
+      {"at -1 key back\n", 1},
+      {"at 1 key home\n", 1},
+      {"at 1 down 3\n", 1},
+      {"at 1 down cell 1 x\n", 1},
+      {"at 1 tap\n", 1},
+      {"at 1 dump\n", 1},
+      {"at 1 fly\n", 1},
+      {"entry\n", 1},
+  };
+  for (const auto& [text, line] : cases) {
+    ParseError err;
+    EXPECT_FALSE(ParseScript(text, &err)) << text;
+    EXPECT_EQ(err.line, line) << text;
+    EXPECT_FALSE(err.message.empty()) << text;
+  }
+}
+
+TEST(ScriptParser, EmptyStringValueIsAllowed) {
+  auto s = ParseScript("pref string Nickname \nentry refusenotification\n", nullptr);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->setup[0].text, "");
+  EXPECT_EQ(s->setup[1].text, "");
+}
+
+}  // namespace

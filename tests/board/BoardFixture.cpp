@@ -1,0 +1,199 @@
+#include "tests/board/BoardFixture.h"
+
+#include <sstream>
+
+#include "app/AudioSystem.h"
+#include "app/GameUser.h"
+#include "app/PrefKeys.h"
+#include "app/Storage.h"
+#include "board/TouchBase.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "scene/Canvas.h"
+#include "scene/Templates.h"
+
+namespace boardtest {
+
+using engine::Prefs;
+using engine::SceneObject;
+using engine::Vec2;
+
+// ---------------------------------------------------------- LogCapture ---
+
+LogCapture::LogCapture() {
+  id_ = engine::Log::AddSink([this](engine::LogLevel level, const std::string& line) {
+    lines_.emplace_back(level, line);
+  });
+}
+
+LogCapture::~LogCapture() { engine::Log::RemoveSink(id_); }
+
+int LogCapture::Count(const std::string& needle) const {
+  int n = 0;
+  for (const auto& l : lines_) n += l.second.find(needle) != std::string::npos;
+  return n;
+}
+
+bool LogCapture::Has(engine::LogLevel level, const std::string& line) const {
+  for (const auto& l : lines_)
+    if (l.first == level && l.second == line) return true;
+  return false;
+}
+
+// ----------------------------------------------------------- BoardTest ---
+
+void BoardTest::SetUp() {
+  Prefs().Reset();
+  Storage::ResetSalt();
+  Storage::Init(Storage::BuiltInSalt());
+  GameUser record;
+  record.guideStep = 4;
+  GameUser::SetInstance(record);
+  // A player past the first dealt board: refills are gravity refills.
+  Prefs().SetInt(PrefKeys::IsGuide1, 0);
+  engine::Random::InitState(20240611);
+  engine::Entropy::SetFixedSeed(77);
+
+  scene_ = std::make_unique<engine::Scene>(nullptr);
+  scene_->GetView().Fit(540, 960);  // no platform: the window size is set here
+  scene::RegisterBoardTemplates();
+  AudioSystem::Init();
+
+  canvas = scene_->CreateObject("Canvas");
+  canvas->SetSize({scene::kCanvasWidth, scene::kCanvasHeight});
+  canvas->SetLocalScale(engine::Vec3::One(scene::kCanvasToWorld));
+
+  // The scene root, without its start-up (its object never becomes active).
+  SceneObject* rootHolder = canvas->CreateChild("UIRoot");
+  rootHolder->SetActive(false);
+  ui = rootHolder->AddComponent<UIManager>();
+  UIManager::selfInstance = ui;
+
+  SceneObject* panelObj = canvas->CreateChild("GamePanel");
+  panelObj->Stretch();
+  panel = panelObj->AddComponent<GamePanel>();
+  ui->gamePanel = panel;
+
+  auto word = [&](const char* name) {
+    SceneObject* o = panelObj->CreateChild(name);
+    o->SetAnchoredPosition({0, 330});
+    o->SetActive(false);
+    return o;
+  };
+  greatWord = word("greatObject");
+  awesomeWord = word("awesomeObject");
+  amazingWord = word("amazingObject");
+  ohWowWord = word("ohWowObject");
+  SceneObject* floating = panelObj->CreateChild("floatingScoreText");
+  floating->SetAnchoredPosition({0, 200});
+  floatingText = floating->AddComponent<engine::TextVisual>();
+  floating->SetActive(false);
+  coinsLabel = panelObj->CreateChild("diamondQuantity")->AddComponent<engine::TextVisual>();
+
+  boardObj = panelObj->CreateChild("Game");
+  boardObj->SetAnchoredPosition({0, -70});
+  linesObj = boardObj->CreateChild("Lines");
+  linesObj->Stretch();
+  dotsObj = boardObj->CreateChild("Dots");
+  dotsObj->Stretch();
+  boardObj->AddComponent<TouchBase>();
+  game = boardObj->AddComponent<Game>();
+  game->cellHeight = 180.f;
+  game->offset = {40, 30};
+  game->dotsParent = dotsObj;
+  game->linesParent = linesObj;
+  game->greatObject = greatWord;
+  game->awesomeObject = awesomeWord;
+  game->amazingObject = amazingWord;
+  game->ohWowObject = ohWowWord;
+  game->floatingScoreText = floatingText;
+  game->diamondQuantity = coinsLabel;
+  ASSERT_EQ(Game::main, game);
+
+  game->GameInit();
+  ASSERT_EQ(game->dots.size(), 5u);
+  game->holdTouchTim = 0;
+}
+
+void BoardTest::TearDown() {
+  scene_.reset();
+  UIManager::selfInstance = nullptr;
+  engine::Entropy::UseSystem();
+  Prefs().Reset();
+  Storage::ResetSalt();
+}
+
+void BoardTest::Frames(int n, float dt) {
+  for (int i = 0; i < n; ++i) scene_->Tick(dt, {});
+}
+
+void BoardTest::Empty() {
+  game->ClearLine(false, -1);
+  game->ClearAllDots();
+}
+
+Dot* BoardTest::Put(int level, int x, int y) {
+  if (Dot* old = game->dots[x][y]) {
+    game->dots[x][y] = nullptr;
+    old->Clear(false);
+  }
+  Dot* d = game->NewDot(level, x, y, game->CellCenter(x, y));
+  game->dots[x][y] = d;
+  return d;
+}
+
+void BoardTest::SetBoard(std::initializer_list<const char*> rowsTopDown) {
+  ASSERT_EQ(rowsTopDown.size(), 7u);
+  Empty();
+  int y = 6;
+  for (const char* row : rowsTopDown) {
+    std::istringstream in(row);
+    std::string token;
+    for (int x = 0; x < 5; ++x) {
+      ASSERT_TRUE(static_cast<bool>(in >> token)) << "row " << y << " has fewer than 5 cells";
+      if (token != ".") Put(std::stoi(token), x, y);
+    }
+    --y;
+  }
+}
+
+void BoardTest::Drag(const std::vector<Cell>& path, bool release) {
+  if (path.empty()) return;
+  game->StartTouch(Centre(path.front()));
+  for (size_t i = 1; i < path.size(); ++i) game->HoldTouch(Centre(path[i]));
+  if (release) game->EndTouch(Centre(path.back()));
+}
+
+std::vector<Dot*> BoardTest::ChainTiles() const {
+  std::vector<Dot*> out;
+  for (Line* l : game->linkLines) out.push_back(l->linkDots.empty() ? nullptr : l->linkDots[0]->GetComponent<Dot>());
+  return out;
+}
+
+size_t BoardTest::SoundMark() { return AudioSystem::sfxs.size(); }
+
+std::vector<std::string> BoardTest::SoundsSince(size_t mark) {
+  std::vector<std::string> out;
+  for (size_t i = mark; i < AudioSystem::sfxs.size(); ++i) out.push_back(AudioSystem::sfxs[i]->Name());
+  return out;
+}
+
+Vec2 BoardTest::ScreenOf(Vec2 boardPoint) const {
+  return scene_->GetView().WorldToScreen(game->BoardToWorld(boardPoint));
+}
+
+std::vector<Dot*> BoardTest::AllTiles() const {
+  std::vector<Dot*> out;
+  dotsObj->GetComponentsInChildren<Dot>(out, true);
+  return out;
+}
+
+std::vector<int> BoardTest::LevelCounts() const {
+  std::vector<int> counts(41, 0);
+  for (int level : game->Levels())
+    if (level >= 0 && level <= 40) ++counts[static_cast<size_t>(level)];
+  return counts;
+}
+
+}  // namespace boardtest

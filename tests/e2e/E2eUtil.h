@@ -1,0 +1,71 @@
+// Runs the real game binary in headless mode for end-to-end tests.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("cindral-e2e-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // standard error and output together
+};
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// Runs `cindral <args>` with the dummy SDL drivers; `args` is shell-quoted
+// by the caller (test paths contain no special characters).
+inline RunResult RunGame(const std::string& args, const TempDir& dir) {
+  const std::string log = dir / "run-output.txt";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy \"" + std::string(CINDRAL_BINARY) + "\" " +
+                          args + " >\"" + log + "\" 2>&1";
+  const int status = std::system(cmd.c_str());
+  RunResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.output = ReadAll(log);
+  return r;
+}
+
+inline nlohmann::json ReadJson(const std::string& path) {
+  return nlohmann::json::parse(ReadAll(path), nullptr, false);
+}
+
+}  // namespace e2e

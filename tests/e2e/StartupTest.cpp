@@ -1,0 +1,100 @@
+// The program as a player and CI start it: headless runs, the store across
+// restarts, scripts and dumps.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/E2eUtil.h"
+
+using namespace e2e;
+
+namespace {
+
+TEST(Startup, HeadlessRunDumpsStampedStore) {
+  TempDir dir;
+  auto r = RunGame("--headless --frames 120 --data-dir " + dir / "data" + " --dump-state " + dir / "out.json", dir);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto dump = ReadJson(dir / "out.json");
+  ASSERT_TRUE(dump.is_object()) << ReadAll(dir / "out.json");
+  EXPECT_EQ(dump["entries"]["version"], "1.0");
+  EXPECT_EQ(dump["frame"], 120);
+  EXPECT_DOUBLE_EQ(dump["realtime"].get<double>(), 2.0);
+  EXPECT_EQ(dump["record"]["guideStep"], 0);
+  EXPECT_EQ(dump["record"]["version"], 2);
+  // Every key of the store is listed, the entries' own keys included.
+  EXPECT_TRUE(dump["prefs"].contains("key_version"));
+  EXPECT_TRUE(dump["prefs"].contains("key_version_s"));
+}
+
+TEST(Startup, StoreSurvivesRestartAndSetupLinesApply) {
+  TempDir dir;
+  WriteAll(dir / "first.txt",
+           "pref int Coins 7\npref float Cooldown_Pack 2.5\npref string Nickname Ada Lovelace\n"
+           "entry useInfo {\"guideStep\":4,\"bestRecord\":321}\n");
+  auto r1 = RunGame("--headless --frames 5 --data-dir " + dir / "data" + " --script " + dir / "first.txt", dir);
+  ASSERT_EQ(r1.exitCode, 0) << r1.output;
+  // A second process reads what the first one saved.
+  auto r2 = RunGame("--headless --frames 5 --data-dir " + dir / "data" + " --dump-state " + dir / "second.json", dir);
+  ASSERT_EQ(r2.exitCode, 0) << r2.output;
+  auto dump = ReadJson(dir / "second.json");
+  EXPECT_EQ(dump["prefs"]["Coins"], 7);
+  EXPECT_FLOAT_EQ(dump["prefs"]["Cooldown_Pack"].get<float>(), 2.5f);
+  EXPECT_EQ(dump["prefs"]["Nickname"], "Ada Lovelace");
+  EXPECT_EQ(dump["record"]["guideStep"], 4);
+  EXPECT_EQ(dump["record"]["bestRecord"], 321);
+  // The board saved its grid into the record on close; the fields stay.
+  auto stored = nlohmann::json::parse(dump["entries"]["useInfo"].get<std::string>());
+  EXPECT_EQ(stored["bestRecord"], 321);
+  EXPECT_EQ(stored["lastGames"].size(), 35u);
+}
+
+TEST(Startup, SameSeedAndScriptGiveIdenticalDumps) {
+  TempDir dir;
+  WriteAll(dir / "s.txt", "pref int Coins 3\nat 0.5 down 540 960\nat 0.6 up 540 960\nat 1 background\n"
+                          "at 1.5 foreground\nat 1 dump " + dir / "mid.json" + "\n");
+  std::string dumps[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string data = dir / ("data" + std::to_string(i));
+    const std::string out = dir / ("out" + std::to_string(i) + ".json");
+    auto r = RunGame("--headless --seed 42 --frames 400 --data-dir " + data + " --script " + dir / "s.txt" +
+                         " --dump-state " + out, dir);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    dumps[i] = ReadAll(out);
+  }
+  EXPECT_FALSE(dumps[0].empty());
+  EXPECT_EQ(dumps[0], dumps[1]);
+  EXPECT_TRUE(ReadJson(dir / "mid.json").is_object());
+}
+
+TEST(Startup, BadScriptStopsBeforeStartUp) {
+  TempDir dir;
+  WriteAll(dir / "bad.txt", "# fine\npref int Coins 1\nat 1 jump\n");
+  auto r = RunGame("--headless --frames 5 --data-dir " + dir / "data" + " --script " + dir / "bad.txt", dir);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(dir / "data")) << "the game must not have started";
+}
+
+TEST(Startup, BadArgumentsExitWithUsage) {
+  TempDir dir;
+  for (const char* args : {"--frames 0", "--frames", "--seed x", "--bogus", "--script /nonexistent/file"}) {
+    auto r = RunGame(std::string("--headless ") + args, dir);
+    EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+  }
+}
+
+TEST(Startup, DamagedStoreIsSetAsideAndGameStartsEmpty) {
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  WriteAll(dir / "data/prefs.json", "{\"format\":1,\"ints\":{\"Coins\":");
+  auto r = RunGame("--headless --frames 3 --data-dir " + dir / "data" + " --dump-state " + dir / "out.json", dir);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("set aside"), std::string::npos) << r.output;
+  bool asideFound = false;
+  for (auto& e : fs::directory_iterator(dir.Path() / "data"))
+    asideFound |= e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
+  EXPECT_TRUE(asideFound);
+  auto dump = ReadJson(dir / "out.json");
+  EXPECT_FALSE(dump["prefs"].contains("Coins"));
+  EXPECT_EQ(dump["entries"]["version"], "1.0");
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Order of the component hooks over an object's life.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "tests/engine/EngineTestUtil.h"
+
+using engine::Scene;
+using engine::SceneObject;
+using enginetest::Recorder;
+using Log = std::vector<std::string>;
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  // Returns what was logged since the last call.
+  Log Take() { return std::exchange(log, {}); }
+  void Tick() { scene.Tick(kDt, {}); }
+
+  Log log;  // outlives the scene, whose shutdown still writes to it
+  Scene scene{nullptr};
+};
+
+TEST_F(LifecycleTest, ActiveObjectRunsCreatedShownThenStartedBeforeFirstFrame) {
+  SceneObject* o = scene.CreateObject("o");
+  o->AddComponent<Recorder>(&log, "a");
+  EXPECT_EQ(Take(), (Log{"a.created", "a.shown"}));
+  Tick();
+  EXPECT_EQ(Take(), (Log{"a.started", "a.frame"}));
+  Tick();
+  EXPECT_EQ(Take(), (Log{"a.frame"}));
+}
+
+TEST_F(LifecycleTest, CreationWaitsUntilTheObjectIsFirstActive) {
+  SceneObject* parent = scene.CreateObject("parent");
+  SceneObject* child = parent->CreateChild("child");
+  parent->SetActive(false);
+  child->AddComponent<Recorder>(&log, "c");
+  Tick();
+  EXPECT_EQ(Take(), Log{});
+
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Log{"c.created", "c.shown"}));
+  Tick();
+  EXPECT_EQ(Take(), (Log{"c.started", "c.frame"}));
+}
+
+TEST_F(LifecycleTest, ActivationChangesOfAnAncestorShowTopDownAndHideBottomUp) {
+  SceneObject* parent = scene.CreateObject("parent");
+  SceneObject* child = parent->CreateChild("child");
+  parent->AddComponent<Recorder>(&log, "p");
+  child->AddComponent<Recorder>(&log, "c");
+  Tick();
+  Take();
+
+  parent->SetActive(false);
+  EXPECT_EQ(Take(), (Log{"c.hidden", "p.hidden"}));
+  Tick();
+  EXPECT_EQ(Take(), Log{}) << "no frame hooks while inactive";
+
+  // A child switched off by itself stays hidden when the parent comes back.
+  child->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Log{"p.shown"}));
+  child->SetActive(true);
+  EXPECT_EQ(Take(), (Log{"c.shown"}));
+  Tick();
+  EXPECT_EQ(Take(), (Log{"p.frame", "c.frame"})) << "created and started only once";
+}
+
+TEST_F(LifecycleTest, SetEnabledHidesAndShowsOnlyThatComponent) {
+  SceneObject* o = scene.CreateObject("o");
+  auto* a = o->AddComponent<Recorder>(&log, "a");
+  o->AddComponent<Recorder>(&log, "b");
+  Tick();
+  Take();
+
+  a->SetEnabled(false);
+  EXPECT_FALSE(a->IsActiveAndEnabled());
+  Tick();
+  EXPECT_EQ(Take(), (Log{"a.hidden", "b.frame"}));
+  a->SetEnabled(true);
+  Tick();
+  EXPECT_EQ(Take(), (Log{"a.shown", "b.frame", "a.frame"}));
+}
+
+TEST_F(LifecycleTest, ComponentEnabledForTheFirstTimeOnAnInactiveObjectWaitsForActivation) {
+  SceneObject* o = scene.CreateObject("o");
+  o->SetActive(false);
+  auto* a = o->AddComponent<Recorder>(&log, "a");
+  a->SetEnabled(false);
+  a->SetEnabled(true);
+  EXPECT_EQ(Take(), Log{});
+  o->SetActive(true);
+  EXPECT_EQ(Take(), (Log{"a.created", "a.shown"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotShownStartedOrUpdated) {
+  SceneObject* o = scene.CreateObject("o");
+  o->SetActive(false);
+  auto* a = o->AddComponent<Recorder>(&log, "a");
+  a->SetEnabled(false);
+  o->SetActive(true);
+  Tick();
+  EXPECT_EQ(Take(), (Log{"a.created"}));
+  a->SetEnabled(true);
+  Tick();
+  EXPECT_EQ(Take(), (Log{"a.shown", "a.started", "a.frame"}));
+}
+
+TEST_F(LifecycleTest, DestructionWaitsForTheEndOfTheFrame) {
+  SceneObject* doomed = scene.CreateObject("doomed");
+  SceneObject* child = doomed->CreateChild("child");
+  auto* killer = scene.CreateObject("killer")->AddComponent<Recorder>(&log, "k");
+  doomed->AddComponent<Recorder>(&log, "d");
+  child->AddComponent<Recorder>(&log, "c");
+  Tick();
+  Take();
+
+  bool existedAfterDestroy = false;
+  killer->onFrame = [&] {
+    doomed->Destroy();
+    existedAfterDestroy = scene.Find("doomed") == doomed && doomed->Destroying();
+    killer->onFrame = nullptr;
+  };
+  Tick();
+  EXPECT_TRUE(existedAfterDestroy);
+  // The doomed object still gets its frame; then hidden bottom-up, then destroyed.
+  EXPECT_EQ(Take(), (Log{"k.frame", "d.frame", "c.frame", "c.hidden", "d.hidden", "c.destroyed", "d.destroyed"}));
+  EXPECT_EQ(scene.Find("doomed"), nullptr);
+  EXPECT_EQ(scene.Find("child"), nullptr);
+  Tick();
+  EXPECT_EQ(Take(), (Log{"k.frame"}));
+}
+
+TEST_F(LifecycleTest, DestroyingAnInactiveObjectCallsOnlyTheHooksOfCreatedComponents) {
+  SceneObject* seen = scene.CreateObject("seen");
+  seen->AddComponent<Recorder>(&log, "s");
+  seen->SetActive(false);
+  SceneObject* never = scene.CreateObject("never");
+  never->SetActive(false);
+  never->AddComponent<Recorder>(&log, "n");
+  Take();
+
+  seen->Destroy();
+  never->Destroy();
+  Tick();
+  EXPECT_EQ(Take(), (Log{"s.destroyed"}));
+}
+
+TEST_F(LifecycleTest, DestroyingAChildAndItsParentInOneFrameRunsEachHookOnce) {
+  SceneObject* parent = scene.CreateObject("parent");
+  SceneObject* child = parent->CreateChild("child");
+  parent->AddComponent<Recorder>(&log, "p");
+  child->AddComponent<Recorder>(&log, "c");
+  Take();
+  child->Destroy();
+  parent->Destroy();
+  Tick();
+  EXPECT_EQ(Take(), (Log{"p.started", "c.started", "p.frame", "c.frame", "c.hidden", "p.hidden", "c.destroyed",
+                         "p.destroyed"}));
+}
+
+TEST_F(LifecycleTest, AppPausedAndFocusReachOnlyShownComponents) {
+  scene.CreateObject("on")->AddComponent<Recorder>(&log, "on");
+  SceneObject* off = scene.CreateObject("off");
+  off->AddComponent<Recorder>(&log, "off");
+  auto* disabled = scene.CreateObject("disabled")->AddComponent<Recorder>(&log, "dis");
+  off->SetActive(false);
+  disabled->SetEnabled(false);
+  Take();
+
+  scene.SendAppPaused(true);
+  scene.SendAppFocus(false);
+  scene.SendAppFocus(true);
+  scene.SendAppPaused(false);
+  EXPECT_EQ(Take(), (Log{"on.paused", "on.blur", "on.focus", "on.resumed"}));
+}
+
+TEST_F(LifecycleTest, ComponentShownDuringAFrameStartsInTheNextOne) {
+  SceneObject* late = scene.CreateObject("late");
+  late->SetActive(false);
+  late->AddComponent<Recorder>(&log, "late");
+  auto* first = scene.CreateObject("first")->AddComponent<Recorder>(&log, "f");
+  Tick();
+  Take();
+  first->onFrame = [&] {
+    late->SetActive(true);
+    first->onFrame = nullptr;
+  };
+  Tick();
+  EXPECT_EQ(Take(), (Log{"f.frame", "late.created", "late.shown"}));
+  Tick();
+  EXPECT_EQ(Take(), (Log{"late.started", "f.frame", "late.frame"}));
+}
+
+TEST_F(LifecycleTest, ComponentHiddenByAnEarlierOneGetsNoFrameThatFrame) {
+  auto* a = scene.CreateObject("a")->AddComponent<Recorder>(&log, "a");
+  SceneObject* b = scene.CreateObject("b");
+  b->AddComponent<Recorder>(&log, "b");
+  Tick();
+  Take();
+  a->onFrame = [&] { b->SetActive(false); };
+  Tick();
+  EXPECT_EQ(Take(), (Log{"a.frame", "b.hidden"}));
+}
+
+TEST_F(LifecycleTest, ReparentingUnderAnInactiveObjectHidesAndBackShows) {
+  SceneObject* shelf = scene.CreateObject("shelf");
+  shelf->SetActive(false);
+  SceneObject* o = scene.CreateObject("o");
+  o->AddComponent<Recorder>(&log, "o");
+  Take();
+  o->SetParent(shelf);
+  EXPECT_EQ(Take(), (Log{"o.hidden"}));
+  EXPECT_FALSE(o->ActiveInHierarchy());
+  o->SetParent(scene.Root());
+  EXPECT_EQ(Take(), (Log{"o.shown"}));
+}
+
+TEST_F(LifecycleTest, ShutdownHidesThenDestroysEverything) {
+  SceneObject* parent = scene.CreateObject("parent");
+  parent->AddComponent<Recorder>(&log, "p");
+  parent->CreateChild("child")->AddComponent<Recorder>(&log, "c");
+  Tick();
+  Take();
+  scene.Shutdown();
+  EXPECT_EQ(Take(), (Log{"c.hidden", "p.hidden", "c.destroyed", "p.destroyed"}));
+  EXPECT_TRUE(scene.IsShutDown());
+  Tick();
+  EXPECT_EQ(Take(), Log{}) << "a shut-down scene runs no more frames";
+}
+
+}  // namespace

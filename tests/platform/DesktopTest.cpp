@@ -1,0 +1,292 @@
+// The desktop backend under SDL's dummy video and audio drivers: start and
+// stop, events from SDL turned into neutral events, drawing through the
+// window's frame texture, and sound on and off.
+#include "tests/platform/PlatformTestUtil.h"
+
+using namespace platform_test;
+using platform::InputEvent;
+using Kind = platform::InputEvent::Kind;
+
+namespace {
+
+// 360 x 640 fits the dummy driver's 1024 x 768 display.
+std::unique_ptr<platform::Platform> MakeDesktop(const TempDir& dir, int width = 360, int height = 640) {
+  platform::PlatformOptions o;
+  o.dataDir = dir.Path().string();
+  o.windowWidth = width;
+  o.windowHeight = height;
+  std::string error;
+  auto p = platform::CreateDesktopPlatform(o, &error);
+  if (p) {
+    // Drop what SDL says about the new window.
+    std::vector<InputEvent> startup;
+    p->PollEvents(startup);
+  }
+  return p;
+}
+
+#define MAKE_DESKTOP_OR_SKIP(var, ...)   \
+  auto var = MakeDesktop(__VA_ARGS__); \
+  if (!var) GTEST_SKIP() << "no desktop backend here: " << SDL_GetError()
+
+SDL_Event Window(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+SDL_Event Key(SDL_Keycode sym, bool repeat = false) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+SDL_Event Mouse(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.which = which;
+  } else {
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = which;
+  }
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event Plain(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+TEST(Desktop, StartsDrawsAndStopsUnderTheDummyDriver) {
+  TempDir dir;
+  MAKE_DESKTOP_OR_SKIP(p, dir);
+  EXPECT_STREQ(p->Name(), "sdl");
+  EXPECT_TRUE(p->WantsDrawing());
+  EXPECT_EQ(p->Screen().pixelWidth, 360);
+  EXPECT_EQ(p->Screen().pixelHeight, 640);
+  EXPECT_GE(p->Screen().dpi, 0);
+
+  p->RegisterSprite("red", SolidSvg("#ff0000"));
+  p->SetTargetFrameRate(1000);
+  const double before = p->RealTimeSeconds();
+  for (int frame = 0; frame < 3; ++frame) {
+    p->BeginDraw({0, 0, 1, 1});
+    p->DrawSprite(Sprite("red", 100, 100, 80, {1, 1, 1, 1}));
+    platform::TextDraw t;
+    t.utf8 = "Cindral";
+    t.center = {180, 320};
+    t.boxWidth = 300;
+    p->DrawText(t);
+    p->FinishFrame();
+  }
+  EXPECT_GT(p->RealTimeSeconds(), before);
+  // The window's buffers were swapped: the picture still comes from the
+  // last frame.
+  std::string error;
+  const std::string path = dir / "desktop.png";
+  ASSERT_TRUE(p->SaveScreenshot(path, &error)) << error;
+  Image img(path);
+  ASSERT_TRUE(img.Loaded());
+  EXPECT_EQ(img.Width(), 360);
+  EXPECT_TRUE(Near(img.At(100, 100), 255, 0, 0)) << Describe(img.At(100, 100));
+  EXPECT_TRUE(Near(img.At(340, 20), 0, 0, 255)) << Describe(img.At(340, 20));
+
+  p->SetClipboard("copied ✓");
+  EXPECT_EQ(p->Clipboard(), "copied ✓");
+  EXPECT_FALSE(p->QuitRequested());
+  p->RequestQuit();
+  EXPECT_TRUE(p->QuitRequested());
+}
+
+TEST(Desktop, AWindowTooBigForTheDesktopShrinksAndStaysPortrait) {
+  TempDir dir;
+  MAKE_DESKTOP_OR_SKIP(p, dir, 900, 1600);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  const platform::ScreenMetrics m = p->Screen();
+  if (usable.w >= 900 && usable.h >= 1600) {
+    EXPECT_EQ(m.pixelWidth, 900);
+    EXPECT_EQ(m.pixelHeight, 1600);
+    return;
+  }
+  EXPECT_LE(m.pixelWidth, usable.w);
+  EXPECT_LE(m.pixelHeight, usable.h);
+  EXPECT_TRUE(m.pixelWidth == usable.w || m.pixelHeight == usable.h) << "as large as fits";
+  EXPECT_NEAR(static_cast<double>(m.pixelWidth) / m.pixelHeight, 9.0 / 16.0, 0.005);
+}
+
+TEST(Desktop, SdlEventsBecomeNeutralEvents) {
+  struct Expected {
+    Kind kind;
+    platform::PointerSource source = platform::PointerSource::Mouse;
+    platform::PointerPhase phase = platform::PointerPhase::Move;
+    int64_t finger = 0;
+    float x = 0, y = 0;
+  };
+  using platform::PointerPhase;
+  using platform::PointerSource;
+  struct Case {
+    const char* name;
+    bool multiTouch;
+    std::vector<SDL_Event> sdl;
+    std::vector<Expected> expected;
+  };
+  const Case cases[] = {
+      {"escape is back", true, {Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, true), Key(SDLK_a)}, {{Kind::Back}}},
+      {"android back", true, {Key(SDLK_AC_BACK)}, {{Kind::Back}}},
+      {"minimise and restore once each",
+       true,
+       {Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_HIDDEN), Window(SDL_WINDOWEVENT_RESTORED),
+        Window(SDL_WINDOWEVENT_SHOWN)},
+       {{Kind::Background}, {Kind::Foreground}}},
+      {"shown without a minimise", true, {Window(SDL_WINDOWEVENT_SHOWN)}, {}},
+      {"focus",
+       true,
+       {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+       {{Kind::FocusLost}, {Kind::FocusGained}}},
+      {"closing is one quit", true, {Window(SDL_WINDOWEVENT_CLOSE), Plain(SDL_QUIT)}, {{Kind::Quit}}},
+      {"resize", true, {Window(SDL_WINDOWEVENT_SIZE_CHANGED)}, {{Kind::Resized}}},
+      {"left mouse button",
+       true,
+       {Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), Mouse(SDL_MOUSEMOTION, 0, 15, 25),
+        Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 16, 26)},
+       {{Kind::Pointer, PointerSource::Mouse, PointerPhase::Down, 0, 10, 20},
+        {Kind::Pointer, PointerSource::Mouse, PointerPhase::Move, 0, 15, 25},
+        {Kind::Pointer, PointerSource::Mouse, PointerPhase::Up, 0, 16, 26}}},
+      {"other buttons and mice made from touches",
+       true,
+       {Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 20),
+        Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, SDL_TOUCH_MOUSEID)},
+       {}},
+      {"fingers in pixels",
+       true,
+       {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), Finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f),
+        Finger(SDL_FINGERUP, 7, 1, 1)},
+       {{Kind::Pointer, PointerSource::Touch, PointerPhase::Down, 7, 180, 160},
+        {Kind::Pointer, PointerSource::Touch, PointerPhase::Move, 7, 90, 320},
+        {Kind::Pointer, PointerSource::Touch, PointerPhase::Up, 7, 360, 640}}},
+      {"one finger only without multi-touch",
+       false,
+       {Finger(SDL_FINGERDOWN, 1, 0, 0), Finger(SDL_FINGERDOWN, 2, 0, 0), Finger(SDL_FINGERMOTION, 2, 0, 0),
+        Finger(SDL_FINGERUP, 2, 0, 0), Finger(SDL_FINGERUP, 1, 0, 0), Finger(SDL_FINGERDOWN, 2, 0, 0)},
+       {{Kind::Pointer, PointerSource::Touch, PointerPhase::Down, 1},
+        {Kind::Pointer, PointerSource::Touch, PointerPhase::Up, 1},
+        {Kind::Pointer, PointerSource::Touch, PointerPhase::Down, 2}}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MAKE_DESKTOP_OR_SKIP(p, dir);
+    p->SetMultiTouch(c.multiTouch);
+    // An injected event comes first, as it was queued before the poll.
+    InputEvent injected;
+    injected.kind = Kind::Back;
+    p->InjectEvent(injected);
+    for (SDL_Event e : c.sdl) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    std::vector<InputEvent> got;
+    p->PollEvents(got);
+    ASSERT_EQ(got.size(), c.expected.size() + 1);
+    EXPECT_EQ(got[0].kind, Kind::Back);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      const InputEvent& g = got[i + 1];
+      const Expected& x = c.expected[i];
+      SCOPED_TRACE("event " + std::to_string(i));
+      EXPECT_EQ(g.kind, x.kind);
+      if (x.kind != Kind::Pointer) continue;
+      EXPECT_EQ(g.source, x.source);
+      EXPECT_EQ(g.phase, x.phase);
+      EXPECT_EQ(g.fingerId, x.finger);
+      EXPECT_FLOAT_EQ(g.x, x.x);
+      EXPECT_FLOAT_EQ(g.y, x.y);
+    }
+  }
+}
+
+platform::SoundClipData Tone(const std::string& name, int milliseconds) {
+  platform::SoundClipData clip{name, 22050, {}};
+  clip.samples.resize(static_cast<size_t>(22050 * milliseconds / 1000));
+  for (size_t i = 0; i < clip.samples.size(); ++i) clip.samples[i] = static_cast<int16_t>((i % 50) * 400 - 10000);
+  return clip;
+}
+
+TEST(Desktop, VoicesPlayOnMixerChannelsAndEnd) {
+  TempDir dir;
+  MAKE_DESKTOP_OR_SKIP(p, dir);
+  if (!p->AudioAvailable()) GTEST_SKIP() << "the dummy audio driver did not open";
+  p->RegisterClip(Tone("blip", 60));
+  p->RegisterClip(Tone("music", 200));
+  EXPECT_EQ(p->PlayClip("missing", 1, false), 0);
+
+  const platform::VoiceId blip = p->PlayClip("blip", 0.8f, false);
+  const platform::VoiceId music = p->PlayClip("music", 0.5f, true);
+  ASSERT_NE(blip, 0);
+  ASSERT_NE(music, 0);
+  EXPECT_NE(blip, music);
+  EXPECT_TRUE(p->VoicePlaying(blip));
+  p->PauseVoice(music, true);
+  EXPECT_TRUE(p->VoicePlaying(music)) << "paused is not ended";
+  p->PauseVoice(music, false);
+  p->SetVoiceVolume(music, 0.1f);
+
+  // The blip ends by itself; the loop goes on.
+  const double start = p->RealTimeSeconds();
+  while (p->VoicePlaying(blip) && p->RealTimeSeconds() - start < 3) SDL_Delay(5);
+  EXPECT_FALSE(p->VoicePlaying(blip));
+  EXPECT_TRUE(p->VoicePlaying(music));
+  p->StopVoice(music);
+  EXPECT_FALSE(p->VoicePlaying(music));
+
+  // More voices than channels at the start: the mixer grows, ids stay unique.
+  std::vector<platform::VoiceId> many;
+  for (int i = 0; i < 40; ++i) many.push_back(p->PlayClip("music", 0.1f, true));
+  std::sort(many.begin(), many.end());
+  EXPECT_EQ(std::adjacent_find(many.begin(), many.end()), many.end());
+  EXPECT_EQ(std::count(many.begin(), many.end(), 0), 0);
+  for (platform::VoiceId v : {blip, music}) EXPECT_EQ(std::count(many.begin(), many.end(), v), 0);
+  // A stopped voice's id does not reach the voice that took its channel.
+  p->StopVoice(music);
+  for (platform::VoiceId v : many) EXPECT_TRUE(p->VoicePlaying(v));
+  // A clip registered again replaces the old sound, playing voices included.
+  p->RegisterClip(Tone("music", 100));
+  for (platform::VoiceId v : many) EXPECT_FALSE(p->VoicePlaying(v));
+  const auto played = p->PlayedClips();
+  ASSERT_EQ(played.size(), 42u);
+  EXPECT_EQ(played[0], "blip");
+  EXPECT_EQ(played[1], "music");
+}
+
+TEST(Desktop, WithoutASoundDeviceTheGameGoesOnSilently) {
+  ScopedEnv noAudio("SDL_AUDIODRIVER", "no-such-driver");
+  TempDir dir;
+  MAKE_DESKTOP_OR_SKIP(p, dir);
+  EXPECT_FALSE(p->AudioAvailable());
+  p->RegisterClip(Tone("blip", 60));
+  const platform::VoiceId v = p->PlayClip("blip", 1, false);
+  EXPECT_EQ(v, 0);
+  p->StopVoice(v);
+  p->PauseVoice(1, true);
+  EXPECT_FALSE(p->VoicePlaying(1));
+  EXPECT_TRUE(p->PlayedClips().empty());
+  p->BeginDraw({0, 0, 0, 1});
+  p->FinishFrame();
+}
+
+}  // namespace
