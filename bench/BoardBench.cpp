@@ -60,6 +60,8 @@ void BM_FullMove(benchmark::State& state) {
   HeadlessGame g(false);
   for (auto _ : state) {
     state.PauseTiming();
+    // Let the last move settle so its tiles are back in the pool, as in play.
+    for (int i = 0; i < 90; ++i) g.runtime->RunFrame();
     g.SetChain();
     state.ResumeTiming();
     // Release: merge, refill, highest-block record.

@@ -45,6 +45,9 @@ int FloorLog2(int64_t v) {
   return l;
 }
 
+// The level after `level`; a damaged save may hold the largest int.
+int NextLevel(int level) { return level < std::numeric_limits<int>::max() ? level + 1 : level; }
+
 int DigitCount(int64_t v) {
   int d = 1;
   for (int64_t x = v < 0 ? -(v / 10) : v / 10; x > 0; x /= 10) ++d;
@@ -88,8 +91,9 @@ std::string Game::FormatNumber(int64_t n) {
 
 std::string Game::FormatScore(int64_t v) {
   if (v < 1000000) return Grouped(v);
-  if (v <= 999999999) return FormatOneDecimal(static_cast<double>(v) / 1e6) + "M";
-  if (v <= 999999999999LL) return FormatOneDecimal(static_cast<double>(v) / 1e9) + "B";
+  // The unit is chosen after rounding to a tenth: 999.95M shows as 1B.
+  if (v < 999950000) return FormatOneDecimal(static_cast<double>(v) / 1e6) + "M";
+  if (v < 999950000000LL) return FormatOneDecimal(static_cast<double>(v) / 1e9) + "B";
   return FormatOneDecimal(static_cast<double>(v) / 1e12) + "T";
 }
 
@@ -274,13 +278,16 @@ void Game::GameInit() {
   undoDotList.reset();
   undoDotTarget.reset();
   undoScore = 0;
-  // The guided first game joins later; until then every board is a normal one.
+  // The guided first game joins later; until then a player who has not had
+  // it starts where it would end: on a freshly dealt board.
   isGuide = false;
+  const bool guideStillDue =
+      GameUser::Instance().guideStep < 4 && Prefs().GetInt(PrefKeys::IsGuide1, 1) == 1;
   if (isGuide) {
     GuideFill();
   } else {
     AudioSystem::playEffect(Res::SFX_PAGE_FLIP_MORE);
-    FillDots(true);
+    FillDots(!guideStillDue);
   }
   Step();
 }
@@ -434,7 +441,7 @@ void Game::HoldTouch(Vec2 pos) {
       Line* last = linkLines.back();
       if (last->linkDots.size() > 1) last->linkDots.erase(last->linkDots.begin() + 1);
       nowLinkLv = last->numberLevel;
-      maxLinkLv = nowLinkLv + (linkLines.size() > 1 ? 1 : 0);
+      maxLinkLv = linkLines.size() > 1 ? NextLevel(nowLinkLv) : nowLinkLv;
       AudioSystem::playEffect(std::string(Res::SFX_DOT_HEAD) + std::to_string(linkLines.size() % 14 + 1));
       break;
     }
@@ -447,7 +454,7 @@ void Game::HoldTouch(Vec2 pos) {
       last->linkDots.push_back(touched->Object());
       if (Line* next = NewLine(touched)) linkLines.push_back(next);
       nowLinkLv = touched->numberLevel;
-      maxLinkLv = touched->numberLevel + 1;
+      maxLinkLv = NextLevel(touched->numberLevel);
       AudioSystem::playEffect(std::string(Res::SFX_DOT_HEAD) + std::to_string(linkLines.size() % 14 + 1));
     }
   }
@@ -457,7 +464,11 @@ void Game::HoldTouch(Vec2 pos) {
 void Game::EndTouch(Vec2 /*pos*/) {
   // A tap in hammer mode joins with the power-ups.
   if (tipStatus == TIPSTATUS::REMOVE) return;
-  if (linkLines.size() < 2) return;
+  if (linkLines.size() < 2) {
+    // A single tile merges nothing; its segment must not stay on screen.
+    ClearLine(false, -1);
+    return;
+  }
   ReleaseChain();
 }
 

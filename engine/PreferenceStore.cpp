@@ -158,7 +158,9 @@ std::optional<std::map<std::string, PreferenceStore::Value>> PreferenceStore::Pa
   return out;
 }
 
-bool PreferenceStore::Save() {
+PreferenceStore::~PreferenceStore() { StopWriter(); }
+
+bool PreferenceStore::WriteNow() {
   if (!platform_) return false;
   std::string error;
   if (!platform_->WriteFileAtomic(path_, Serialize(), &error)) {
@@ -167,6 +169,79 @@ bool PreferenceStore::Save() {
   }
   dirty_ = false;
   return true;
+}
+
+bool PreferenceStore::Save() {
+  if (!platform_) return false;
+  if (writeBehind_) {
+    saveRequested_ = true;
+    return true;
+  }
+  return WriteNow();
+}
+
+void PreferenceStore::SetWriteBehind(bool on) {
+  if (on == writeBehind_) return;
+  if (on) {
+    writeBehind_ = true;
+    stopWriter_ = false;
+    writer_ = std::thread([this] { WriterLoop(); });
+    return;
+  }
+  StopWriter();
+  writeBehind_ = false;
+  for (auto& e : writerErrors_) Log::Error(e);
+  writerErrors_.clear();
+  if (saveRequested_) {
+    saveRequested_ = false;
+    WriteNow();
+  }
+}
+
+void PreferenceStore::StopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopWriter_ = true;
+  }
+  wake_.notify_all();
+  writer_.join();
+}
+
+void PreferenceStore::EndFrame() {
+  if (!writeBehind_) return;
+  std::vector<std::string> errors;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    errors.swap(writerErrors_);
+    if (saveRequested_ && platform_) {
+      pendingText_ = Serialize();
+      saveRequested_ = false;
+      dirty_ = false;
+    }
+  }
+  wake_.notify_all();
+  for (auto& e : errors) Log::Error(e);
+}
+
+void PreferenceStore::WriterLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopWriter_ || pendingText_.has_value(); });
+    if (pendingText_) {
+      std::string text = std::move(*pendingText_);
+      pendingText_.reset();
+      const std::string path = path_;
+      platform::Platform* p = platform_;
+      lock.unlock();
+      std::string error;
+      const bool ok = p && p->WriteFileAtomic(path, text, &error);
+      lock.lock();
+      if (!ok) writerErrors_.push_back("The preference store could not be saved to " + path + ": " + error);
+      continue;
+    }
+    if (stopWriter_) return;
+  }
 }
 
 }  // namespace engine

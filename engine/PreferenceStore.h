@@ -2,10 +2,14 @@
 // file of the player's data folder. Setting a key gives it the new type.
 #pragma once
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
+#include <vector>
 
 namespace platform {
 class Platform;
@@ -39,8 +43,21 @@ class PreferenceStore {
   void DeleteAll();
 
   // Writes the file atomically. Returns false (and logs) when it failed.
+  // In write-behind mode the write is only requested: the frame loop hands
+  // the store's text to a writer thread once per frame (EndFrame), so the
+  // many small saves of play cost the frame nothing.
   bool Save();
   bool Dirty() const { return dirty_; }
+
+  // Write-behind mode (on while the frame loop runs). Turning it off waits
+  // for the writer and writes any requested save at once.
+  void SetWriteBehind(bool on);
+  bool WriteBehind() const { return writeBehind_; }
+  // Once per frame: hands a requested save to the writer; reports the
+  // writer's failures in the log.
+  void EndFrame();
+
+  ~PreferenceStore();
 
   const std::map<std::string, Value>& All() const { return values_; }
 
@@ -53,6 +70,18 @@ class PreferenceStore {
   std::string path_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
+
+  bool WriteNow();
+  void WriterLoop();
+  void StopWriter();
+  bool writeBehind_ = false;
+  bool saveRequested_ = false;
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<std::string> pendingText_;  // newest text waiting to be written
+  bool stopWriter_ = false;
+  std::vector<std::string> writerErrors_;
 };
 
 inline PreferenceStore& Prefs() { return PreferenceStore::Get(); }

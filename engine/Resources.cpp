@@ -9,6 +9,13 @@ Resources& Resources::Get() {
   return r;
 }
 
+void Resources::SetPlatform(platform::Platform* p) {
+  platform_ = p;
+  if (!platform_) return;
+  for (const auto& [name, svg] : sprites_) platform_->RegisterSprite(name, svg);
+  for (const auto& [name, clip] : clips_) platform_->RegisterClip(clip);
+}
+
 void Resources::Clear() {
   sprites_.clear();
   clips_.clear();

@@ -19,7 +19,8 @@ class Resources {
   using Template = std::function<SceneObject*(SceneObject* parent)>;
 
   static Resources& Get();
-  void SetPlatform(platform::Platform* p) { platform_ = p; }
+  // Hands every sprite and clip already known to a new platform too.
+  void SetPlatform(platform::Platform* p);
   void Clear();
 
   // A text resource: "<assets>/<name>.txt", or "<assets>/<name>" as it is.

@@ -9,7 +9,10 @@ namespace engine {
 
 using platform::InputEvent;
 
-Runtime::Runtime(platform::Platform* platform) : platform_(platform), scene_(std::make_unique<Scene>(platform)) {}
+Runtime::Runtime(platform::Platform* platform) : platform_(platform), scene_(std::make_unique<Scene>(platform)) {
+  // While frames run, saves are written behind the frame by a writer thread.
+  PreferenceStore::Get().SetWriteBehind(true);
+}
 
 Runtime::~Runtime() {
   if (!closed_) Close();
@@ -94,6 +97,7 @@ bool Runtime::RunFrame() {
     firstRealTime_ = realTime;
   }
   scene_->Tick(realTime - scene_->Clock().realTime, events);
+  PreferenceStore::Get().EndFrame();
   if (afterFrame) afterFrame();
   platform_->FinishFrame();
   if (platform_->QuitRequested()) {
@@ -108,6 +112,8 @@ void Runtime::Close() {
   closed_ = true;
   if (!background_) scene_->SendAppPaused(true);
   scene_->Shutdown();
+  // Waits for the writer, then writes the store a last time.
+  PreferenceStore::Get().SetWriteBehind(false);
   PreferenceStore::Get().Save();
 }
 

@@ -91,6 +91,7 @@ void Scene::Unregister(Component* c) {
 }
 
 void Scene::ForgetComponent(Component* c) {
+  controlsValid_ = false;
   Unregister(c);
   CancelInvoke(c, nullptr);
   StopRoutines(c);
@@ -374,10 +375,42 @@ void Scene::DrawObject(SceneObject* obj, DrawContext& ctx) {
   if (!obj->ActiveSelf()) return;
   const float saved = ctx.alpha;
   if (auto* g = obj->GetComponent<FadeGroup>(); g && g->Enabled()) ctx.alpha *= g->alpha;
+  const float savedClip[4] = {ctx.clipX, ctx.clipY, ctx.clipW, ctx.clipH};
+  bool clipped = false;
+  if (auto* clip = obj->GetComponent<ClipRegion>(); clip && clip->Enabled() && ctx.alpha > 0.f) {
+    Vec2 c[4];
+    ctx.Corners(obj, c);
+    float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+    for (const Vec2& p : c) {
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+    if (ctx.clipW > 0) {  // inside an outer clip: keep the overlap
+      x0 = std::max(x0, ctx.clipX);
+      y0 = std::max(y0, ctx.clipY);
+      x1 = std::min(x1, ctx.clipX + ctx.clipW);
+      y1 = std::min(y1, ctx.clipY + ctx.clipH);
+    }
+    ctx.clipX = x0;
+    ctx.clipY = y0;
+    ctx.clipW = std::max(0.01f, x1 - x0);
+    ctx.clipH = std::max(0.01f, y1 - y0);
+    platform_->SetClip(ctx.clipX, ctx.clipY, ctx.clipW, ctx.clipH);
+    clipped = true;
+  }
   if (ctx.alpha > 0.f) {
     for (auto& c : obj->Components())
       if (c->Draws() && c->Enabled()) c->Draw(ctx);
     for (size_t i = 0; i < obj->ChildCount(); ++i) DrawObject(obj->Child(i), ctx);
+  }
+  if (clipped) {
+    ctx.clipX = savedClip[0];
+    ctx.clipY = savedClip[1];
+    ctx.clipW = savedClip[2];
+    ctx.clipH = savedClip[3];
+    platform_->SetClip(ctx.clipX, ctx.clipY, ctx.clipW, ctx.clipH);
   }
   ctx.alpha = saved;
 }
@@ -395,8 +428,15 @@ void Scene::CollectControls(SceneObject* obj, float alpha, bool interactable, st
 }
 
 Visual* Scene::ControlAt(Vec2 screen) const {
-  std::vector<Visual*> all;
-  CollectControls(root_.get(), 1.f, true, all);
+  // Asked every frame (the board skips the pointer over controls): the list
+  // of tap targets is gathered once per frame.
+  if (controlsFrame_ != clock_.frame || !controlsValid_) {
+    controls_.clear();
+    CollectControls(root_.get(), 1.f, true, controls_);
+    controlsFrame_ = clock_.frame;
+    controlsValid_ = true;
+  }
+  const auto& all = controls_;
   const Vec2 world = view_.ScreenToWorld(screen);
   for (auto it = all.rbegin(); it != all.rend(); ++it)
     if ((*it)->Object()->ContainsWorldPoint(world)) return *it;

@@ -144,7 +144,10 @@ class Scene {
   };
   std::vector<DelayedCall> delayed_;
   std::vector<SceneObject*> toDestroy_;
-  class Visual* pressed_ = nullptr;  // control that received the pointer press
+  class Visual* pressed_ = nullptr;
+  mutable std::vector<class Visual*> controls_;  // tap targets of this frame
+  mutable uint64_t controlsFrame_ = 0;
+  mutable bool controlsValid_ = false;  // control that received the pointer press
   bool shutDown_ = false;
   int resumeDepth_ = 0;
   std::vector<std::shared_ptr<RoutineState>> graveyard_;

@@ -25,6 +25,8 @@ class DrawContext {
   platform::Platform* GetPlatform() const { return platform_; }
   const View& GetView() const { return *view_; }
   float alpha = 1.f;
+  // The clip rectangle in force (pixels); width <= 0 means none.
+  float clipX = 0, clipY = 0, clipW = 0, clipH = 0;
 
   // Corners of `obj`'s layout rectangle in window pixels (top-left first,
   // clockwise on screen). `inset` grows (>1) or shrinks the rectangle.
@@ -91,6 +93,10 @@ class PushButton : public Visual {
   bool pressed_ = false;
   std::vector<std::function<void()>> onClick_;
 };
+
+// Clips the drawing of its object's subtree to the object's rectangle (its
+// axis-aligned bounds on screen).
+class ClipRegion : public Component {};
 
 // Multiplies the alpha of everything below it; can block taps.
 class FadeGroup : public Component {

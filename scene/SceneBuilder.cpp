@@ -103,6 +103,8 @@ void BuildScene(engine::Scene& s) {
   auto* clockLabel = Text(clock, "00:00", 38, {0.85f, 0.9f, 1.f, 0.8f}, false);
 
   SceneObject* boardObj = Child(panelObj, "Game", {0.5f, 0.5f}, {0, kBoardY}, {860, 1410});
+  // Tiles falling in from above appear at the board's edge.
+  boardObj->AddComponent<engine::ClipRegion>();
   SceneObject* boardBack = boardObj->CreateChild("BGActive");
   boardBack->Stretch();
   Image(boardBack, "board_back");

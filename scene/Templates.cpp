@@ -73,7 +73,7 @@ SceneObject* BuildLine(SceneObject* parent) {
   root->SetSize({0, 0});
   SceneObject* bar = root->CreateChild("bar");
   bar->Layout().pivot = {0.f, 0.5f};
-  bar->SetSize({0, 40});
+  bar->SetSize({0, 58});
   auto* img = Image(bar, "link_bar");
   auto* line = root->AddComponent<Line>();
   line->baseLineTran = bar;

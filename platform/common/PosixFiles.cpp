@@ -161,13 +161,17 @@ bool AppendToFile(const std::string& path, const std::string& data) {
   return ::close(fd) == 0 && ok;
 }
 
-bool RenamePath(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool RenamePath(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 bool PathExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
 
-bool RemovePath(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemovePath(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
 
 }  // namespace platform::posix

@@ -35,13 +35,21 @@ bool PosixPlatform::AppendFile(const std::string& path, const std::string& data)
   return posix::AppendToFile(path, data);
 }
 
-bool PosixPlatform::RenameFile(const std::string& from, const std::string& to) { return posix::RenamePath(from, to); }
+bool PosixPlatform::RenameFile(const std::string& from, const std::string& to) {
+  return posix::RenamePath(from, to);
+}
 
-bool PosixPlatform::FileExists(const std::string& path) const { return posix::PathExists(path); }
+bool PosixPlatform::FileExists(const std::string& path) const {
+  return posix::PathExists(path);
+}
 
-bool PosixPlatform::RemoveFile(const std::string& path) { return posix::RemovePath(path); }
+bool PosixPlatform::RemoveFile(const std::string& path) {
+  return posix::RemovePath(path);
+}
 
-void PosixPlatform::WriteConsole(int level, const std::string& line) { posix::WriteConsoleLine(level, line); }
+void PosixPlatform::WriteConsole(int level, const std::string& line) {
+  posix::WriteConsoleLine(level, line);
+}
 
 HttpResponse PosixPlatform::HttpRequest(const std::string&, const std::string&, const std::string&,
                                         const std::vector<std::pair<std::string, std::string>>&) {
@@ -60,8 +68,12 @@ bool PosixPlatform::OpenUrl(const std::string& url) {
   return LaunchUrl(url);
 }
 
-bool PosixPlatform::NetworkReachable() const { return posix::NetworkReachableFromEnv(); }
+bool PosixPlatform::NetworkReachable() const {
+  return posix::NetworkReachableFromEnv();
+}
 
-std::string PosixPlatform::SystemLanguage() const { return posix::SystemLanguageFromEnv(); }
+std::string PosixPlatform::SystemLanguage() const {
+  return posix::SystemLanguageFromEnv();
+}
 
 }  // namespace platform

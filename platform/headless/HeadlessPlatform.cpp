@@ -62,17 +62,29 @@ void HeadlessPlatform::FinishFrame() {
   posix::ReapChildren();
 }
 
-ScreenMetrics HeadlessPlatform::Screen() const { return {width_, height_, kHeadlessDpi}; }
+ScreenMetrics HeadlessPlatform::Screen() const {
+  return {width_, height_, kHeadlessDpi};
+}
 
 void HeadlessPlatform::RegisterSprite(const std::string& name, const std::string& svgText) {
   canvas_->RegisterSprite(name, svgText);
 }
 
-void HeadlessPlatform::BeginDraw(const RGBA& clear) { canvas_->BeginDraw(clear); }
-void HeadlessPlatform::DrawSprite(const SpriteDraw& d) { canvas_->DrawSprite(d); }
-void HeadlessPlatform::DrawText(const TextDraw& d) { canvas_->DrawText(d); }
-void HeadlessPlatform::DrawRect(const RectDraw& d) { canvas_->DrawRect(d); }
-void HeadlessPlatform::SetClip(float x, float y, float w, float h) { canvas_->SetClip(x, y, w, h); }
+void HeadlessPlatform::BeginDraw(const RGBA& clear) {
+  canvas_->BeginDraw(clear);
+}
+void HeadlessPlatform::DrawSprite(const SpriteDraw& d) {
+  canvas_->DrawSprite(d);
+}
+void HeadlessPlatform::DrawText(const TextDraw& d) {
+  canvas_->DrawText(d);
+}
+void HeadlessPlatform::DrawRect(const RectDraw& d) {
+  canvas_->DrawRect(d);
+}
+void HeadlessPlatform::SetClip(float x, float y, float w, float h) {
+  canvas_->SetClip(x, y, w, h);
+}
 
 TextMetrics HeadlessPlatform::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
   return canvas_->MeasureText(utf8, pixelSize, bold);

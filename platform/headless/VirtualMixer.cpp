@@ -28,7 +28,9 @@ VoiceId VirtualMixer::Play(const std::string& clip, float volume, bool loop, int
   return id;
 }
 
-void VirtualMixer::Stop(VoiceId id) { voices_.erase(id); }
+void VirtualMixer::Stop(VoiceId id) {
+  voices_.erase(id);
+}
 
 void VirtualMixer::Pause(VoiceId id, bool paused, int64_t frame) {
   auto it = voices_.find(id);

@@ -11,7 +11,9 @@ constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 256;
 constexpr size_t kPlayedLimit = 65536;
 
-int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+int MixVolume(float v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 Audio::Audio(Logger log) : log_(std::move(log)) {
@@ -48,8 +50,8 @@ void Audio::RegisterClip(const SoundClipData& clip) {
     return;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(channels_),
-                        frequency_) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(channels_), frequency_) <
+      0) {
     if (log_) log_(1, "the sound " + clip.name + " cannot be converted: " + SDL_GetError());
     return;
   }

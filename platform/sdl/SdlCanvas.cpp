@@ -17,15 +17,47 @@ constexpr size_t kSpriteTextureLimit = 384;
 constexpr size_t kTextTextureLimit = 512;
 constexpr int kMaxTextPixels = 1024;
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+Uint8 ToByte(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
-SDL_Color ToColor(const RGBA& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+SDL_Color ToColor(const RGBA& c) {
+  return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
-float Distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float Distance(const Point& a, const Point& b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // Two triangles over the quad's corners (top-left, top-right, bottom-right,
 // bottom-left), texture coordinates over the whole texture.
+// Quads that are not turned go through the renderer's plain copy, which the
+// software renderer blits far faster than it fills triangles.
 void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Point (&corners)[4], SDL_Color color) {
+  constexpr float kEps = 0.01f;
+  const bool upright = std::fabs(corners[0].y - corners[1].y) < kEps && std::fabs(corners[2].y - corners[3].y) < kEps &&
+                       std::fabs(corners[0].x - corners[3].x) < kEps && std::fabs(corners[1].x - corners[2].x) < kEps &&
+                       corners[1].x > corners[0].x && corners[3].y > corners[0].y;
+  if (upright && texture) {
+    const SDL_FRect dst{corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[3].y - corners[0].y};
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    if (mode == SDL_BLENDMODE_NONE && color.a < 255) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    if (mode == SDL_BLENDMODE_NONE) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    return;
+  }
+  if (upright) {
+    const SDL_FRect r{corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[3].y - corners[0].y};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer, &r);
+    return;
+  }
   static const SDL_FPoint kUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   SDL_Vertex v[4];
@@ -33,13 +65,46 @@ void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Point (&corner
   SDL_RenderGeometry(renderer, texture, v, 4, kIndices, 6);
 }
 
-int TextPixels(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, kMaxTextPixels); }
+// Sizes and positions come from the game's layout as floats; a NaN or a
+// huge value must never reach a cast to int, which would be undefined.
+int ToInt(double v, int lo, int hi) {
+  if (!(v >= lo)) return lo;  // NaN lands here too
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
+}
+
+constexpr int kFar = 1 << 24;
+
+int TextPixels(float size) {
+  return ToInt(std::round(size), 1, kMaxTextPixels);
+}
 
 }  // namespace
 
+namespace {
+bool IsOpaque(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+  bool opaque = s->format->BytesPerPixel == 4;
+  for (int y = 0; opaque && y < s->h; ++y) {
+    const auto* row = static_cast<const Uint32*>(static_cast<const void*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch));
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & s->format->Amask) != s->format->Amask) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return opaque;
+}
+}  // namespace
+
 int SpriteBucket(int pixels) {
-  constexpr int kStep = 16, kMin = 8, kMax = 2048;
+  constexpr int kStep = 16, kMin = 8, kMax = 2048, kExactFrom = 256;
   if (pixels <= kMin) return kMin;
+  // Large pictures (backgrounds, panels) keep their size while they are
+  // shown: rasterised at exactly that size they are copied without scaling.
+  if (pixels >= kExactFrom) return std::min(pixels, kMax);
   const int rounded = (pixels + kStep - 1) / kStep * kStep;
   return std::min(rounded, kMax);
 }
@@ -53,6 +118,11 @@ Canvas::Canvas(SDL_Renderer* renderer, bool frameTexture, Logger log)
                         if (t.texture) SDL_DestroyTexture(t.texture);
                         t.texture = nullptr;
                       }),
+      spriteSurfaces_(64,
+                      [](SDL_Surface*& s) {
+                        if (s) SDL_FreeSurface(s);
+                        s = nullptr;
+                      }),
       textTextures_(kTextTextureLimit,
                     [](Texture& t) {
                       if (t.texture) SDL_DestroyTexture(t.texture);
@@ -64,6 +134,7 @@ Canvas::Canvas(SDL_Renderer* renderer, bool frameTexture, Logger log)
 
 Canvas::~Canvas() {
   spriteTextures_.Clear();
+  spriteSurfaces_.Clear();
   textTextures_.Clear();
   if (frame_) SDL_DestroyTexture(frame_);
   text_.reset();
@@ -74,12 +145,15 @@ void Canvas::WarnOnce(const std::string& key, const std::string& line) {
   if (log_) log_(1, line);
 }
 
-bool Canvas::OutputSize(int* w, int* h) const { return SDL_GetRendererOutputSize(renderer_, w, h) == 0; }
+bool Canvas::OutputSize(int* w, int* h) const {
+  return SDL_GetRendererOutputSize(renderer_, w, h) == 0;
+}
 
 void Canvas::RegisterSprite(const std::string& name, const std::string& svgText) {
   sprites_[name] = svgText;
   // A new picture under an old name: forget the old rasters.
   spriteTextures_.EraseIf([&](const SpriteKey& k) { return k.name == name; });
+  spriteSurfaces_.EraseIf([&](const SpriteKey& k) { return k.name == name; });
   warned_.erase("sprite:" + name);
 }
 
@@ -110,29 +184,58 @@ void Canvas::BeginDraw(const RGBA& clear) {
   drawn_ = true;
 }
 
-const Canvas::Texture* Canvas::SpriteTexture(const std::string& name, int w, int h) {
+SDL_Surface* Canvas::SpriteSurface(const std::string& name, int w, int h) {
   SpriteKey key{name, w, h};
-  if (const Texture* t = spriteTextures_.Find(key)) return t;
+  if (SDL_Surface** s = spriteSurfaces_.Find(key)) return *s;
   auto svg = sprites_.find(name);
   if (svg == sprites_.end()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(svg->second.data(), static_cast<int>(svg->second.size()));
+  SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  SDL_Surface* surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (raw) SDL_FreeSurface(raw);
+  // A failure is cached too, so a broken picture is not parsed every frame.
+  return spriteSurfaces_.Put(key, surface);
+}
+
+// Sprites are tinted once, when their texture is made: a tinted copy in the
+// software renderer costs several times an untinted one.
+const Canvas::Texture* Canvas::SpriteTexture(const std::string& name, int w, int h, uint32_t tint) {
+  SpriteKey key{name, w, h, tint};
+  if (const Texture* t = spriteTextures_.Find(key)) return t;
+  if (sprites_.find(name) == sprites_.end()) return nullptr;
 
   Texture t;
-  SDL_RWops* rw = SDL_RWFromConstMem(svg->second.data(), static_cast<int>(svg->second.size()));
-  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-  if (rw) SDL_RWclose(rw);
+  SDL_Surface* base = SpriteSurface(name, w, h);
+  SDL_Surface* surface = base ? SDL_DuplicateSurface(base) : nullptr;
+  bool opaque = false;
   if (surface) {
+    if (tint != 0xFFFFFF && SDL_LockSurface(surface) == 0) {
+      const uint32_t tr = (tint >> 16) & 255, tg = (tint >> 8) & 255, tb = tint & 255;
+      for (int y = 0; y < surface->h; ++y) {
+        auto* row = static_cast<uint32_t*>(static_cast<void*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch));
+        for (int x = 0; x < surface->w; ++x) {
+          const uint32_t p = row[x];
+          const uint32_t r = ((p >> 16) & 255) * tr / 255, g = ((p >> 8) & 255) * tg / 255, b = (p & 255) * tb / 255;
+          row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+        }
+      }
+      SDL_UnlockSurface(surface);
+    }
+    opaque = IsOpaque(surface);
     t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     t.w = surface->w;
     t.h = surface->h;
     SDL_FreeSurface(surface);
   }
   if (t.texture) {
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    // An opaque picture needs no blending, which is the costly part of a
+    // software copy; an alpha tint still blends.
+    SDL_SetTextureBlendMode(t.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   } else {
     WarnOnce("sprite:" + name, "the sprite " + name + " cannot be drawn: " + SDL_GetError());
   }
-  // A failure is cached too, so a broken picture is not parsed every frame.
   return &spriteTextures_.Put(key, t);
 }
 
@@ -141,12 +244,15 @@ void Canvas::DrawSprite(const SpriteDraw& d) {
     WarnOnce("sprite:" + d.sprite, "unknown sprite \"" + d.sprite + "\": not drawn");
     return;
   }
-  const int w = d.pixelWidth > 0 ? d.pixelWidth : static_cast<int>(std::ceil(Distance(d.corners[0], d.corners[1])));
-  const int h =
-      d.pixelHeight > 0 ? d.pixelHeight : static_cast<int>(std::ceil(Distance(d.corners[1], d.corners[2])));
-  const Texture* t = SpriteTexture(d.sprite, SpriteBucket(w), SpriteBucket(h));
-  if (!t || !t->texture || d.color.a <= 0) return;
-  DrawQuad(renderer_, t->texture, d.corners, ToColor(d.color));
+  const int w = d.pixelWidth > 0 ? d.pixelWidth : ToInt(std::ceil(Distance(d.corners[0], d.corners[1])), 0, kFar);
+  const int h = d.pixelHeight > 0 ? d.pixelHeight : ToInt(std::ceil(Distance(d.corners[1], d.corners[2])), 0, kFar);
+  if (d.color.a <= 0) return;
+  SDL_Color c = ToColor(d.color);
+  const uint32_t tint = (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
+  const Texture* t = SpriteTexture(d.sprite, SpriteBucket(w), SpriteBucket(h), tint);
+  if (!t || !t->texture) return;
+  c.r = c.g = c.b = 255;
+  DrawQuad(renderer_, t->texture, d.corners, c);
 }
 
 void Canvas::DrawRect(const RectDraw& d) {
@@ -157,7 +263,7 @@ void Canvas::DrawRect(const RectDraw& d) {
 void Canvas::DrawText(const TextDraw& d) {
   if (d.utf8.empty() || d.color.a <= 0) return;
   const int px = TextPixels(d.pixelSize);
-  const int wrap = d.wrap ? std::max(1, static_cast<int>(std::lround(d.boxWidth))) : 0;
+  const int wrap = d.wrap ? ToInt(std::round(d.boxWidth), 1, kFar) : 0;
   TextKey key{d.utf8, px, d.bold, d.rightToLeft, wrap, static_cast<int>(d.align)};
   const Texture* t = textTextures_.Find(key);
   if (!t) {
@@ -182,7 +288,7 @@ void Canvas::DrawText(const TextDraw& d) {
 
   const auto w = static_cast<float>(t->w), h = static_cast<float>(t->h);
   const float halfBox = d.boxWidth * 0.5f;
-  float x = d.align == TextAlign::Left   ? d.center.x - halfBox
+  float x = d.align == TextAlign::Left    ? d.center.x - halfBox
             : d.align == TextAlign::Right ? d.center.x + halfBox - w
                                           : d.center.x - w * 0.5f;
   float y = d.center.y - h * 0.5f;
@@ -205,8 +311,9 @@ void Canvas::SetClip(float x, float y, float w, float h) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
   }
-  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-  const int x1 = static_cast<int>(std::ceil(x + w)), y1 = static_cast<int>(std::ceil(y + std::max(h, 0.f)));
+  const int x0 = ToInt(std::floor(x), -kFar, kFar), y0 = ToInt(std::floor(y), -kFar, kFar);
+  const int x1 = std::max(x0, ToInt(std::ceil(x + w), -kFar, kFar));
+  const int y1 = std::max(y0, ToInt(std::ceil(y + std::max(h, 0.f)), -kFar, kFar));
   const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
   SDL_RenderSetClipRect(renderer_, &r);
 }
@@ -241,8 +348,8 @@ bool Canvas::SaveScreenshot(const std::string& path, std::string* error) {
     return fail(std::string("cannot read the screen size: ") + SDL_GetError());
   }
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  const bool read = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
-                                                 shot->pitch) == 0;
+  const bool read =
+      shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
   if (frame_ && useFrameTexture_) SDL_SetRenderTarget(renderer_, previous);
   if (!read) {
     const std::string why = std::string("cannot read the pixels: ") + SDL_GetError();

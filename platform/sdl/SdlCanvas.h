@@ -51,11 +51,13 @@ class Canvas {
   struct SpriteKey {
     std::string name;
     int w, h;
+    uint32_t tint = 0xFFFFFF;  // colour baked into the pixels (0xRRGGBB)
     bool operator==(const SpriteKey&) const = default;
   };
   struct SpriteKeyHash {
     size_t operator()(const SpriteKey& k) const {
-      return std::hash<std::string>()(k.name) ^ (static_cast<size_t>(k.w) * 0x9E3779B1u + static_cast<size_t>(k.h));
+      return std::hash<std::string>()(k.name) ^
+             (static_cast<size_t>(k.w) * 0x9E3779B1u + static_cast<size_t>(k.h) * 131u + k.tint);
     }
   };
   struct TextKey {
@@ -76,7 +78,8 @@ class Canvas {
   };
 
   void WarnOnce(const std::string& key, const std::string& line);
-  const Texture* SpriteTexture(const std::string& name, int w, int h);
+  const Texture* SpriteTexture(const std::string& name, int w, int h, uint32_t tint);
+  SDL_Surface* SpriteSurface(const std::string& name, int w, int h);
   bool OutputSize(int* w, int* h) const;
 
   SDL_Renderer* renderer_;
@@ -88,6 +91,8 @@ class Canvas {
   std::unordered_map<std::string, std::string> sprites_;  // name -> SVG text
   std::set<std::string> warned_;
   LruCache<SpriteKey, Texture, SpriteKeyHash> spriteTextures_;
+  // Rasterised sprites before tinting, so a new tint costs no SVG parse.
+  LruCache<SpriteKey, SDL_Surface*, SpriteKeyHash> spriteSurfaces_;
   LruCache<TextKey, Texture, TextKeyHash> textTextures_;
   std::unique_ptr<TextEngine> text_;
 };

@@ -56,8 +56,7 @@ bool SdlPlatform::Init(std::string* error) {
   int w = options_.windowWidth > 0 ? options_.windowWidth : 540;
   int h = options_.windowHeight > 0 ? options_.windowHeight : 960;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
-      (w > usable.w || h > usable.h)) {
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && (w > usable.w || h > usable.h)) {
     const double scale = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
     w = std::max(1, static_cast<int>(w * scale));
     h = std::max(1, static_cast<int>(h * scale));
@@ -175,7 +174,7 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
       const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.f;
       const float x = static_cast<float>(motion ? e.motion.x : e.button.x) * sx;
       const float y = static_cast<float>(motion ? e.motion.y : e.button.y) * sy;
-      const PointerPhase phase = motion                             ? PointerPhase::Move
+      const PointerPhase phase = motion                          ? PointerPhase::Move
                                  : e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down
                                                                  : PointerPhase::Up;
       out.push_back(Pointer(PointerSource::Mouse, phase, 0, x, y));
@@ -220,7 +219,9 @@ double SdlPlatform::RealTimeSeconds() const {
   return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / counterFrequency_;
 }
 
-int64_t SdlPlatform::LocalClockTicks() const { return posix::LocalNowTicks(); }
+int64_t SdlPlatform::LocalClockTicks() const {
+  return posix::LocalNowTicks();
+}
 
 void SdlPlatform::FinishFrame() {
   canvas_->Present();
@@ -246,11 +247,21 @@ ScreenMetrics SdlPlatform::Screen() const {
 void SdlPlatform::RegisterSprite(const std::string& name, const std::string& svgText) {
   canvas_->RegisterSprite(name, svgText);
 }
-void SdlPlatform::BeginDraw(const RGBA& clear) { canvas_->BeginDraw(clear); }
-void SdlPlatform::DrawSprite(const SpriteDraw& d) { canvas_->DrawSprite(d); }
-void SdlPlatform::DrawText(const TextDraw& d) { canvas_->DrawText(d); }
-void SdlPlatform::DrawRect(const RectDraw& d) { canvas_->DrawRect(d); }
-void SdlPlatform::SetClip(float x, float y, float w, float h) { canvas_->SetClip(x, y, w, h); }
+void SdlPlatform::BeginDraw(const RGBA& clear) {
+  canvas_->BeginDraw(clear);
+}
+void SdlPlatform::DrawSprite(const SpriteDraw& d) {
+  canvas_->DrawSprite(d);
+}
+void SdlPlatform::DrawText(const TextDraw& d) {
+  canvas_->DrawText(d);
+}
+void SdlPlatform::DrawRect(const RectDraw& d) {
+  canvas_->DrawRect(d);
+}
+void SdlPlatform::SetClip(float x, float y, float w, float h) {
+  canvas_->SetClip(x, y, w, h);
+}
 TextMetrics SdlPlatform::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
   return canvas_->MeasureText(utf8, pixelSize, bold);
 }
@@ -258,18 +269,34 @@ bool SdlPlatform::SaveScreenshot(const std::string& path, std::string* error) {
   return canvas_->SaveScreenshot(path, error);
 }
 
-bool SdlPlatform::AudioAvailable() const { return audio_->Available(); }
-void SdlPlatform::RegisterClip(const SoundClipData& clip) { audio_->RegisterClip(clip); }
+bool SdlPlatform::AudioAvailable() const {
+  return audio_->Available();
+}
+void SdlPlatform::RegisterClip(const SoundClipData& clip) {
+  audio_->RegisterClip(clip);
+}
 VoiceId SdlPlatform::PlayClip(const std::string& name, float volume, bool loop) {
   return audio_->Play(name, volume, loop);
 }
-void SdlPlatform::StopVoice(VoiceId id) { audio_->Stop(id); }
-void SdlPlatform::PauseVoice(VoiceId id, bool paused) { audio_->Pause(id, paused); }
-void SdlPlatform::SetVoiceVolume(VoiceId id, float volume) { audio_->SetVolume(id, volume); }
-bool SdlPlatform::VoicePlaying(VoiceId id) const { return audio_->Playing(id); }
-std::vector<std::string> SdlPlatform::PlayedClips() const { return audio_->Played(); }
+void SdlPlatform::StopVoice(VoiceId id) {
+  audio_->Stop(id);
+}
+void SdlPlatform::PauseVoice(VoiceId id, bool paused) {
+  audio_->Pause(id, paused);
+}
+void SdlPlatform::SetVoiceVolume(VoiceId id, float volume) {
+  audio_->SetVolume(id, volume);
+}
+bool SdlPlatform::VoicePlaying(VoiceId id) const {
+  return audio_->Playing(id);
+}
+std::vector<std::string> SdlPlatform::PlayedClips() const {
+  return audio_->Played();
+}
 
-void SdlPlatform::SetClipboard(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+void SdlPlatform::SetClipboard(const std::string& text) {
+  SDL_SetClipboardText(text.c_str());
+}
 
 std::string SdlPlatform::Clipboard() const {
   char* text = SDL_GetClipboardText();

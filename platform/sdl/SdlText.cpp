@@ -110,7 +110,9 @@ TextEngine::TextEngine(Logger log)
         f = nullptr;
       }) {}
 
-TextEngine::~TextEngine() { fonts_.Clear(); }
+TextEngine::~TextEngine() {
+  fonts_.Clear();
+}
 
 void TextEngine::FindFonts() {
   if (searched_) return;
@@ -205,8 +207,7 @@ int TextEngine::LogicalWidth(std::u32string_view line, bool bold, int pixelSize)
   return total;
 }
 
-std::vector<std::u32string> TextEngine::Wrap(const std::u32string& paragraph, bool bold, int pixelSize,
-                                             int wrapWidth) {
+std::vector<std::u32string> TextEngine::Wrap(const std::u32string& paragraph, bool bold, int pixelSize, int wrapWidth) {
   std::vector<std::u32string> lines;
   std::u32string current;
   auto fits = [&](const std::u32string& s) { return LogicalWidth(s, bold, pixelSize) <= wrapWidth; };
@@ -249,8 +250,7 @@ std::vector<std::u32string> TextEngine::Wrap(const std::u32string& paragraph, bo
   return lines;
 }
 
-TextEngine::Line TextEngine::LayOut(const std::u32string& line, bool paragraphRightToLeft, bool bold,
-                                    int pixelSize) {
+TextEngine::Line TextEngine::LayOut(const std::u32string& line, bool paragraphRightToLeft, bool bold, int pixelSize) {
   Line out;
   std::vector<text::VisualRun> runs;
   if (!paragraphRightToLeft && !text::HasRightToLeft(line))
@@ -267,8 +267,8 @@ TextEngine::Line TextEngine::LayOut(const std::u32string& line, bool paragraphRi
   return out;
 }
 
-std::vector<TextEngine::Line> TextEngine::LayOutAll(const std::string& utf8, bool rightToLeft, bool bold,
-                                                    int pixelSize, int wrapWidth) {
+std::vector<TextEngine::Line> TextEngine::LayOutAll(const std::string& utf8, bool rightToLeft, bool bold, int pixelSize,
+                                                    int wrapWidth) {
   std::vector<Line> lines;
   const std::u32string all = text::DecodeUtf8(utf8);
   size_t start = 0;
@@ -338,10 +338,12 @@ SDL_Surface* TextEngine::Render(const std::string& utf8, int pixelSize, bool bol
   if (rendered.size() == 1 && rendered[0].parts.size() == 1 && rendered[0].parts[0].y == 0)
     return rendered[0].parts[0].surface;
 
-  SDL_Surface* out = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
-                               : nullptr;
+  SDL_Surface* out =
+      width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
   for (RenderedLine& line : rendered) {
-    const int shift = align == TextAlign::Left ? 0 : align == TextAlign::Center ? (width - line.width) / 2 : width - line.width;
+    const int shift = align == TextAlign::Left     ? 0
+                      : align == TextAlign::Center ? (width - line.width) / 2
+                                                   : width - line.width;
     for (Placed& p : line.parts) {
       if (out) MergeWhite(out, p.surface, p.x + shift, p.y);
       SDL_FreeSurface(p.surface);

@@ -189,6 +189,12 @@ std::vector<Dot*> BoardTest::AllTiles() const {
   return out;
 }
 
+int BoardTest::EmptyCells() const {
+  int n = 0;
+  for (int level : game->Levels()) n += level < 0;
+  return n;
+}
+
 std::vector<int> BoardTest::LevelCounts() const {
   std::vector<int> counts(41, 0);
   for (int level : game->Levels())

@@ -27,6 +27,13 @@ struct Cell {
   int x = 0, y = 0;
 };
 
+// Two points within `tol` layout units of each other.
+inline ::testing::AssertionResult Near(engine::Vec2 a, engine::Vec2 b, float tol = 0.01f) {
+  if ((a - b).Magnitude() <= tol) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") is not within " << tol << " of (" << b.x
+                                       << ", " << b.y << ")";
+}
+
 // Collects every log line written while it lives.
 class LogCapture {
  public:
@@ -82,6 +89,8 @@ class BoardTest : public ::testing::Test {
   engine::Vec2 ScreenOf(engine::Vec2 boardPoint) const;
   // Every tile object ever made for this board (in the pool or not).
   std::vector<Dot*> AllTiles() const;
+  // Cells without a tile.
+  int EmptyCells() const;
   // Tiles on the board by level (index = level, for levels 0..40).
   std::vector<int> LevelCounts() const;
 

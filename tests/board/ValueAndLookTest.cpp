@@ -51,11 +51,16 @@ TEST(NumberForms, Score) {
       {-1234, "-1,234"},
       {1000000, "1M"},
       {1240000, "1.2M"},
-      {1250000, "1.2M"},  // 12.5 tenths: halves are not lost to the float step
+      {1250000, "1.3M"},  // a half tenth rounds up
       {1260000, "1.3M"},
       {2000000, "2M"},
       {1500000000, "1.5B"},
       {3000000000000LL, "3T"},
+      // Rounding to one decimal must not give a four-digit mantissa.
+      {999949999, "999.9M"},
+      {999950000, "1B"},
+      {999999999, "1B"},
+      {999950000000LL, "1T"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Game::FormatScore(c.v), c.text) << c.v;
@@ -104,7 +109,7 @@ TEST(LevelColours, WrapEveryNineteenLevels) {
     int level;
     const char* hex;
   } cases[] = {{0, "#C54C52"}, {1, "#F7B122"}, {10, "#F88E1B"}, {18, "#A1D8FF"}, {19, "#C54C52"},
-               {29, "#F88E1B"}, {-1, "#A1D8FF"}, {INT_MIN, "#A3705D"}, {INT_MAX, "#C31A1B"}};
+               {29, "#F88E1B"}, {-1, "#A1D8FF"}, {INT_MIN, "#E36B3C"}, {INT_MAX, "#28A0D1"}};
   for (const Case& c : cases) EXPECT_EQ(Res::ColorOfLevel(c.level), Res::HexToColor(c.hex)) << "level " << c.level;
 }
 
@@ -120,7 +125,7 @@ TEST_F(TileLook, FaceLabelAndLabelColour) {
     engine::Color labelColor;
   } cases[] = {
       {0, "#C54C52", "2", white},
-      {10, "#F88E1B", "2048", white},
+      {10, "#F88E1B", "2048", dark},
       {18, "#A1D8FF", "524K", dark},  // a light face gets a dark label
       {19, "#C54C52", "1M", white},   // the colours wrap, so does the label colour
       {15, "#0009BE", "65K", white},

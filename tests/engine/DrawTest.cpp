@@ -18,7 +18,9 @@ using enginetest::FakePlatform;
 
 namespace {
 
-float Dist(platform::Point a, platform::Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float Dist(platform::Point a, platform::Point b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // 540 x 960 pixels for a canvas 10 units tall: 96 pixels per unit.
 class DrawTest : public ::testing::Test {

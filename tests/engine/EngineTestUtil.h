@@ -60,7 +60,7 @@ inline void WriteAll(const std::string& path, const std::string& data) {
 class FakePlatform : public platform::Platform {
  public:
   double frameSeconds = 1.0 / 60.0;
-  double now = 0;  // added to the frames' time: a test moves it for a stall
+  double now = 0;                           // added to the frames' time: a test moves it for a stall
   int64_t clockTicks = 638000000000000000;  // some day in 2022
   bool drawing = false;
   bool quit = false;
@@ -69,7 +69,8 @@ class FakePlatform : public platform::Platform {
   std::vector<platform::SpriteDraw> sprites;
   std::vector<platform::RectDraw> rects;
   std::vector<platform::TextDraw> texts;
-  // Called with the path of every successful atomic write.
+  // Called with the path of every successful atomic write. With the store's
+  // write-behind on, writes may come from its writer thread.
   std::function<void(const std::string&)> onWrite;
   int framesFinished = 0;
 
@@ -209,9 +210,8 @@ class Host : public engine::Component {};
 class LogCapture {
  public:
   LogCapture() {
-    id_ = engine::Log::AddSink([this](engine::LogLevel level, const std::string& line) {
-      lines.emplace_back(level, line);
-    });
+    id_ = engine::Log::AddSink(
+        [this](engine::LogLevel level, const std::string& line) { lines.emplace_back(level, line); });
   }
   ~LogCapture() { engine::Log::RemoveSink(id_); }
   LogCapture(const LogCapture&) = delete;

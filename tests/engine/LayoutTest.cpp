@@ -64,22 +64,61 @@ TEST_P(AnchorTest, SizePositionAndRectFollowAnchorsAndPivot) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, AnchorTest,
     ::testing::Values(
-        RectCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, 10}, {0, 0}, {20, 10}, {0, 0},
+        RectCase{"centred",
+                 {0.5f, 0.5f},
+                 {0.5f, 0.5f},
+                 {0.5f, 0.5f},
+                 {0.5f, 0.5f},
+                 {20, 10},
+                 {0, 0},
+                 {20, 10},
+                 {0, 0},
                  {-10, -5}},
-        RectCase{"bottom_left_corner", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {20, 10}, {5, 5}, {20, 10}, {-95, -45},
-                 {0, 0}},
-        RectCase{"top_right_corner", {0.5f, 0.5f}, {1, 1}, {1, 1}, {1, 1}, {20, 10}, {-5, -5}, {20, 10}, {95, 45},
+        RectCase{
+            "bottom_left_corner", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {20, 10}, {5, 5}, {20, 10}, {-95, -45}, {0, 0}},
+        RectCase{"top_right_corner",
+                 {0.5f, 0.5f},
+                 {1, 1},
+                 {1, 1},
+                 {1, 1},
+                 {20, 10},
+                 {-5, -5},
+                 {20, 10},
+                 {95, 45},
                  {-20, -10}},
-        RectCase{"stretched", {0.5f, 0.5f}, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {200, 100}, {0, 0},
-                 {-100, -50}},
-        RectCase{"stretched_with_margins", {0.5f, 0.5f}, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -10}, {0, 0}, {180, 90},
-                 {0, 0}, {-90, -45}},
-        RectCase{"top_bar", {0.5f, 0.5f}, {0, 1}, {1, 1}, {0.5f, 1}, {0, 20}, {0, 0}, {200, 20}, {0, 50},
-                 {-100, -20}},
-        RectCase{"partial_stretch_left_pivot", {0.5f, 0.5f}, {0.25f, 0.5f}, {0.75f, 0.5f}, {0, 0.5f}, {10, 30}, {3, 4},
-                 {110, 30}, {-47, 4}, {0, -15}},
-        RectCase{"parent_pivot_bottom_left", {0, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, 10}, {1, 2},
-                 {20, 10}, {101, 52}, {-10, -5}}),
+        RectCase{
+            "stretched", {0.5f, 0.5f}, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {200, 100}, {0, 0}, {-100, -50}},
+        RectCase{"stretched_with_margins",
+                 {0.5f, 0.5f},
+                 {0, 0},
+                 {1, 1},
+                 {0.5f, 0.5f},
+                 {-20, -10},
+                 {0, 0},
+                 {180, 90},
+                 {0, 0},
+                 {-90, -45}},
+        RectCase{"top_bar", {0.5f, 0.5f}, {0, 1}, {1, 1}, {0.5f, 1}, {0, 20}, {0, 0}, {200, 20}, {0, 50}, {-100, -20}},
+        RectCase{"partial_stretch_left_pivot",
+                 {0.5f, 0.5f},
+                 {0.25f, 0.5f},
+                 {0.75f, 0.5f},
+                 {0, 0.5f},
+                 {10, 30},
+                 {3, 4},
+                 {110, 30},
+                 {-47, 4},
+                 {0, -15}},
+        RectCase{"parent_pivot_bottom_left",
+                 {0, 0},
+                 {0.5f, 0.5f},
+                 {0.5f, 0.5f},
+                 {0.5f, 0.5f},
+                 {20, 10},
+                 {1, 2},
+                 {20, 10},
+                 {101, 52},
+                 {-10, -5}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(LayoutTest, StretchFillsTheParent) {
@@ -165,7 +204,7 @@ TEST_F(LayoutTest, ContainsWorldPointHonoursPivotRotationAndScale) {
   parent->SetAnchoredPosition({10, 0});
   parent->SetLocalScale({0.5f, 0.5f, 1});
   SceneObject* o = parent->CreateChild("o");
-  o->Layout().sizeDelta = {8, 4};  // 4 x 2 in the world
+  o->Layout().sizeDelta = {8, 4};   // 4 x 2 in the world
   o->SetLocalRotation({0, 0, 90});  // now 2 wide and 4 tall
   struct Case {
     Vec2 p;
@@ -253,9 +292,9 @@ TEST(ViewTest, LetterboxesThePortraitCanvasAndMapsBothWays) {
     float contentX, contentY, contentW, contentH;
   };
   const Case cases[] = {
-      {540, 960, 0, 0, 540, 960},       // exactly 9:16
-      {1080, 960, 270, 0, 540, 960},    // wide: bars left and right
-      {540, 1200, 0, 120, 540, 960},    // tall: bars above and below
+      {540, 960, 0, 0, 540, 960},     // exactly 9:16
+      {1080, 960, 270, 0, 540, 960},  // wide: bars left and right
+      {540, 1200, 0, 120, 540, 960},  // tall: bars above and below
   };
   for (const Case& c : cases) {
     engine::View v;

@@ -50,6 +50,21 @@ TEST_F(LifecycleTest, CreationWaitsUntilTheObjectIsFirstActive) {
   EXPECT_EQ(Take(), (Log{"c.started", "c.frame"}));
 }
 
+TEST_F(LifecycleTest, WholeSubtreeIsCreatedBeforeAnyOfItIsShown) {
+  SceneObject* parent = scene.CreateObject("parent");
+  parent->SetActive(false);
+  SceneObject* child = parent->CreateChild("child");
+  SceneObject* off = parent->CreateChild("off");
+  off->SetActive(false);
+  parent->AddComponent<Recorder>(&log, "p");
+  child->AddComponent<Recorder>(&log, "c");
+  child->CreateChild("grandchild")->AddComponent<Recorder>(&log, "g");
+  off->AddComponent<Recorder>(&log, "off");
+  parent->SetActive(true);
+  // A show hook may rely on the creation of everything below it.
+  EXPECT_EQ(Take(), (Log{"p.created", "c.created", "g.created", "p.shown", "c.shown", "g.shown"}));
+}
+
 TEST_F(LifecycleTest, ActivationChangesOfAnAncestorShowTopDownAndHideBottomUp) {
   SceneObject* parent = scene.CreateObject("parent");
   SceneObject* child = parent->CreateChild("child");

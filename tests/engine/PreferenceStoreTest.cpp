@@ -90,12 +90,16 @@ TEST(PreferenceStoreTest, NonFiniteFloatsDoNotSpoilTheFile) {
 
 TEST(PreferenceStoreTest, InvalidUtf8IsReplacedSoTheFileStaysReadable) {
   PreferenceStore s;
-  s.SetString("bad", "a\xff" "b");
+  s.SetString("bad",
+              "a\xff"
+              "b");
   s.SetInt("key\xfe", 3);
   const auto parsed = PreferenceStore::Parse(s.Serialize());
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->size(), 2u);
-  EXPECT_EQ(std::get<std::string>(parsed->at("bad")), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(std::get<std::string>(parsed->at("bad")),
+            "a\xef\xbf\xbd"
+            "b");
 }
 
 TEST(PreferenceStoreTest, ParseRejectsDamagedText) {
@@ -122,8 +126,8 @@ TEST(PreferenceStoreTest, ParseRejectsDamagedText) {
   for (const auto& [name, text] : cases) EXPECT_FALSE(PreferenceStore::Parse(text)) << name;
 
   // The smallest good file, and the integer limits themselves.
-  const auto ok = PreferenceStore::Parse(
-      R"({"ints":{"lo":-2147483648,"hi":2147483647},"floats":{"f":1},"strings":{}})");
+  const auto ok =
+      PreferenceStore::Parse(R"({"ints":{"lo":-2147483648,"hi":2147483647},"floats":{"f":1},"strings":{}})");
   ASSERT_TRUE(ok);
   EXPECT_EQ(std::get<int>(ok->at("lo")), INT_MIN);
   EXPECT_EQ(std::get<int>(ok->at("hi")), INT_MAX);

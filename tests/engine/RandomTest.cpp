@@ -115,7 +115,8 @@ TEST_F(EntropyTest, UuidTextIsVersionFourInTheUsualForm) {
         if (k == 8 || k == 13 || k == 18 || k == 23) {
           ASSERT_EQ(s[k], '-') << s;
         } else {
-          ASSERT_TRUE(std::isxdigit(static_cast<unsigned char>(s[k])) && !std::isupper(static_cast<unsigned char>(s[k])))
+          ASSERT_TRUE(std::isxdigit(static_cast<unsigned char>(s[k])) &&
+                      !std::isupper(static_cast<unsigned char>(s[k])))
               << s;
         }
       }

@@ -195,7 +195,9 @@ Routine Forever(int* steps) {
   }
 }
 
-Routine NestedForever(int* steps) { co_await Forever(steps); }
+Routine NestedForever(int* steps) {
+  co_await Forever(steps);
+}
 
 TEST_F(RoutineTest, StopRoutineByHandleStopsOnlyThatOne) {
   int a = 0, b = 0, nested = 0;
@@ -275,10 +277,8 @@ TEST_F(RoutineTest, RoutineThatHidesItsOwnObjectStopsCleanly) {
     bool waitFirst, keepGoing, nested;
   };
   const Case cases[] = {
-      {"while starting, then waits", false, true, false},
-      {"while starting, then ends", false, false, false},
-      {"after a wait, then waits", true, true, false},
-      {"after a wait, then ends", true, false, false},
+      {"while starting, then waits", false, true, false}, {"while starting, then ends", false, false, false},
+      {"after a wait, then waits", true, true, false},    {"after a wait, then ends", true, false, false},
       {"inside a nested routine", true, true, true},
   };
   for (const Case& c : cases) {

@@ -38,14 +38,13 @@ TEST(EaseTest, CurvesHaveTheirKnownValues) {
   };
   const float kHalfSqrt2 = std::sin(engine::math::kPi / 4.f);
   const Case cases[] = {
-      {Ease::Linear, 0.25f, 0.25f},     {Ease::OutSine, 0.5f, kHalfSqrt2},
-      {Ease::InSine, 0.5f, 1.f - kHalfSqrt2}, {Ease::InOutSine, 0.5f, 0.5f},
-      {Ease::InQuad, 0.5f, 0.25f},      {Ease::OutQuad, 0.5f, 0.75f},
-      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},
-      {Ease::OutCubic, 0.5f, 0.875f},   {Ease::Linear, -1.f, 0.f},
-      {Ease::OutQuad, 2.f, 1.f},
+      {Ease::Linear, 0.25f, 0.25f},     {Ease::OutSine, 0.5f, kHalfSqrt2}, {Ease::InSine, 0.5f, 1.f - kHalfSqrt2},
+      {Ease::InOutSine, 0.5f, 0.5f},    {Ease::InQuad, 0.5f, 0.25f},       {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},  {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::Linear, -1.f, 0.f},        {Ease::OutQuad, 2.f, 1.f},
   };
-  for (const Case& c : cases) EXPECT_NEAR(engine::Evaluate(c.ease, c.t), c.want, kTol) << static_cast<int>(c.ease) << " at " << c.t;
+  for (const Case& c : cases)
+    EXPECT_NEAR(engine::Evaluate(c.ease, c.t), c.want, kTol) << static_cast<int>(c.ease) << " at " << c.t;
   // Every curve starts at 0 and ends at 1.
   for (Ease e : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
                  Ease::InOutQuad, Ease::OutCubic, Ease::OutBack}) {

@@ -25,7 +25,7 @@ std::unique_ptr<platform::Platform> MakeDesktop(const TempDir& dir, int width = 
   return p;
 }
 
-#define MAKE_DESKTOP_OR_SKIP(var, ...)   \
+#define MAKE_DESKTOP_OR_SKIP(var, ...) \
   auto var = MakeDesktop(__VA_ARGS__); \
   if (!var) GTEST_SKIP() << "no desktop backend here: " << SDL_GetError()
 

@@ -264,8 +264,9 @@ TEST_F(Headless, TextIsTintedAndMeasured) {
 
 TEST_F(Headless, TheSameSceneGivesTheSameBytes) {
   auto draw = [&](platform::Platform& p, const std::string& name) {
-    p.RegisterSprite("tile", "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
-                             "<circle cx='32' cy='32' r='30' fill='#3a7bd5'/></svg>");
+    p.RegisterSprite("tile",
+                     "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+                     "<circle cx='32' cy='32' r='30' fill='#3a7bd5'/></svg>");
     p.BeginDraw({0.1f, 0.1f, 0.15f, 1});
     p.DrawSprite(Sprite("tile", 200, 300, 150, {1, 1, 1, 1}));
     platform::RectDraw r;
@@ -297,7 +298,7 @@ TEST_F(Headless, SimulatedVoicesLastAsLongAsTheirClip) {
   ASSERT_TRUE(p);
   EXPECT_TRUE(p->AudioAvailable());
   platform::SoundClipData half{"half", 44100, std::vector<int16_t>(22050)};  // 0.5 s = 30 frames
-  platform::SoundClipData odd{"odd", 8000, std::vector<int16_t>(1001)};     // 7.5075 frames
+  platform::SoundClipData odd{"odd", 8000, std::vector<int16_t>(1001)};      // 7.5075 frames
   p->RegisterClip(half);
   p->RegisterClip(odd);
 

@@ -121,8 +121,8 @@ inline bool Near(const Pixel& p, int r, int g, int b, int tolerance = 2) {
 }
 
 inline std::string Describe(const Pixel& p) {
-  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + "," +
-         std::to_string(p.a) + ")";
+  return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + "," + std::to_string(p.a) +
+         ")";
 }
 
 // A square SVG filled with one colour.

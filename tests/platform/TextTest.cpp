@@ -20,13 +20,19 @@ TEST(Utf8, BadBytesBecomeReplacementCharactersAndGoodTextRoundTrips) {
       {"\xC3\xA9t\xC3\xA9", U"été"},
       {"\xE2\x82\xAC 5", U"€ 5"},
       {"\xF0\x9F\x98\x80!", U"\U0001F600!"},
-      {"a\xFF" "b", U"a\uFFFDb"},
-      {"\xE2\x82", U"\uFFFD"},               // cut short at the end
-      {"\xE2\x82" "x", U"\uFFFDx"},          // cut short before a letter
-      {"\xC0\xAF", U"\uFFFD"},               // overlong '/'
-      {"\xED\xA0\x80", U"\uFFFD"},           // a lone surrogate
-      {"\xF4\x90\x80\x80", U"\uFFFD"},       // beyond U+10FFFF
-      {"\x80\x80" "a", U"\uFFFD\uFFFDa"},    // stray continuation bytes
+      {"a\xFF"
+       "b",
+       U"a\uFFFDb"},
+      {"\xE2\x82", U"\uFFFD"},  // cut short at the end
+      {"\xE2\x82"
+       "x",
+       U"\uFFFDx"},                     // cut short before a letter
+      {"\xC0\xAF", U"\uFFFD"},          // overlong '/'
+      {"\xED\xA0\x80", U"\uFFFD"},      // a lone surrogate
+      {"\xF4\x90\x80\x80", U"\uFFFD"},  // beyond U+10FFFF
+      {"\x80\x80"
+       "a",
+       U"\uFFFD\uFFFDa"},  // stray continuation bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
