@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "app/InitScript.h"
+#include "app/KeyBoardListener.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Visuals.h"
 
 UIManager* UIManager::selfInstance = nullptr;
 
@@ -21,8 +23,23 @@ void UIManager::UpdateRandomState(int seed) {
   engine::Random::InitState(static_cast<int32_t>(static_cast<uint32_t>(hash + clockPart)));
 }
 
+void UIManager::ButtonVisible(engine::SceneObject* btn, bool visible) {
+  if (!btn) return;
+  if (auto* b = btn->GetComponent<engine::PushButton>()) b->SetEnabled(visible);
+  const engine::Color tint = visible ? engine::Color{1, 1, 1, 1} : engine::Color{0.5f, 0.5f, 0.5f, 1};
+  std::vector<engine::ImageVisual*> images;
+  btn->GetComponentsInChildren(images, true);
+  for (auto* i : images) i->color = tint;
+  std::vector<engine::TextVisual*> texts;
+  btn->GetComponentsInChildren(texts, true);
+  for (auto* t : texts) t->color = tint;
+}
+
 void UIManager::OnCreated() {
   InitScript::InitAll();
+  auto& scene = GetScene();
+  kbl = scene.FindComponent<KeyBoardListener>();
+  canvas = scene.Find("Canvas");
   selfInstance = this;
 }
 
@@ -39,8 +56,8 @@ void UIManager::OnFrame() {
 
 void UIManager::OnAppPaused(bool paused) {
   if (paused) return;
-  // The return-from-background interstitial joins with the ads; the grace
-  // period ends at the first return in every case.
+  if (firstNgsTime <= 0 && returnInterstitial) returnInterstitial();
+  // The grace period applies only until the first return.
   firstNgsTime = 0;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/Runtime.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -82,6 +84,7 @@ double Runtime::NextFrameRealTime() const { return RealTimeAt(platform_->RealTim
 
 bool Runtime::RunFrame() {
   if (closed_) return false;
+  const auto workStart = std::chrono::steady_clock::now();
   if (beforeFrame) beforeFrame();
   std::vector<InputEvent> events;
   Pump(events);
@@ -99,6 +102,10 @@ bool Runtime::RunFrame() {
   scene_->Tick(realTime - scene_->Clock().realTime, events);
   PreferenceStore::Get().EndFrame();
   if (afterFrame) afterFrame();
+  const double workMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart).count();
+  stats_.frames++;
+  stats_.totalMs += workMs;
+  stats_.worstMs = std::max(stats_.worstMs, workMs);
   platform_->FinishFrame();
   if (platform_->QuitRequested()) {
     Close();
@@ -110,6 +117,12 @@ bool Runtime::RunFrame() {
 void Runtime::Close() {
   if (closed_) return;
   closed_ = true;
+  if (stats_.frames > 0) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%llu frames, %.2f ms of work a frame on average, %.2f ms at worst",
+                  static_cast<unsigned long long>(stats_.frames), stats_.MeanMs(), stats_.worstMs);
+    Log::Info(line);
+  }
   if (!background_) scene_->SendAppPaused(true);
   scene_->Shutdown();
   // Waits for the writer, then writes the store a last time.

@@ -2,6 +2,7 @@
 // same loop plugs into a desktop loop, a headless run or a browser's callback.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +33,15 @@ class Runtime {
   void Close();
   bool Closed() const { return closed_; }
   bool InBackground() const { return background_; }
+  // Time spent on frames (input, logic and drawing, without waiting for the
+  // display), measured on the machine's steady clock.
+  struct FrameStats {
+    uint64_t frames = 0;
+    double totalMs = 0, worstMs = 0;
+    double MeanMs() const { return frames ? totalMs / static_cast<double>(frames) : 0; }
+  };
+  const FrameStats& Stats() const { return stats_; }
+
   // The real time (since start-up) the next frame will have.
   double NextFrameRealTime() const;
 
@@ -46,6 +56,7 @@ class Runtime {
   bool first_ = true;
   bool background_ = false;
   bool closed_ = false;
+  FrameStats stats_;
 };
 
 }  // namespace engine

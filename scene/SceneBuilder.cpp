@@ -1,6 +1,7 @@
 #include "scene/SceneBuilder.h"
 
 #include "app/GamePanel.h"
+#include "app/KeyBoardListener.h"
 #include "app/SoundSynth.h"
 #include "app/UIManager.h"
 #include "board/Game.h"
@@ -74,7 +75,9 @@ void BuildScene(engine::Scene& s) {
   canvas->SetSize({kCanvasWidth, kCanvasHeight});
   canvas->SetLocalScale(Vec3::One(kCanvasToWorld));
 
-  // The scene root first: its creation runs the start-up of the app.
+  // The back-key listener, then the scene root: the root's creation runs the
+  // start-up of the app and finds the listener.
+  canvas->AddComponent<KeyBoardListener>();
   auto* root = canvas->AddComponent<UIManager>();
 
   SceneObject* bg = canvas->CreateChild("Background");

@@ -99,6 +99,24 @@ bool IsOpaque(SDL_Surface* s) {
 }
 }  // namespace
 
+namespace {
+// Multiplies the colour channels of an ARGB8888 surface by `tint` (0xRRGGBB).
+void TintSurface(SDL_Surface* surface, uint32_t tint) {
+  if (tint == 0xFFFFFF || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+  if (SDL_LockSurface(surface) != 0) return;
+  const uint32_t tr = (tint >> 16) & 255, tg = (tint >> 8) & 255, tb = tint & 255;
+  for (int y = 0; y < surface->h; ++y) {
+    auto* row = static_cast<uint32_t*>(static_cast<void*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch));
+    for (int x = 0; x < surface->w; ++x) {
+      const uint32_t p = row[x];
+      const uint32_t r = ((p >> 16) & 255) * tr / 255, g = ((p >> 8) & 255) * tg / 255, b = (p & 255) * tb / 255;
+      row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+    }
+  }
+  SDL_UnlockSurface(surface);
+}
+}  // namespace
+
 int SpriteBucket(int pixels) {
   constexpr int kStep = 16, kMin = 8, kMax = 2048, kExactFrom = 256;
   if (pixels <= kMin) return kMin;
@@ -210,18 +228,7 @@ const Canvas::Texture* Canvas::SpriteTexture(const std::string& name, int w, int
   SDL_Surface* surface = base ? SDL_DuplicateSurface(base) : nullptr;
   bool opaque = false;
   if (surface) {
-    if (tint != 0xFFFFFF && SDL_LockSurface(surface) == 0) {
-      const uint32_t tr = (tint >> 16) & 255, tg = (tint >> 8) & 255, tb = tint & 255;
-      for (int y = 0; y < surface->h; ++y) {
-        auto* row = static_cast<uint32_t*>(static_cast<void*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch));
-        for (int x = 0; x < surface->w; ++x) {
-          const uint32_t p = row[x];
-          const uint32_t r = ((p >> 16) & 255) * tr / 255, g = ((p >> 8) & 255) * tg / 255, b = (p & 255) * tb / 255;
-          row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
-        }
-      }
-      SDL_UnlockSurface(surface);
-    }
+    TintSurface(surface, tint);
     opaque = IsOpaque(surface);
     t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     t.w = surface->w;
@@ -264,15 +271,24 @@ void Canvas::DrawText(const TextDraw& d) {
   if (d.utf8.empty() || d.color.a <= 0) return;
   const int px = TextPixels(d.pixelSize);
   const int wrap = d.wrap ? ToInt(std::round(d.boxWidth), 1, kFar) : 0;
-  TextKey key{d.utf8, px, d.bold, d.rightToLeft, wrap, static_cast<int>(d.align)};
+  const SDL_Color c = ToColor(d.color);
+  // The colour is baked into the texture (see TintSurface); only the alpha
+  // is applied at draw time.
+  const uint32_t tint = (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
+  TextKey key{d.utf8, px, d.bold, d.rightToLeft, wrap, static_cast<int>(d.align), tint};
   const Texture* t = textTextures_.Find(key);
   if (!t) {
     Texture fresh;
-    if (SDL_Surface* s = text_->Render(d.utf8, px, d.bold, d.rightToLeft, wrap, d.align)) {
-      fresh.texture = SDL_CreateTextureFromSurface(renderer_, s);
-      fresh.w = s->w;
-      fresh.h = s->h;
-      SDL_FreeSurface(s);
+    if (SDL_Surface* rendered = text_->Render(d.utf8, px, d.bold, d.rightToLeft, wrap, d.align)) {
+      SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(rendered);
+      if (s) {
+        TintSurface(s, tint);
+        fresh.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        fresh.w = s->w;
+        fresh.h = s->h;
+        SDL_FreeSurface(s);
+      }
       if (fresh.texture) {
         SDL_SetTextureBlendMode(fresh.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(fresh.texture, SDL_ScaleModeLinear);
@@ -281,9 +297,6 @@ void Canvas::DrawText(const TextDraw& d) {
     t = &textTextures_.Put(key, fresh);
   }
   if (!t->texture) return;
-
-  const SDL_Color c = ToColor(d.color);
-  SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t->texture, c.a);
 
   const auto w = static_cast<float>(t->w), h = static_cast<float>(t->h);

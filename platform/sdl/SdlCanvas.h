@@ -66,12 +66,13 @@ class Canvas {
     bool bold, rightToLeft;
     int wrapWidth;
     int align;
+    uint32_t tint;  // colour baked into the pixels (0xRRGGBB)
     bool operator==(const TextKey&) const = default;
   };
   struct TextKeyHash {
     size_t operator()(const TextKey& k) const {
       size_t h = std::hash<std::string>()(k.text);
-      for (int v : {k.pixelSize, k.bold ? 1 : 0, k.rightToLeft ? 1 : 0, k.wrapWidth, k.align})
+      for (int v : {k.pixelSize, k.bold ? 1 : 0, k.rightToLeft ? 1 : 0, k.wrapWidth, k.align, static_cast<int>(k.tint)})
         h = h * 1000003u ^ static_cast<size_t>(v);
       return h;
     }

@@ -1,0 +1,28 @@
+#include "economy/RewardInventory.h"
+
+#include "app/PrefKeys.h"
+#include "economy/CoinGrants.h"
+#include "engine/PreferenceStore.h"
+
+RewardInventory* RewardInventory::instance = nullptr;
+
+int RewardInventory::tipLightCount() const { return engine::Prefs().GetInt(PrefKeys::LightTip, 0); }
+void RewardInventory::tipLightCount(int count) { engine::Prefs().SetInt(PrefKeys::LightTip, count); }
+int RewardInventory::tipRemoveCount() const { return engine::Prefs().GetInt(PrefKeys::RemoveTip, 0); }
+void RewardInventory::tipRemoveCount(int count) { engine::Prefs().SetInt(PrefKeys::RemoveTip, count); }
+int RewardInventory::tipUndoCount() const { return engine::Prefs().GetInt(PrefKeys::UndoTip, 0); }
+void RewardInventory::tipUndoCount(int count) { engine::Prefs().SetInt(PrefKeys::UndoTip, count); }
+
+void RewardInventory::OnCreated() { instance = this; }
+
+void RewardInventory::OnFrame() { CoinGrants::Deliver(); }
+
+void RewardInventory::OnAppPaused(bool paused) {
+  if (paused) CoinGrants::Deliver();
+}
+
+void RewardInventory::OnDestroyed() {
+  // The scene is going away; keep what the ads paid in the last frame.
+  CoinGrants::Deliver();
+  if (instance == this) instance = nullptr;
+}
