@@ -2,6 +2,7 @@
 
 #include "app/AudioSystem.h"
 #include "app/GameUser.h"
+#include "app/Localization.h"
 #include "app/StartupHooks.h"
 #include "app/Storage.h"
 #include "app/UIManager.h"
@@ -24,6 +25,7 @@ void InitScript::InitAll() {
   UIManager::UpdateRandomState(-1);
   Storage::Init(Storage::BuiltInSalt());
   if (StartupHooks::afterStoreOpened) StartupHooks::afterStoreOpened();
+  Localization::Init();
   AudioSystem::Init();
   GameUser::ReadFromLocal();
   // Desktop and web builds are neither of the two phone platforms: the

@@ -114,7 +114,9 @@ std::string Localization::getCurFlag() const {
   return langs[static_cast<std::size_t>(curIndex)];
 }
 
-bool Localization::IsChina() const { return curIndex == kSimplifiedChineseIndex; }
+bool Localization::IsChina() const {
+  return curIndex == kSimplifiedChineseIndex;
+}
 
 bool Localization::switchLang(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= langs.size()) return false;

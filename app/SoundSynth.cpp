@@ -446,7 +446,7 @@ using Maker = std::function<Buffer()>;
 const std::vector<std::pair<std::string, Maker>>& Catalogue() {
   static const std::vector<std::pair<std::string, Maker>> c = [] {
     std::vector<std::pair<std::string, Maker>> v;
-    for (int i = 1; i <= kNoteCount; ++i) v.emplace_back("p" + std::to_string(i), [i] { return ChainNote(i); });
+    for (int i = 1; i <= kNoteCount; ++i) v.emplace_back(std::string("p").append(std::to_string(i)), [i] { return ChainNote(i); });
     v.emplace_back("pageflip", PageFlip);
     v.emplace_back("pageflip_more", PageFlipMore);
     v.emplace_back("btn", Button);

@@ -74,7 +74,8 @@ std::string Grouped(int64_t v) {
     if (i && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
   }
-  return v < 0 ? "-" + out : out;
+  if (v < 0) out.insert(out.begin(), '-');
+  return out;
 }
 
 }  // namespace
@@ -621,7 +622,7 @@ void Game::ShowFloatingScore(int64_t score, Vec3 startPosition) {
     originalTextPosition = {w.x, w.y, 0};
   }
   StopRoutine(riseHandle);
-  floatingScoreText->text = "+" + FormatNumber(score);
+  floatingScoreText->text = std::string("+").append(FormatNumber(score));
   label->SetWorldPosition({startPosition.x, startPosition.y});
   label->SetActive(true);
   if (!IsActiveAndEnabled()) return;

@@ -28,6 +28,6 @@ class CoinGrants {
   static void Deliver();
   // Coins posted and not yet delivered.
   static int64_t Pending();
-  // Forgets whatever is waiting (tests, and the settings reset).
+  // Forgets whatever is waiting (tests).
   static void Discard();
 };

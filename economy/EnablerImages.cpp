@@ -14,7 +14,7 @@ void EnablerImages::OnShown() {
 void EnablerImages::OnFrame() {
   if (!UpdateCountButton) return;
   const auto& prefs = engine::Prefs();
-  const bool canRefill = prefs.GetInt(PrefKeys::Coins, 0) >= REFILL_UNLOCK_COINS &&
-                         prefs.GetInt(PrefKeys::RescueCount, 0) == FREE_RESCUES;
+  const bool canRefill =
+      prefs.GetInt(PrefKeys::Coins, 0) >= REFILL_UNLOCK_COINS && prefs.GetInt(PrefKeys::RescueCount, 0) == FREE_RESCUES;
   UpdateCountButton->SetInteractable(canRefill);
 }

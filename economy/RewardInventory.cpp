@@ -6,16 +6,32 @@
 
 RewardInventory* RewardInventory::instance = nullptr;
 
-int RewardInventory::tipLightCount() const { return engine::Prefs().GetInt(PrefKeys::LightTip, 0); }
-void RewardInventory::tipLightCount(int count) { engine::Prefs().SetInt(PrefKeys::LightTip, count); }
-int RewardInventory::tipRemoveCount() const { return engine::Prefs().GetInt(PrefKeys::RemoveTip, 0); }
-void RewardInventory::tipRemoveCount(int count) { engine::Prefs().SetInt(PrefKeys::RemoveTip, count); }
-int RewardInventory::tipUndoCount() const { return engine::Prefs().GetInt(PrefKeys::UndoTip, 0); }
-void RewardInventory::tipUndoCount(int count) { engine::Prefs().SetInt(PrefKeys::UndoTip, count); }
+int RewardInventory::tipLightCount() const {
+  return engine::Prefs().GetInt(PrefKeys::LightTip, 0);
+}
+void RewardInventory::tipLightCount(int count) {
+  engine::Prefs().SetInt(PrefKeys::LightTip, count);
+}
+int RewardInventory::tipRemoveCount() const {
+  return engine::Prefs().GetInt(PrefKeys::RemoveTip, 0);
+}
+void RewardInventory::tipRemoveCount(int count) {
+  engine::Prefs().SetInt(PrefKeys::RemoveTip, count);
+}
+int RewardInventory::tipUndoCount() const {
+  return engine::Prefs().GetInt(PrefKeys::UndoTip, 0);
+}
+void RewardInventory::tipUndoCount(int count) {
+  engine::Prefs().SetInt(PrefKeys::UndoTip, count);
+}
 
-void RewardInventory::OnCreated() { instance = this; }
+void RewardInventory::OnCreated() {
+  instance = this;
+}
 
-void RewardInventory::OnFrame() { CoinGrants::Deliver(); }
+void RewardInventory::OnFrame() {
+  CoinGrants::Deliver();
+}
 
 void RewardInventory::OnAppPaused(bool paused) {
   if (paused) CoinGrants::Deliver();

@@ -180,22 +180,22 @@ bool PreferenceStore::Save() {
   return WriteNow();
 }
 
-void PreferenceStore::SetWriteBehind(bool on) {
-  if (on == writeBehind_) return;
+bool PreferenceStore::SetWriteBehind(bool on) {
+  if (on == writeBehind_) return false;
   if (on) {
     writeBehind_ = true;
     stopWriter_ = false;
     writer_ = std::thread([this] { WriterLoop(); });
-    return;
+    return false;
   }
   StopWriter();
   writeBehind_ = false;
   for (auto& e : writerErrors_) Log::Error(e);
   writerErrors_.clear();
-  if (saveRequested_) {
-    saveRequested_ = false;
-    WriteNow();
-  }
+  if (!saveRequested_) return false;
+  saveRequested_ = false;
+  WriteNow();
+  return true;
 }
 
 void PreferenceStore::StopWriter() {
@@ -224,6 +224,11 @@ void PreferenceStore::EndFrame() {
   for (auto& e : errors) Log::Error(e);
 }
 
+void PreferenceStore::WaitForWriter() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return !writing_ && !pendingText_.has_value(); });
+}
+
 void PreferenceStore::WriterLoop() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -233,10 +238,13 @@ void PreferenceStore::WriterLoop() {
       pendingText_.reset();
       const std::string path = path_;
       platform::Platform* p = platform_;
+      writing_ = true;
       lock.unlock();
       std::string error;
       const bool ok = p && p->WriteFileAtomic(path, text, &error);
       lock.lock();
+      writing_ = false;
+      idle_.notify_all();
       if (!ok) writerErrors_.push_back("The preference store could not be saved to " + path + ": " + error);
       continue;
     }

@@ -50,12 +50,15 @@ class PreferenceStore {
   bool Dirty() const { return dirty_; }
 
   // Write-behind mode (on while the frame loop runs). Turning it off waits
-  // for the writer and writes any requested save at once.
-  void SetWriteBehind(bool on);
+  // for the writer and writes any requested save at once; it returns whether
+  // it wrote.
+  bool SetWriteBehind(bool on);
   bool WriteBehind() const { return writeBehind_; }
   // Once per frame: hands a requested save to the writer; reports the
   // writer's failures in the log.
   void EndFrame();
+  // Waits until the writer has written everything handed to it.
+  void WaitForWriter();
 
   ~PreferenceStore();
 
@@ -79,6 +82,8 @@ class PreferenceStore {
   std::thread writer_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
+  bool writing_ = false;
   std::optional<std::string> pendingText_;  // newest text waiting to be written
   bool stopWriter_ = false;
   std::vector<std::string> writerErrors_;

@@ -47,6 +47,9 @@ void Runtime::Pump(std::vector<InputEvent>& frameEvents) {
         if (!background_) {
           background_ = true;
           scene_->SendAppPaused(true);
+          // An app in the background may be ended without notice: what the
+          // pause handlers stored goes to the disk now.
+          PreferenceStore::Get().Save();
         }
         break;
       case InputEvent::Kind::Foreground:
@@ -125,9 +128,8 @@ void Runtime::Close() {
   }
   if (!background_) scene_->SendAppPaused(true);
   scene_->Shutdown();
-  // Waits for the writer, then writes the store a last time.
-  PreferenceStore::Get().SetWriteBehind(false);
-  PreferenceStore::Get().Save();
+  // Waits for the writer, then writes the store a last time (once).
+  if (!PreferenceStore::Get().SetWriteBehind(false)) PreferenceStore::Get().Save();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "app/SoundSynth.h"
 #include "app/UIManager.h"
 #include "board/Game.h"
+#include "economy/RewardInventory.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SoundSource.h"
@@ -79,6 +80,8 @@ void BuildScene(engine::Scene& s) {
   // start-up of the app and finds the listener.
   canvas->AddComponent<KeyBoardListener>();
   auto* root = canvas->AddComponent<UIManager>();
+  // The power-up stocks before anything that grants or spends them.
+  canvas->AddComponent<RewardInventory>();
 
   SceneObject* bg = canvas->CreateChild("Background");
   bg->Stretch();

@@ -1,7 +1,6 @@
 // Coins, power-up stocks, the coin hand-over from other threads, and the
 // small components that follow those counts on screen.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -108,9 +107,9 @@ TEST_F(EconomyTest, EachStockLivesUnderItsOwnKey) {
     const auto& s = kStocks[i];
     (inv->*s.set)(7);
     EXPECT_EQ(Prefs().GetInt(s.key, -1), 7) << s.key;
-    for (size_t j = 0; j < std::size(kStocks); ++j) {
-      if (j != i) {
-        EXPECT_EQ((inv->*kStocks[j].get)(), 0) << s.key << " leaked into " << kStocks[j].key;
+    for (const auto& other : kStocks) {
+      if (&other != &s) {
+        EXPECT_EQ((inv->*other.get)(), 0) << s.key << " leaked into " << other.key;
       }
     }
     // Written by someone else (a daily reward, a pack) and read back.

@@ -55,7 +55,9 @@ int ErrorsMentioning(const std::string& part) {
   return n;
 }
 
-int AllErrors() { return ErrorsMentioning(""); }
+int AllErrors() {
+  return ErrorsMentioning("");
+}
 
 // Whether `s` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(const std::string& s) {
@@ -383,7 +385,7 @@ TEST_F(LocalizationTest, LookupsAnswerWithTheDefaultText) {
 // ---------------------------------------------------------------------------
 // Device language codes
 
-TEST(LanguageCodeRules, EqualOrFollowedByTheRulesSeparator) {
+TEST(LocalizationCodeRules, EqualOrFollowedByTheRulesSeparator) {
   struct Case {
     const char* countrycode;
     const char* head;
@@ -397,7 +399,7 @@ TEST(LanguageCodeRules, EqualOrFollowedByTheRulesSeparator) {
       {"english", "en", false, false},
       {"e", "en", false, false},
       {"", "en", false, false},
-      {"EN", "en", false, false},  // no case folding
+      {"EN", "en", false, false},     // no case folding
       {"x-en-y", "en", true, false},  // anywhere in the code
       {"zh_TW_#Hant", "zh_TW", false, true},
       {"zh-Hans-CN", "zh-Hans", true, false},
@@ -410,7 +412,7 @@ TEST(LanguageCodeRules, EqualOrFollowedByTheRulesSeparator) {
   }
 }
 
-TEST(LanguageCodeRules, DeviceCodeGivesTheLanguageIndex) {
+TEST(LocalizationCodeRules, DeviceCodeGivesTheLanguageIndex) {
   struct Case {
     const char* code;
     Rule rule;
@@ -462,7 +464,7 @@ TEST(LanguageCodeRules, DeviceCodeGivesTheLanguageIndex) {
 // ---------------------------------------------------------------------------
 // The shipped table
 
-class ShippedTableTest : public ResourceFixture {
+class LocalizationShippedTable : public ResourceFixture {
  protected:
   void SetUp() override {
     ResourceFixture::SetUp();
@@ -470,11 +472,11 @@ class ShippedTableTest : public ResourceFixture {
   }
 };
 
-TEST_F(ShippedTableTest, HasTwelveLanguagesInTheCodeTableOrder) {
+TEST_F(LocalizationShippedTable, HasTwelveLanguagesInTheCodeTableOrder) {
   Localization::Init();
   Localization& l10n = Localization::getInstance();
   EXPECT_EQ(AllErrors(), 0);
-  const std::vector<std::string> expected = {"en", "fr", "de", "it", "es", "pt",
+  const std::vector<std::string> expected = {"en", "fr", "de",    "it",    "es", "pt",
                                              "ja", "ko", "zh_CH", "zh_TW", "ru", "in"};
   EXPECT_EQ(l10n.langs, expected);
 
@@ -492,7 +494,7 @@ TEST_F(ShippedTableTest, HasTwelveLanguagesInTheCodeTableOrder) {
   EXPECT_EQ(Storage::ReadConfig(Storage::TypeLocalization, ""), "9");
 }
 
-TEST_F(ShippedTableTest, EveryRowIsCompleteAndClean) {
+TEST_F(LocalizationShippedTable, EveryRowIsCompleteAndClean) {
   const Rows rows = CSVReader::ReadCSVData(Localization::kResourcePath, 0);
   ASSERT_FALSE(rows.empty());
   const std::size_t width = rows.front().size();
@@ -511,11 +513,11 @@ TEST_F(ShippedTableTest, EveryRowIsCompleteAndClean) {
   }
 }
 
-TEST_F(ShippedTableTest, HoldsEveryKeyTheGameNames) {
+TEST_F(LocalizationShippedTable, HoldsEveryKeyTheGameNames) {
   Localization::Init();
   const Localization& l10n = Localization::getInstance();
-  const std::vector<std::string> keys = {"txtPass0",         "txtPass1",         "txtPass2", "txtPass3", "txtBest",
-                                         "txtNotification0", "txtNotification1", "txtNotification2"};
+  const std::vector<std::string> keys = {"txtPass0", "txtPass1",         "txtPass2",         "txtPass3",
+                                         "txtBest",  "txtNotification0", "txtNotification1", "txtNotification2"};
   for (const std::string& key : keys) {
     SCOPED_TRACE(key);
     ASSERT_EQ(l10n.langData.count(key), 1u);

@@ -73,6 +73,9 @@ TEST_F(RuntimeTest, ClosePausesThenHidesAndDestroysThenSaves) {
     if (inBackground) {
       platform.InjectEvent(Event(InputEvent::Kind::Background));
       Frames(1);
+      // The trip to the background saved the store behind the frame.
+      Prefs().WaitForWriter();
+      EXPECT_EQ(Take().back(), "saved");
     }
     Take();
     runtime->Close();
