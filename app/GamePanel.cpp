@@ -25,6 +25,7 @@ std::string GamePanel::FormatPlayTime(float seconds) {
 }
 
 void GamePanel::OnCreated() {
+  BasePanel::OnCreated();
   RegisterInvokable("ResumeAfterFinish", [] {
     if (Game::main) Game::main->status = PLAYSTATUS::RUN;
   });
@@ -37,12 +38,14 @@ void GamePanel::OnCreated() {
 void GamePanel::OnDestroyed() { GameUser::runningGame = nullptr; }
 
 void GamePanel::OnShown() {
+  BasePanel::OnShown();
   if (gameGo) gameGo->SetActive(true);
   UpdateLevel();
   if (Game::main) Game::main->status = PLAYSTATUS::RUN;
 }
 
 void GamePanel::OnHidden() {
+  BasePanel::OnHidden();
   if (gameGo) gameGo->SetActive(false);
 }
 

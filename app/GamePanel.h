@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "app/BasePanel.h"
 #include "engine/SceneObject.h"
 #include "engine/Visuals.h"
 
-class GamePanel : public engine::Component {
+class GamePanel : public BasePanel {
  public:
   engine::TextVisual* labNow = nullptr;      // the score label
   engine::TextVisual* labCostTim = nullptr;  // the play-time label

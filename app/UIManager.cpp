@@ -61,6 +61,10 @@ void UIManager::OnAppPaused(bool paused) {
   firstNgsTime = 0;
 }
 
+UIManager::~UIManager() {
+  if (selfInstance == this) selfInstance = nullptr;
+}
+
 void UIManager::OnDestroyed() {
   if (selfInstance == this) selfInstance = nullptr;
 }

@@ -52,6 +52,7 @@ class UIManager : public engine::Component {
   // over (the interstitial frequency gate joins with the ads).
   static inline std::function<void()> returnInterstitial;
 
+  ~UIManager() override;
   void OnCreated() override;
   void OnFrame() override;
   void OnAppPaused(bool paused) override;

@@ -1,9 +1,11 @@
 #include "automation/GameSections.h"
 
+#include "app/BasePanel.h"
 #include "app/GamePanel.h"
 #include "automation/Automation.h"
 #include "automation/StateDump.h"
 #include "board/Game.h"
+#include "engine/Scene.h"
 
 namespace automation {
 namespace {
@@ -63,9 +65,22 @@ Json ScoreSection() {
   return Json{{"now", p->nowScore}, {"target", p->targetScore}};
 }
 
+// The names of the panels shown now, in the scene's order.
+Json VisibleSection() {
+  Json names = Json::array();
+  auto* scene = engine::Scene::Current();
+  if (!scene) return names;
+  std::vector<BasePanel*> panels;
+  scene->Root()->GetComponentsInChildren(panels, false);
+  for (BasePanel* p : panels)
+    if (p->IsActiveAndEnabled()) names.push_back(p->Object()->Name());
+  return names;
+}
+
 }  // namespace
 
 void RegisterGameSections() {
+  StateDump::AddSection("visible", VisibleSection);
   StateDump::AddSection("board", BoardSection);
   StateDump::AddSection("score", ScoreSection);
   Automation::cellLocator = [](int c, int r) -> std::optional<engine::Vec2> {

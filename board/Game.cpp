@@ -279,16 +279,23 @@ void Game::GameInit() {
   undoDotList.reset();
   undoDotTarget.reset();
   undoScore = 0;
-  // The guided first game joins later; until then a player who has not had
-  // it starts where it would end: on a freshly dealt board.
+  // The guided first game joins later. Until then a board that waits for its
+  // first deal ("IsGuide1" still 1) gets it now, as the guide's end would
+  // give it, rather than on the first merge, which would throw away the
+  // board being played. A kept game is restored as it is and keeps its tiles.
   isGuide = false;
-  const bool guideStillDue =
-      GameUser::Instance().guideStep < 4 && Prefs().GetInt(PrefKeys::IsGuide1, 1) == 1;
+  const bool firstDealDue = Prefs().GetInt(PrefKeys::IsGuide1, 1) == 1;
+  const bool keptGame = static_cast<int>(GameUser::Instance().lastGames.size()) == cellSizeX * cellSizeY;
   if (isGuide) {
     GuideFill();
   } else {
     AudioSystem::playEffect(Res::SFX_PAGE_FLIP_MORE);
-    FillDots(!guideStillDue);
+    if (firstDealDue && !keptGame) {
+      FillDots(false);
+    } else {
+      FillDots(true);
+      if (firstDealDue) Prefs().SetInt(PrefKeys::IsGuide1, 0);
+    }
   }
   Step();
 }
@@ -539,7 +546,10 @@ void Game::ReleaseChain() {
     if (word) word->SetActive(true);
     if (voice) voice->Play();
   }
-  if (IsActiveAndEnabled()) StartRoutine(HideFeedbackAfterDelay(word, 1.5f));
+  // The word shown now gets its full time: an earlier word's timer goes (that
+  // word was hidden above).
+  StopRoutine(hideFeedbackHandle);
+  if (IsActiveAndEnabled()) hideFeedbackHandle = StartRoutine(HideFeedbackAfterDelay(word, 1.5f));
 
   head->UpdateNumLevel(sum >= 1 ? FloorLog2(sum) : -1);
   UpdateHighestBlock();

@@ -75,6 +75,7 @@ class Game : public engine::Component {
   engine::TextVisual* diamondQuantity = nullptr;
   engine::Vec3 originalTextPosition{0, 0, 0};
   engine::RoutineHandle riseHandle;
+  engine::RoutineHandle hideFeedbackHandle;  // hides the praise word shown last
   engine::Color startColor{0.2f, 1.f, 0.2f, 1.f};
   engine::Color endColor{0.2f, 1.f, 0.2f, 0.f};
 

@@ -31,14 +31,18 @@ void TouchBase::InvokeUpdate(float /*timDelta*/) {
     return;
   }
 
-  // The mouse: nothing while the pointer is over a control of the interface.
+  // The mouse: a release ends a started touch wherever it happens (as a
+  // finger's does); presses and moves over a control of the interface are
+  // skipped.
   const engine::Vec2 mouse = input.MousePosition();
+  if (touchStarted && !input.MouseHeld()) {
+    touchStarted = false;
+    raise(TouchBaseType::TouchFinished, mouse);
+    return;
+  }
   if (scene.ControlAt(mouse)) return;
   if (input.MouseHeld()) {
     touchStarted = true;
     raise(input.MouseWentDown() ? TouchBaseType::TouchBegan : TouchBaseType::TouchMove, mouse);
-  } else if (touchStarted) {
-    touchStarted = false;
-    raise(TouchBaseType::TouchFinished, mouse);
   }
 }

@@ -93,11 +93,10 @@ TEST_F(Merge, TheHeadTakesTheLevelOfTheOtherTilesSum) {
 }
 
 TEST_F(Merge, TheUndoSnapshotHoldsTheChainAsItWas) {
-  Dot* a = Put(1, 2, 2);
-  Dot* b = Put(1, 2, 3);
-  Dot* c = Put(2, 3, 3);
+  Put(1, 2, 2);
+  Put(1, 2, 3);
+  Put(2, 3, 3);
   Dot* h = Put(2, 3, 4);
-  (void)a, (void)b, (void)c, (void)h;
   Drag({{2, 2}, {2, 3}, {3, 3}, {3, 4}});
   ASSERT_TRUE(game->undoDotTarget.has_value());
   EXPECT_EQ(game->undoDotTarget->numberLevel, 2);
@@ -244,6 +243,27 @@ TEST_F(Merge, PraiseShowsItsWordPaysItsCoinsAndHidesAgain) {
     for (engine::SceneObject* w : {greatWord, awesomeWord, amazingWord, ohWowWord})
       EXPECT_FALSE(w->ActiveSelf()) << w->Name();
   }
+}
+
+TEST_F(Merge, ASecondPraiseStaysItsFullTimeToo) {
+  // Two Greats one second apart: the word of the second stays its 1.5 s,
+  // whatever became of the first one's timer.
+  const auto greatMerge = [&] {
+    Empty();
+    game->CancelInvoke("GameFinish");
+    const std::vector<Cell> path = Snake(6);
+    for (Cell c : path) Put(0, c);
+    Drag(path);
+  };
+  greatMerge();
+  ASSERT_TRUE(greatWord->ActiveSelf());
+  Frames(60);
+  greatMerge();
+  ASSERT_TRUE(greatWord->ActiveSelf());
+  Frames(42);  // 0.7 s after the second, 1.7 s after the first
+  EXPECT_TRUE(greatWord->ActiveSelf());
+  Frames(60);
+  EXPECT_FALSE(greatWord->ActiveSelf());
 }
 
 TEST_F(Merge, HighestBlockRecords) {

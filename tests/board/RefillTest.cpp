@@ -230,7 +230,7 @@ TEST_F(Refill, ADamagedSavedBoardNeitherCrashesNorBreaksAMerge) {
 // board by gravity (FillDots(true) leaves "IsGuide1" at its default 1), so
 // the first merge's FillDots(false) takes the fresh-deal branch and replaces
 // all 35 tiles. Enable once the first board of a new player is the dealt one.
-TEST_F(Refill, DISABLED_ANewPlayersFirstMergeKeepsTheBoard) {
+TEST_F(Refill, ANewPlayersFirstMergeKeepsTheBoard) {
   // A player who was never dealt a board ("IsGuide1" absent, read as 1).
   Prefs().DeleteKey(PrefKeys::IsGuide1);
   game->GameInit();

@@ -158,6 +158,41 @@ TEST_F(FrameStep, PointerInputFromTheSceneDrivesTheChain) {
   }
 }
 
+TEST_F(FrameStep, ReleasingTheMouseOverAControlEndsTheChain) {
+  using platform::InputEvent;
+  using platform::PointerPhase;
+  // A button just below the board, where the power-ups sit.
+  engine::SceneObject* button = canvas->CreateChild("Button");
+  button->SetAnchoredPosition({0, -880});
+  button->SetSize({400, 100});
+  button->AddComponent<engine::PushButton>();
+  const Vec2 overButton = scene_->GetView().WorldToScreen(canvas->LocalToWorld().Apply({0, -880}));
+  Frames(1);  // the scene gathers its controls once a frame
+  ASSERT_NE(scene_->ControlAt(overButton), nullptr);
+
+  Empty();
+  Dot* a = Put(0, 2, 0);
+  Dot* b = Put(0, 2, 1);
+  game->holdTouchTim = 0;
+  const auto mouse = [&](PointerPhase phase, Vec2 screen) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Pointer;
+    e.source = platform::PointerSource::Mouse;
+    e.phase = phase;
+    e.x = screen.x;
+    e.y = screen.y;
+    scene_->Tick(1.f / 60, {e});
+  };
+  mouse(PointerPhase::Down, ScreenOf(Centre({2, 0})));
+  mouse(PointerPhase::Move, ScreenOf(Centre({2, 1})));
+  ASSERT_EQ(ChainTiles(), (std::vector<Dot*>{a, b}));
+  mouse(PointerPhase::Move, overButton);
+  mouse(PointerPhase::Up, overButton);
+  // Let go is let go, over a control or not (a finger is not filtered either).
+  EXPECT_TRUE(game->linkLines.empty());
+  EXPECT_EQ(b->numberLevel, 1);
+}
+
 using Pools = BoardTest;
 
 TEST_F(Pools, ANewGameKeepsTheBoardArraysAndReusesTiles) {
