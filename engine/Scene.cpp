@@ -316,15 +316,6 @@ void Scene::SendAppFocus(bool focused) {
     if (c && c->live_) c->OnAppFocus(focused);
 }
 
-void SceneObject::CallDestroyed() {
-  for (auto& ch : children_) ch->CallDestroyed();
-  for (auto& c : components_)
-    if (c->created_) {
-      c->created_ = false;
-      c->OnDestroyed();
-    }
-}
-
 void Scene::FlushDestroyed() {
   while (!toDestroy_.empty()) {
     auto batch = std::move(toDestroy_);

@@ -309,6 +309,15 @@ bool SceneObject::ContainsWorldPoint(Vec2 world) const {
   return local.x >= mn.x && local.x <= mn.x + s.x && local.y >= mn.y && local.y <= mn.y + s.y;
 }
 
+void SceneObject::CallDestroyed() {
+  for (auto& ch : children_) ch->CallDestroyed();
+  for (auto& c : components_)
+    if (c->created_) {
+      c->created_ = false;
+      c->OnDestroyed();
+    }
+}
+
 void SceneObject::Destroy() {
   if (destroying_) return;
   destroying_ = true;
