@@ -91,6 +91,8 @@ void BuildScene(engine::Scene& s) {
   SceneObject* panelObj = canvas->CreateChild("GamePanel");
   panelObj->Stretch();
   panelObj->SetActive(false);
+  // The screen's switch animation: it fades and grows in when shown.
+  panelObj->AddComponent<engine::AnimParams>();
 
   SceneObject* top = Child(panelObj, "TopBar", {0.5f, 1.f}, {0, -150}, {1000, 220});
   Image(top, "panel_bar");
