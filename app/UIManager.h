@@ -19,6 +19,8 @@ class RatePanel;
 class RewardPopup;
 class BkgPanel;
 class TopPanel;
+class KelmarNativeInstance;
+class KelmarAdsInstance;
 
 class UIManager : public engine::Component {
  public:
@@ -38,6 +40,9 @@ class UIManager : public engine::Component {
   BkgPanel* bkgPanel = nullptr;
   TopPanel* topPanel = nullptr;
   KeyBoardListener* kbl = nullptr;  // found at creation
+  // The two native bridges; found at creation once they join with the ads.
+  KelmarNativeInstance* KNinstance = nullptr;
+  KelmarAdsInstance* KAinstance = nullptr;
   BasePanel* prePanel = nullptr;    // the panel that last began a switch
   float resetRandomTim = 0;         // scaled seconds since the last reseed
   float firstNgsTime = 10;          // grace period for the return interstitial
