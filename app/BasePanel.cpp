@@ -155,25 +155,19 @@ engine::Routine BasePanel::SwitchAtEndOfFrame(bool reactivate) {
   SwitchNow(reactivate);
 }
 
-void BasePanel::NextPanel(engine::SceneObject* target) {
+void BasePanel::SwitchTo(engine::SceneObject* target, bool reactivate) {
   if (!BeginLeaving()) return;
   nextGO = target;
   RecordAsPrevious();
   if (switchAnim)
-    StartRoutine(SwitchAtEndOfFrame(false));
+    StartRoutine(SwitchAtEndOfFrame(reactivate));
   else
-    SwitchNow(false);
+    SwitchNow(reactivate);
 }
 
-void BasePanel::ReactivatePanel(engine::SceneObject* existingPanel) {
-  if (!BeginLeaving()) return;
-  nextGO = existingPanel;
-  RecordAsPrevious();
-  if (switchAnim)
-    StartRoutine(SwitchAtEndOfFrame(true));
-  else
-    SwitchNow(true);
-}
+void BasePanel::NextPanel(engine::SceneObject* target) { SwitchTo(target, false); }
+
+void BasePanel::ReactivatePanel(engine::SceneObject* existingPanel) { SwitchTo(existingPanel, true); }
 
 void BasePanel::RunNextFunction() {
   // Forget it before it runs: it may well leave through this panel again.

@@ -128,6 +128,7 @@ class BasePanel : public engine::Component {
   void FindAnimator();
   bool BeginLeaving();  // false when already leaving
   void RecordAsPrevious();
+  void SwitchTo(engine::SceneObject* target, bool reactivate);
   void SwitchNow(bool reactivate);
   void RunNextFunction();
   engine::Routine SwitchAtEndOfFrame(bool reactivate);

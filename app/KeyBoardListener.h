@@ -16,7 +16,6 @@ class KeyBoardListener : public engine::Component {
   // Adds a handler; the id removes it again.
   int AddBackKeyHandler(OnBackKeyEvent handler);
   void RemoveBackKeyHandler(int id);
-  size_t HandlerCount() const { return onBackKeyEvent.size(); }
 
   std::vector<std::pair<int, OnBackKeyEvent>> onBackKeyEvent;
 

@@ -136,7 +136,8 @@ void Automation::AfterFrame() {
     if (line.kind == TimedLine::Kind::Dump) {
       WriteDump(runtime_, line.text);
     } else {
-      runtime_.GetScene().Draw();
+      // A frame the platform skipped drawing is drawn now for its picture.
+      if (!runtime_.GetPlatform()->WantsDrawing()) runtime_.GetScene().Draw();
       std::string error;
       if (!runtime_.GetPlatform()->SaveScreenshot(line.text, &error))
         engine::Log::Error("could not write the screenshot " + line.text + ": " + error);

@@ -24,17 +24,6 @@ void StateDump::AddSection(const std::string& name, Section section) {
   Sections().emplace_back(name, std::move(section));
 }
 
-void StateDump::RemoveSection(const std::string& name) {
-  auto& all = Sections();
-  for (auto it = all.begin(); it != all.end(); ++it)
-    if (it->first == name) {
-      all.erase(it);
-      return;
-    }
-}
-
-void StateDump::ClearSections() { Sections().clear(); }
-
 Json StateDump::LiveSections() {
   Json out = Json::object();
   for (auto& [name, section] : Sections()) out[name] = section();

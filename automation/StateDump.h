@@ -21,8 +21,6 @@ class StateDump {
   using Section = std::function<Json()>;
   // Adds (or replaces) a section of the live game, e.g. "board".
   static void AddSection(const std::string& name, Section section);
-  static void RemoveSection(const std::string& name);
-  static void ClearSections();
 
   // The live sections now (taken before the app closes).
   static Json LiveSections();

@@ -184,11 +184,15 @@ void Game::OnCreated() {
   UpdateCrownStatus();
 }
 
+void Game::HidePraiseWords() {
+  for (auto* w : {greatObject, awesomeObject, amazingObject, ohWowObject})
+    if (w) w->SetActive(false);
+}
+
 void Game::OnShown() {
   if (BGActive) BGActive->SetActive(true);
   if (BGNonActive) BGNonActive->SetActive(false);
-  for (auto* w : {greatObject, awesomeObject, amazingObject, ohWowObject})
-    if (w) w->SetActive(false);
+  HidePraiseWords();
   UpdateCrownStatus();
 }
 
@@ -504,8 +508,7 @@ void Game::ReleaseChain() {
   const int64_t highest = GetHighestBlockValue();
   const size_t n = linkLines.size();
 
-  for (auto* w : {greatObject, awesomeObject, amazingObject, ohWowObject})
-    if (w) w->SetActive(false);
+  HidePraiseWords();
   engine::SceneObject* word = nullptr;
   engine::SoundSource* voice = nullptr;
   int coins = 0;

@@ -189,6 +189,7 @@ class Game : public engine::Component {
   engine::Vec2 Origin(int x) const { return (x % 2 == 0) ? zeroOddPos : zeroEvenPos; }
   engine::Vec2 SpawnPos(int x, int rowIndex) const { return CellCenter(x, rowIndex); }
   void ReleaseChain();
+  void HidePraiseWords();
   int NewTileLevel() const;
 
   struct Callback {
