@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/AppSettings.h"
-#include "app/StartupHooks.h"
+#include "app/shell/StartupHooks.h"
+#include "app/store/AppSettings.h"
 #include "automation/Automation.h"
 #include "automation/GameSections.h"
 #include "automation/Script.h"

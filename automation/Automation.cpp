@@ -1,20 +1,20 @@
 #include "automation/Automation.h"
 
-#include "app/Storage.h"
+#include "app/store/Storage.h"
+#include "app/ui/Canvas.h"
 #include "automation/StateDump.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "engine/Visuals.h"
-#include "scene/Canvas.h"
 
 namespace automation {
 
 using platform::InputEvent;
 
 engine::Vec2 CanvasToWorld(float x, float y) {
-  return {(x - scene::kCanvasWidth * 0.5f) * scene::kCanvasToWorld,
-          (scene::kCanvasHeight * 0.5f - y) * scene::kCanvasToWorld};
+  return {(x - ui::kCanvasWidth * 0.5f) * ui::kCanvasToWorld,
+          (ui::kCanvasHeight * 0.5f - y) * ui::kCanvasToWorld};
 }
 
 Automation::Automation(engine::Runtime& runtime, Script script) : runtime_(runtime), script_(std::move(script)) {}

@@ -1,7 +1,7 @@
 #include "automation/GameSections.h"
 
-#include "app/BasePanel.h"
-#include "app/GamePanel.h"
+#include "app/screens/GamePanel.h"
+#include "app/ui/BasePanel.h"
 #include "automation/Automation.h"
 #include "automation/StateDump.h"
 #include "board/Game.h"

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "app/GameUser.h"
-#include "app/Storage.h"
+#include "app/store/GameUser.h"
+#include "app/store/Storage.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 

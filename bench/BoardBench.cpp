@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app/GameUser.h"
-#include "app/Storage.h"
-#include "app/UIManager.h"
+#include "app/shell/UIManager.h"
+#include "app/store/GameUser.h"
+#include "app/store/Storage.h"
 #include "board/Game.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"

@@ -1,9 +1,8 @@
 #include "board/Dot.h"
 
-#include <limits>
-
 #include "board/Game.h"
 #include "board/Res.h"
+#include "board/Rules.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 
@@ -12,13 +11,7 @@ using engine::LoopType;
 using engine::Vec2;
 using engine::Vec3;
 
-int64_t Dot::ValueOfLevel(int level) {
-  if (level < 0) return 1;
-  // Levels above 61 cannot be held in 64 bits; such a level can only come
-  // from a damaged save and shows the largest value instead of overflowing.
-  if (level >= 62) return std::numeric_limits<int64_t>::max();
-  return int64_t{1} << (level + 1);
-}
+int64_t Dot::ValueOfLevel(int level) { return rules::ValueOfLevel(level); }
 
 std::string Dot::FormatNumber(int64_t value) { return Game::FormatNumber(value); }
 

@@ -1,5 +1,9 @@
 // The board controller: the 5 x 7 hex-offset board, its tiles and links,
-// touch and chain, merge and score, spawn and refill, and the board's save.
+// touch and chain, merge and score, spawn and refill, the end of a game and
+// the board's save. It is the one class the rest of the game talks to about
+// the board; its pure rules are free functions in board/Rules.h, and its
+// implementation has a file per concern (Game.cpp, GameTouch.cpp,
+// GameMerge.cpp, GameRefill.cpp, GameEnd.cpp, GameSave.cpp, ...).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardListener.h"
 #include "board/Dot.h"
 #include "board/Line.h"
+#include "board/NumberFormat.h"
+#include "board/Rules.h"
 #include "board/TouchBase.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
@@ -54,10 +61,13 @@ class Game : public engine::Component {
   int nowLinkLv = -1, maxLinkLv = -1;
   TouchBase* touchBase = nullptr;
 
-  static constexpr int CheckArrow[6][2] = {{0, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}};
+  static constexpr const int (&CheckArrow)[6][2] = rules::kArrow;
   static const int64_t levelMilestones[31];
   std::set<int64_t> unlockedMilestones;
   int64_t lastMilestoneUnlocked = 0;
+
+  // Hears the score of each merge and the end of a game (the game screen).
+  BoardListener* listener = nullptr;
 
   // ---- chain
   bool needGuideHand = false;
@@ -107,8 +117,8 @@ class Game : public engine::Component {
   Line* NewLine(Dot* lDot);
   void RecycleLine(Line* line);
   void ClearLine(bool isRemove, int maxNum);
-  static std::string FormatNumber(int64_t number);
-  static std::string FormatScore(int64_t value);
+  static std::string FormatNumber(int64_t number) { return numberformat::Short(number); }
+  static std::string FormatScore(int64_t value) { return numberformat::Score(value); }
   static bool IsTablet();
   static bool IsTablet(int widthPx, int heightPx, float dpi);
 
@@ -121,6 +131,8 @@ class Game : public engine::Component {
   bool Neighbour(int x, int y, int k, int& nx, int& ny) const;
   bool AreNeighbours(int x1, int y1, int x2, int y2) const;
   Dot* DotAt(int x, int y) const { return InBoard(x, y) && !dots.empty() ? dots[x][y] : nullptr; }
+  // The board's levels as a plain grid (empty before the board exists).
+  rules::LevelGrid Grid() const;
 
   // ---- per-frame step and callbacks
   void Step();
@@ -139,10 +151,8 @@ class Game : public engine::Component {
   void EndTouch(engine::Vec2 pos);
 
   // ---- merge and scoring
-  enum class Praise { None, Great, Awesome, Amazing, OhWow };
-  // The praise tier of a chain of `n` tiles when the board's highest tile is
-  // `highest` (taken after the chain's other tiles left the board).
-  static Praise PraiseFor(size_t n, int64_t highest);
+  using Praise = rules::Praise;
+  static Praise PraiseFor(size_t n, int64_t highest) { return rules::PraiseFor(n, highest); }
   int64_t GetHighestBlockValue() const;
   void UpdateHighestBlock();
   void CheckAndUnlockNewRange(int64_t value);
@@ -153,8 +163,10 @@ class Game : public engine::Component {
   // ---- spawn and refill
   void FillDots(bool firstFill);
   int GetHighestTileLevel() const;
-  static int GetDynamicMinSpawnLevel(int highestLevel);
-  static int GetWeightedRandomLevel(int minLevel, int maxLevel);
+  static int GetDynamicMinSpawnLevel(int highestLevel) { return rules::DynamicMinSpawnLevel(highestLevel); }
+  static int GetWeightedRandomLevel(int minLevel, int maxLevel) {
+    return rules::WeightedRandomLevel(minLevel, maxLevel);
+  }
   void RemoveOneRandomDotAndRefill();
 
   // ---- power-ups and end of game (the parts the board itself needs)

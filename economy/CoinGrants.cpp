@@ -4,7 +4,7 @@
 #include <limits>
 #include <mutex>
 
-#include "app/PrefKeys.h"
+#include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
 
 namespace {

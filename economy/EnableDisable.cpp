@@ -1,6 +1,6 @@
 #include "economy/EnableDisable.h"
 
-#include "app/PrefKeys.h"
+#include "app/store/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 

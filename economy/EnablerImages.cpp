@@ -1,6 +1,6 @@
 #include "economy/EnablerImages.h"
 
-#include "app/PrefKeys.h"
+#include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Visuals.h"
 

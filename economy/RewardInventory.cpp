@@ -1,6 +1,6 @@
 #include "economy/RewardInventory.h"
 
-#include "app/PrefKeys.h"
+#include "app/store/PrefKeys.h"
 #include "economy/CoinGrants.h"
 #include "engine/PreferenceStore.h"
 

@@ -1,80 +1,31 @@
 #include "scene/SceneBuilder.h"
 
-#include "app/GamePanel.h"
-#include "app/KeyBoardListener.h"
-#include "app/SoundSynth.h"
-#include "app/UIManager.h"
+#include "app/audio/SoundSynth.h"
+#include "app/screens/GameScreenLayout.h"
+#include "app/shell/KeyBoardListener.h"
+#include "app/shell/UIManager.h"
+#include "app/ui/Canvas.h"
+#include "app/ui/Layout.h"
 #include "board/Game.h"
 #include "economy/RewardInventory.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
-#include "engine/SoundSource.h"
-#include "engine/Visuals.h"
-#include "scene/Canvas.h"
-#include "scene/Templates.h"
 
 namespace scene {
 
 using engine::SceneObject;
-using engine::Vec2;
 using engine::Vec3;
-
-namespace {
-
-// Board geometry, in canvas units.
-constexpr float kCellHeight = 180.f;
-constexpr Vec2 kBoardOffset{40.f, 30.f};
-constexpr float kBoardY = -70.f;  // the board's centre below the canvas centre
-
-engine::ImageVisual* Image(SceneObject* o, const char* sprite, engine::Color c = engine::Color::White()) {
-  auto* img = o->AddComponent<engine::ImageVisual>();
-  img->sprite = sprite;
-  img->color = c;
-  return img;
-}
-
-engine::TextVisual* Text(SceneObject* o, const std::string& text, float size, engine::Color c, bool bold = true) {
-  auto* t = o->AddComponent<engine::TextVisual>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = c;
-  t->bold = bold;
-  return t;
-}
-
-SceneObject* Child(SceneObject* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size) {
-  SceneObject* o = parent->CreateChild(name);
-  o->SetAnchors(anchor, anchor);
-  o->SetSize(size);
-  o->SetAnchoredPosition(pos);
-  return o;
-}
-
-// A praise word: a banner with the word on it, hidden at rest.
-SceneObject* PraiseWord(SceneObject* parent, const char* name, const char* word, engine::Color wordColor) {
-  SceneObject* o = Child(parent, name, {0.5f, 0.5f}, {0, 330}, {620, 170});
-  Image(o, "banner");
-  SceneObject* label = o->CreateChild("word");
-  label->Stretch();
-  Text(label, word, 92, wordColor);
-  o->SetActive(false);
-  return o;
-}
-
-}  // namespace
 
 SceneObject* CanvasObject(engine::Scene& s) { return s.Root()->Find("Canvas", false); }
 
 void BuildScene(engine::Scene& s) {
-  auto& res = engine::Resources::Get();
-  for (const char* sprite : {"background", "board_back", "banner", "coin", "panel_bar"}) res.LoadSprite(sprite);
-  RegisterBoardTemplates();
+  engine::Resources::Get().LoadSprite("background");
   RegisterSynthesisedClips();
 
   s.ClearColor() = {0.03f, 0.04f, 0.08f, 1};
   SceneObject* canvas = s.CreateObject("Canvas");
-  canvas->SetSize({kCanvasWidth, kCanvasHeight});
-  canvas->SetLocalScale(Vec3::One(kCanvasToWorld));
+  canvas->SetSize({ui::kCanvasWidth, ui::kCanvasHeight});
+  canvas->SetLocalScale(Vec3::One(ui::kCanvasToWorld));
 
   // The back-key listener, then the scene root: the root's creation runs the
   // start-up of the app and finds the listener.
@@ -83,90 +34,15 @@ void BuildScene(engine::Scene& s) {
   // The power-up stocks before anything that grants or spends them.
   canvas->AddComponent<RewardInventory>();
 
-  SceneObject* bg = canvas->CreateChild("Background");
-  bg->Stretch();
-  Image(bg, "background");
+  SceneObject* bg = ui::StretchedChild(canvas, "Background");
+  ui::Image(bg, "background");
 
-  // ---- the game screen
-  SceneObject* panelObj = canvas->CreateChild("GamePanel");
-  panelObj->Stretch();
-  panelObj->SetActive(false);
-  // The screen's switch animation: it fades and grows in when shown.
-  panelObj->AddComponent<engine::AnimParams>();
-
-  SceneObject* top = Child(panelObj, "TopBar", {0.5f, 1.f}, {0, -150}, {1000, 220});
-  Image(top, "panel_bar");
-  SceneObject* scoreCaption = Child(top, "ScoreCaption", {0.5f, 0.5f}, {0, 58}, {600, 60});
-  Text(scoreCaption, "SCORE", 40, {0.75f, 0.8f, 1.f, 0.8f});
-  SceneObject* score = Child(top, "labNow", {0.5f, 0.5f}, {0, -20}, {600, 110});
-  auto* labNow = Text(score, "0", 96, engine::Color::White());
-  SceneObject* coinIcon = Child(top, "CoinIcon", {0.f, 0.5f}, {90, 0}, {72, 72});
-  Image(coinIcon, "coin");
-  SceneObject* coins = Child(top, "diamondQuantity", {0.f, 0.5f}, {215, 0}, {160, 70});
-  auto* coinLabel = Text(coins, "0", 50, engine::Color::White());
-  coinLabel->align = engine::TextAlign::Left;
-  SceneObject* level = Child(top, "levelText", {1.f, 0.5f}, {-150, 30}, {260, 56});
-  auto* levelLabel = Text(level, "Level : 1", 38, {0.85f, 0.9f, 1.f, 1});
-  SceneObject* clock = Child(top, "labCostTim", {1.f, 0.5f}, {-150, -34}, {260, 56});
-  auto* clockLabel = Text(clock, "00:00", 38, {0.85f, 0.9f, 1.f, 0.8f}, false);
-
-  SceneObject* boardObj = Child(panelObj, "Game", {0.5f, 0.5f}, {0, kBoardY}, {860, 1410});
-  // Tiles falling in from above appear at the board's edge.
-  boardObj->AddComponent<engine::ClipRegion>();
-  SceneObject* boardBack = boardObj->CreateChild("BGActive");
-  boardBack->Stretch();
-  Image(boardBack, "board_back");
-  SceneObject* lines = boardObj->CreateChild("Lines");
-  lines->Stretch();
-  SceneObject* dotsObj = boardObj->CreateChild("Dots");
-  dotsObj->Stretch();
-
-  SceneObject* great = PraiseWord(panelObj, "greatObject", "GREAT!", {0.16f, 0.62f, 0.24f, 1});
-  SceneObject* awesome = PraiseWord(panelObj, "awesomeObject", "AWESOME!", {0.14f, 0.45f, 0.85f, 1});
-  SceneObject* amazing = PraiseWord(panelObj, "amazingObject", "AMAZING!", {0.55f, 0.25f, 0.8f, 1});
-  SceneObject* ohWow = PraiseWord(panelObj, "ohWowObject", "OH WOW!", {0.9f, 0.35f, 0.1f, 1});
-  SceneObject* floating = Child(panelObj, "floatingScoreText", {0.5f, 0.5f}, {0, 200}, {500, 110});
-  auto* floatingText = Text(floating, "+0", 80, {0.2f, 1.f, 0.2f, 1});
-  floating->SetActive(false);
-
-  auto* touch = boardObj->AddComponent<TouchBase>();
-  (void)touch;
-  auto* game = boardObj->AddComponent<Game>();
-  game->cellHeight = kCellHeight;
-  game->offset = kBoardOffset;
-  game->dotsParent = dotsObj;
-  game->linesParent = lines;
-  game->BGActive = boardBack;
-  game->greatObject = great;
-  game->awesomeObject = awesome;
-  game->amazingObject = amazing;
-  game->ohWowObject = ohWow;
-  game->floatingScoreText = floatingText;
-  game->diamondQuantity = coinLabel;
-  // Each praise word has its own chime.
-  const std::pair<SceneObject*, const char*> voices[] = {
-      {great, "music/levelcomplete"}, {awesome, "music/levelcomplete"}, {amazing, "music/newlevel"},
-      {ohWow, "music/newlevel"}};
-  engine::SoundSource* sources[4];
-  for (int i = 0; i < 4; ++i) {
-    sources[i] = voices[i].first->AddComponent<engine::SoundSource>();
-    sources[i]->clip = voices[i].second;
-  }
-  game->greatAudioSource = sources[0];
-  game->awesomeAudioSource = sources[1];
-  game->amazingAudioSource = sources[2];
-  game->ohWowAudioSource = sources[3];
-
-  auto* panel = panelObj->AddComponent<GamePanel>();
-  panel->labNow = labNow;
-  panel->labCostTim = clockLabel;
-  panel->levelText = levelLabel;
-  panel->gameGo = boardObj;
-  root->gamePanel = panel;
+  // The screens, back to front.
+  SceneObject* game = screens::BuildGameScreen(canvas, root);
 
   // Until the home menu joins, the game opens straight on the board.
-  panelObj->SetActive(true);
-  game->UpdateText();
+  game->SetActive(true);
+  if (Game::main) Game::main->UpdateText();
 }
 
 }  // namespace scene

@@ -1,5 +1,6 @@
-// Builds the game's one scene: the canvas, the background and the scene
-// root. Layout numbers live here, not in the game's classes.
+// Composes the game's one scene: the canvas, the scene root, the background
+// and then the screens in order. Each screen's layout builder (next to its
+// logic in app/screens/) builds that screen's objects.
 #pragma once
 
 namespace engine {
@@ -9,8 +10,8 @@ class SceneObject;
 
 namespace scene {
 
-// Registers sprites and templates, then builds the objects. The scene root
-// (and with it the start-up) is created first.
+// Builds the scene. The scene root (and with it the start-up) is created
+// first.
 void BuildScene(engine::Scene& scene);
 
 // The canvas object of the built scene.

@@ -2,16 +2,16 @@
 
 #include <sstream>
 
-#include "app/AudioSystem.h"
-#include "app/GameUser.h"
-#include "app/PrefKeys.h"
-#include "app/Storage.h"
+#include "app/audio/AudioSystem.h"
+#include "app/screens/BoardTemplates.h"
+#include "app/store/GameUser.h"
+#include "app/store/PrefKeys.h"
+#include "app/store/Storage.h"
+#include "app/ui/Canvas.h"
 #include "board/TouchBase.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
-#include "scene/Canvas.h"
-#include "scene/Templates.h"
 
 namespace boardtest {
 
@@ -57,12 +57,12 @@ void BoardTest::SetUp() {
 
   scene_ = std::make_unique<engine::Scene>(nullptr);
   scene_->GetView().Fit(540, 960);  // no platform: the window size is set here
-  scene::RegisterBoardTemplates();
+  screens::RegisterBoardTemplates();
   AudioSystem::Init();
 
   canvas = scene_->CreateObject("Canvas");
-  canvas->SetSize({scene::kCanvasWidth, scene::kCanvasHeight});
-  canvas->SetLocalScale(engine::Vec3::One(scene::kCanvasToWorld));
+  canvas->SetSize({ui::kCanvasWidth, ui::kCanvasHeight});
+  canvas->SetLocalScale(engine::Vec3::One(ui::kCanvasToWorld));
 
   // The scene root, without its start-up (its object never becomes active).
   SceneObject* rootHolder = canvas->CreateChild("UIRoot");
@@ -109,6 +109,7 @@ void BoardTest::SetUp() {
   game->ohWowObject = ohWowWord;
   game->floatingScoreText = floatingText;
   game->diamondQuantity = coinsLabel;
+  game->listener = panel;
   ASSERT_EQ(Game::main, game);
 
   game->GameInit();

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/GamePanel.h"
-#include "app/UIManager.h"
+#include "app/screens/GamePanel.h"
+#include "app/shell/UIManager.h"
 #include "board/Dot.h"
 #include "board/Game.h"
 #include "board/Line.h"

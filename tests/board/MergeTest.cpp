@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PrefKeys.h"
+#include "app/store/PrefKeys.h"
 #include "board/TouchBase.h"
 #include "engine/PreferenceStore.h"
 #include "tests/board/BoardFixture.h"

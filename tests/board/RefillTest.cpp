@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameUser.h"
-#include "app/PrefKeys.h"
+#include "app/store/GameUser.h"
+#include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "tests/board/BoardFixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PrefKeys.h"
+#include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
 #include "platform/Platform.h"
 #include "tests/board/BoardFixture.h"

@@ -1,0 +1,33 @@
+#include "app/shell/InitScript.h"
+
+#include "app/audio/AudioSystem.h"
+#include "app/shell/RandomReseed.h"
+#include "app/shell/StartupHooks.h"
+#include "app/store/GameUser.h"
+#include "app/store/Storage.h"
+#include "app/strings/Localization.h"
+#include "engine/Scene.h"
+
+bool InitScript::isLoginGameCenter = false;
+bool InitScript::alreadyInited = false;
+
+void InitScript::InitAll() {
+  if (alreadyInited) return;
+  alreadyInited = true;
+  if (auto* scene = engine::Scene::Current()) {
+    scene->Input().SetMultiTouch(false);
+    scene->Clock().targetFrameRate = 60;
+    if (scene->GetPlatform()) {
+      scene->GetPlatform()->SetMultiTouch(false);
+      scene->GetPlatform()->SetTargetFrameRate(60);
+    }
+  }
+  ReseedRandom(-1);
+  Storage::Init(Storage::BuiltInSalt());
+  if (StartupHooks::afterStoreOpened) StartupHooks::afterStoreOpened();
+  Localization::Init();
+  AudioSystem::Init();
+  GameUser::ReadFromLocal();
+  // Desktop and web builds are neither of the two phone platforms: the
+  // platform game service flag keeps its value.
+}

@@ -1,0 +1,20 @@
+#include "app/shell/RandomReseed.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/Random.h"
+#include "engine/Scene.h"
+
+void ReseedRandom(int seed) {
+  if (seed != -1) {
+    engine::Random::InitState(seed);
+    return;
+  }
+  const int64_t hash = std::llabs(static_cast<int64_t>(engine::Uuid::New().HashCode()));
+  int64_t ticks = 0;
+  if (auto* scene = engine::Scene::Current(); scene && scene->GetPlatform())
+    ticks = scene->GetPlatform()->LocalClockTicks();
+  const int64_t clockPart = (ticks % 1000000) / 100;
+  engine::Random::InitState(static_cast<int32_t>(static_cast<uint32_t>(hash + clockPart)));
+}

@@ -1,0 +1,62 @@
+#include "app/shell/UIManager.h"
+
+#include "app/shell/InitScript.h"
+#include "app/shell/KeyBoardListener.h"
+#include "app/shell/RandomReseed.h"
+#include "app/ui/BasePanel.h"
+#include "engine/Scene.h"
+#include "engine/Visuals.h"
+
+UIManager* UIManager::selfInstance = nullptr;
+
+void UIManager::UpdateRandomState(int seed) { ReseedRandom(seed); }
+
+void UIManager::ButtonVisible(engine::SceneObject* btn, bool visible) {
+  if (!btn) return;
+  if (auto* b = btn->GetComponent<engine::PushButton>()) b->SetEnabled(visible);
+  const engine::Color tint = visible ? engine::Color{1, 1, 1, 1} : engine::Color{0.5f, 0.5f, 0.5f, 1};
+  std::vector<engine::ImageVisual*> images;
+  btn->GetComponentsInChildren(images, true);
+  for (auto* i : images) i->color = tint;
+  std::vector<engine::TextVisual*> texts;
+  btn->GetComponentsInChildren(texts, true);
+  for (auto* t : texts) t->color = tint;
+}
+
+void UIManager::OnCreated() {
+  InitScript::InitAll();
+  auto& scene = GetScene();
+  kbl = scene.FindComponent<KeyBoardListener>();
+  canvas = scene.Find("Canvas");
+  selfInstance = this;
+}
+
+void UIManager::OnFrame() {
+  const float dt = GetScene().Clock().deltaTime;
+  firstNgsTime -= dt;
+  if (firstNgsTime < 0) firstNgsTime = 0;
+  resetRandomTim += dt;
+  if (resetRandomTim >= 5.f) {
+    resetRandomTim = 0;
+    UpdateRandomState(-1);
+  }
+}
+
+void UIManager::OnAppPaused(bool paused) {
+  if (paused) return;
+  if (firstNgsTime <= 0 && returnInterstitial) returnInterstitial();
+  // The grace period applies only until the first return.
+  firstNgsTime = 0;
+}
+
+// The panels record the previous panel of a switch in `prePanel`.
+UIManager::UIManager() { BasePanel::previousPanel = &prePanel; }
+
+UIManager::~UIManager() {
+  if (BasePanel::previousPanel == &prePanel) BasePanel::previousPanel = nullptr;
+  if (selfInstance == this) selfInstance = nullptr;
+}
+
+void UIManager::OnDestroyed() {
+  if (selfInstance == this) selfInstance = nullptr;
+}

@@ -1,0 +1,35 @@
+#include "app/store/AppSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "platform/Platform.h"
+
+AppSettings& AppSettings::Get() {
+  static AppSettings s;
+  return s;
+}
+
+std::map<std::string, std::string*> AppSettings::Fields() { return {{"store.salt", &storeSalt}}; }
+
+bool AppSettings::Set(const std::string& name, const std::string& value) {
+  auto fields = Fields();
+  auto it = fields.find(name);
+  if (it == fields.end()) return false;
+  *it->second = value;
+  return true;
+}
+
+void AppSettings::LoadFile(platform::Platform& platform, const std::string& path) {
+  if (!platform.FileExists(path)) return;
+  auto text = platform.ReadFile(path);
+  auto doc = nlohmann::json::parse(text ? *text : std::string(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    engine::Log::Error("The settings file " + path + " is not a JSON object; the built-in settings apply.");
+    return;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (!it->is_string() || !Set(it.key(), it->get<std::string>()))
+      engine::Log::Warning("The settings file names an unknown or non-text setting: " + it.key());
+  }
+}

@@ -1,0 +1,58 @@
+// The player record: one object for the whole run, stored as JSON in the
+// checksummed entry "useInfo".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+
+class GameUser {
+ public:
+  // Format version of the record; the start-up publishes it as
+  // InitScript::version.
+  static constexpr int kFormatVersion = 2;
+
+  // Fields in declaration order, which is also the key order of the JSON.
+  int guideStep = 0;
+  bool alreadyRate = false;
+  int64_t bestRecord = -1;
+  int nowTheme = 0;
+  bool forceTheme = false;
+  bool forceChristmas = false;
+  int version = kFormatVersion;
+  std::vector<int> lastGames;
+  float lastTime = 0;
+  int64_t lastRecord = 0;
+  std::string dateStr;
+  int lastTipTimes = 0;
+  int64_t lastTipTimeCount = 0;
+  bool isNewGame = true;
+
+  // The one record of the process; a default record until ReadFromLocal.
+  static GameUser& Instance();
+  static void SetInstance(const GameUser& record);
+
+  static bool ReadFromLocal();
+  static void Save();
+  void CheckCompatible();
+  void SaveLastGameData();
+  void ClearLastGameData();
+
+  // JSON text without white space, keys in field order.
+  std::string ToJson() const;
+  // Parses a record; missing keys keep the defaults of a new record and
+  // unknown keys are ignored. nullopt when the text is not a JSON object.
+  static std::optional<GameUser> FromJson(const std::string& text);
+
+  // What the running game offers for a snapshot: present only while the game
+  // screen is showing and the board exists.
+  struct RunningGame {
+    float playTime = 0;       // the game screen's clock
+    int64_t targetScore = 0;  // the game screen's target score
+    std::vector<int> levels;  // column by column, -1 for an empty cell
+  };
+  static std::function<std::optional<RunningGame>()> runningGame;
+};

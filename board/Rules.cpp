@@ -1,0 +1,154 @@
+#include "board/Rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Random.h"
+
+namespace rules {
+
+bool Neighbour(int columns, int rows, int x, int y, int k, int& nx, int& ny) {
+  const int dx = kArrow[k][0], dy = kArrow[k][1];
+  nx = x + dx;
+  ny = y + dy + ((x % 2 == 1 && dx != 0) ? 1 : 0);
+  return nx >= 0 && nx < columns && ny >= 0 && ny < rows;
+}
+
+bool AreNeighbours(int columns, int rows, int x1, int y1, int x2, int y2) {
+  for (int k = 0; k < 6; ++k) {
+    int nx, ny;
+    if (Neighbour(columns, rows, x1, y1, k, nx, ny) && nx == x2 && ny == y2) return true;
+  }
+  return false;
+}
+
+int64_t ValueOfLevel(int level) {
+  if (level < 0) return 1;
+  if (level >= 62) return std::numeric_limits<int64_t>::max();
+  return int64_t{1} << (level + 1);
+}
+
+int NextLevel(int level) { return level < std::numeric_limits<int>::max() ? level + 1 : level; }
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  if (b > 0 && a > std::numeric_limits<int64_t>::max() - b) return std::numeric_limits<int64_t>::max();
+  return a + b;
+}
+
+LinkLevels LinkLevelsFor(int lastLevel, size_t chainLength) {
+  return {lastLevel, chainLength > 1 ? NextLevel(lastLevel) : lastLevel};
+}
+
+int MergedLevel(int64_t sum) {
+  if (sum < 1) return -1;
+  int l = -1;
+  for (uint64_t u = static_cast<uint64_t>(sum); u; u >>= 1) ++l;
+  return l;
+}
+
+Praise PraiseFor(size_t n, int64_t highest) {
+  int X = 9, Y = 12;
+  if (highest >= 1000000000LL) {
+    Y = 11;
+  } else if (highest >= 1000000) {
+    X = 8;
+  } else if (highest >= 10000) {
+    Y = 11;
+  }
+  const int len = static_cast<int>(std::min<size_t>(n, 1000));
+  if (len == 6) return Praise::Great;
+  if (len >= 7 && len <= X - 1) return Praise::Awesome;
+  if (len >= X && len <= Y - 1) return Praise::Amazing;
+  if (len >= Y) return Praise::OhWow;
+  return Praise::None;
+}
+
+int CoinsFor(Praise praise) {
+  switch (praise) {
+    case Praise::Great:
+      return 1;
+    case Praise::Awesome:
+      return 5;
+    case Praise::Amazing:
+      return 10;
+    case Praise::OhWow:
+      return 25;
+    case Praise::None:
+      break;
+  }
+  return 0;
+}
+
+int DynamicMinSpawnLevel(int h) {
+  if (h > 7) return 6;
+  if (h == 6 || h == 7) return 5;
+  if (h == 4 || h == 5) return 4;
+  return 3;
+}
+
+int WeightedRandomLevel(int minLevel, int maxLevel) {
+  if (maxLevel < minLevel) maxLevel = minLevel + 2;
+  const float r = engine::Random::value();
+  const int span = maxLevel - minLevel;
+  if (span <= 2) {
+    if (r < 0.6f) return minLevel;
+    if (r < 0.9f) return minLevel + 1;
+    return minLevel + 2;
+  }
+  if (span <= 4) {
+    if (r < 0.4f) return minLevel;
+    if (r < 0.7f) return minLevel + 1;
+    if (r < 0.85f) return minLevel + 2;
+    if (r < 0.95f) return minLevel + 3;
+    return minLevel + 4;
+  }
+  if (r < 0.3f) return minLevel;
+  if (r < 0.55f) return minLevel + 1;
+  if (r < 0.75f) return minLevel + 2;
+  if (r < 0.9f) return minLevel + 3;
+  return engine::Random::Range(minLevel + 4, maxLevel + 1);
+}
+
+SpawnRange RefillRange(int highestLevel, int playerLevel) {
+  const int maxLevel = 6 + std::clamp(playerLevel / 2, -4, 4);
+  const int g = static_cast<int>(std::floor(static_cast<double>(highestLevel) * 0.4));
+  return {g < 2 ? 2 : std::min(g, maxLevel), maxLevel};
+}
+
+std::vector<Fall> Gravity(const LevelGrid& grid) {
+  std::vector<Fall> falls;
+  for (int x = 0; x < grid.columns; ++x) {
+    std::vector<bool> occupied(static_cast<size_t>(grid.rows));
+    for (int y = 0; y < grid.rows; ++y) occupied[static_cast<size_t>(y)] = grid.At(x, y) != LevelGrid::kEmpty;
+    int spawnIndex = 1;
+    for (int y = 0; y < grid.rows; ++y) {
+      if (occupied[static_cast<size_t>(y)]) continue;
+      int from = -1;
+      for (int k = y + 1; k < grid.rows; ++k)
+        if (occupied[static_cast<size_t>(k)]) {
+          from = k;
+          occupied[static_cast<size_t>(k)] = false;
+          break;
+        }
+      occupied[static_cast<size_t>(y)] = true;
+      falls.push_back({x, y, from, from < 0 ? spawnIndex++ : 0});
+    }
+  }
+  return falls;
+}
+
+bool HasEqualNeighbours(const LevelGrid& grid) {
+  for (int x = 0; x < grid.columns; ++x)
+    for (int y = 0; y < grid.rows; ++y) {
+      const int level = grid.At(x, y);
+      if (level == LevelGrid::kEmpty) continue;
+      for (int k = 0; k < 6; ++k) {
+        int nx, ny;
+        if (Neighbour(grid.columns, grid.rows, x, y, k, nx, ny) && grid.At(nx, ny) == level) return true;
+      }
+    }
+  return false;
+}
+
+}  // namespace rules

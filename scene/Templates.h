@@ -1,8 +1,0 @@
-// Templates of the board's views: "prefabs/dot" (a tile) and "prefabs/line"
-// (a link segment).
-#pragma once
-
-namespace scene {
-// Loads the sprites the templates draw with and registers both templates.
-void RegisterBoardTemplates();
-}  // namespace scene

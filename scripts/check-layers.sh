@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Checks the direction of the rooms: every project include of a source file
+# points at its own room or at a room below it (the table below, which is the
+# map of docs/architecture.md), only platform/ backends include SDL, and no
+# source file sits directly in app/. Prints each offending include and fails.
+set -uo pipefail
+top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$top" || exit 2
+
+# room: the rooms it may include (besides itself).
+declare -A below=(
+  [platform]=""
+  [platform/common]="platform"
+  [platform/sdl]="platform platform/common"
+  [platform/headless]="platform platform/common platform/sdl"
+  [engine]="platform"
+  [app/store]="engine platform"
+  [app/strings]="app/store engine platform"
+  [app/audio]="app/store engine platform"
+  [app/ui]="app/strings app/store engine platform"
+  [services]="app/store engine platform"
+  [economy]="app/ui app/audio app/strings app/store engine platform"
+  [board]="services app/audio app/strings app/store engine platform"
+  [app/shell]="board economy services app/ui app/audio app/strings app/store engine platform"
+  [app/screens]="app/shell board economy services app/ui app/audio app/strings app/store engine platform"
+  [scene]="app/screens app/shell board economy services app/ui app/audio app/strings app/store engine platform"
+  [automation]="scene app/screens app/shell board economy services app/ui app/audio app/strings app/store engine platform"
+)
+
+room_of() {
+  case $1 in
+    platform/Platform.h) echo platform ;;
+    platform/*/*) echo "${1%/*}" ;;
+    app/*/*) echo "${1%/*}" ;;
+    */*) echo "${1%%/*}" ;;
+    *) echo main ;;
+  esac
+}
+
+status=0
+while IFS= read -r file; do
+  room=$(room_of "$file")
+  if [ "$room" = app ]; then
+    echo "$file: a source file directly in app/ (it belongs in one of its rooms)"
+    status=1
+    continue
+  fi
+  if [ "$room" != main ] && [ -z "${below[$room]+x}" ]; then
+    echo "$file: the room $room is not in the table of scripts/check-layers.sh"
+    status=1
+    continue
+  fi
+  while IFS= read -r line; do
+    if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"](SDL|emscripten) ]]; then
+      case $room in
+        platform/*) ;;
+        *) echo "$file: includes ${BASH_REMATCH[1]} outside platform/: $line"; status=1 ;;
+      esac
+    fi
+    [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
+    inc=${BASH_REMATCH[1]}
+    [ "$room" = main ] && continue
+    target=$(room_of "$inc")
+    [ "$target" = "$room" ] && continue
+    case " ${below[$room]} " in
+      *" $target "*) ;;
+      *) echo "$file: $room includes $inc of $target, which is not below it"; status=1 ;;
+    esac
+  done < "$file"
+done < <(find app board economy online ads services language sdk scene automation engine platform main.cpp \
+           \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+
+[ $status -eq 0 ] && echo "rooms depend one way"
+exit $status

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "app/store/GameUser.h"
+#include "app/store/Storage.h"
+#include "engine/Md5.h"
+#include "engine/PreferenceStore.h"
+
+using engine::Prefs;
+
+namespace {
+
+class StorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs().Reset();
+    Storage::ResetSalt();
+    Storage::Init(Storage::BuiltInSalt());
+  }
+  void TearDown() override {
+    Prefs().Reset();
+    Storage::ResetSalt();
+  }
+};
+
+TEST(Md5, PublishedDigests) {
+  // Test vectors published with the digest.
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(engine::Md5Hex(in), want) << in;
+}
+
+TEST_F(StorageTest, WorkingSaltIsBuiltInTextTwice) {
+  EXPECT_EQ(Storage::BuiltInSalt().size(), 17u);
+  EXPECT_EQ(Storage::iemi, Storage::BuiltInSalt() + Storage::BuiltInSalt());
+  Storage::WriteConfig("sound", "false");
+  EXPECT_EQ(Prefs().GetString("key_sound_s"), Storage::md5(Storage::iemi + "false" + Storage::iemi));
+}
+
+TEST_F(StorageTest, ChecksumCases) {
+  struct Case {
+    const char* name;
+    std::function<void()> tamper;
+    std::string expect;
+  };
+  const Case cases[] = {
+      {"untouched", [] {}, "hello"},
+      {"value edited by hand", [] { Prefs().SetString("key_t", "hacked"); }, "dflt"},
+      {"checksum key missing", [] { Prefs().DeleteKey("key_t_s"); }, "dflt"},
+      {"value key missing", [] { Prefs().DeleteKey("key_t"); }, "dflt"},
+      {"checksum edited", [] { Prefs().SetString("key_t_s", std::string(32, '0')); }, "dflt"},
+      {"other salt", [] { Storage::Init("another salt"); }, "dflt"},
+  };
+  for (const auto& c : cases) {
+    Prefs().Reset();
+    Storage::ResetSalt();
+    Storage::Init(Storage::BuiltInSalt());
+    Storage::WriteConfig("t", "hello");
+    c.tamper();
+    EXPECT_EQ(Storage::ReadConfig("t", "dflt"), c.expect) << c.name;
+  }
+}
+
+TEST_F(StorageTest, RewritingAnEditedValueMakesItValidAgain) {
+  Storage::WriteConfig("t", "one");
+  Prefs().SetString("key_t", "two");
+  EXPECT_EQ(Storage::ReadConfig("t", "d"), "d");
+  EXPECT_EQ(Prefs().GetString("key_t"), "two");  // the stored value stays
+  Storage::WriteConfig("t", "three");
+  EXPECT_EQ(Storage::ReadConfig("t", "d"), "three");
+}
+
+TEST_F(StorageTest, EmptyValueIsValidButCountsAsNoRecord) {
+  Storage::WriteConfig(Storage::TypeInfos, "");
+  EXPECT_EQ(Storage::ReadConfig(Storage::TypeInfos, "x"), "");
+  GameUser::SetInstance(GameUser{});
+  EXPECT_FALSE(GameUser::ReadFromLocal());
+}
+
+TEST_F(StorageTest, InitStampsVersionOnceAndValidEntriesListsIt) {
+  EXPECT_EQ(Storage::ReadConfig("version", "null"), "1.0");
+  Storage::WriteConfig("sound", "true");
+  Prefs().SetString("key_localization", "3");  // no checksum: not valid
+  const auto entries = Storage::ValidEntries();
+  EXPECT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries.at("version"), "1.0");
+  EXPECT_EQ(entries.at("sound"), "true");
+  // A later start leaves a good stamp alone.
+  Prefs().SetString("unrelated", "x");
+  const auto before = Prefs().All();
+  Storage::Init(Storage::BuiltInSalt());
+  EXPECT_EQ(Prefs().All(), before);
+}
+
+TEST_F(StorageTest, RemoveAllConfigErasesEverything) {
+  Storage::WriteConfig("sound", "false");
+  Prefs().SetInt("Coins", 5);
+  Storage::RemoveAllConfig();
+  EXPECT_TRUE(Prefs().All().empty());
+  EXPECT_EQ(Storage::ReadConfig("sound", "true"), "true");
+}
+
+}  // namespace

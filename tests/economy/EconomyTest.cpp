@@ -1,0 +1,349 @@
+// Coins, power-up stocks, the coin hand-over from other threads, and the
+// small components that follow those counts on screen.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <latch>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/store/PrefKeys.h"
+#include "economy/CoinGrants.h"
+#include "economy/EnableDisable.h"
+#include "economy/EnablerButton.h"
+#include "economy/EnablerImages.h"
+#include "economy/RewardInventory.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Scene.h"
+#include "engine/Visuals.h"
+#include "platform/Platform.h"
+
+using engine::Prefs;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60;
+
+class EconomyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs().Reset();
+    CoinGrants::Discard();
+    engine::Log::ClearRecent();
+  }
+  void TearDown() override {
+    CoinGrants::Discard();
+    Prefs().Reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // Backs the store with a file in a fresh folder, so flushes can be seen.
+  void OpenStoreOnDisk() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "cindral-economy-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    platform::PlatformOptions options;
+    options.dataDir = dir_;
+    std::string error;
+    platform_ = platform::CreateHeadlessPlatform(options, &error);
+    ASSERT_TRUE(platform_) << error;
+    Prefs().Open(platform_.get(), File());
+  }
+  std::string File() const { return dir_ + "/prefs.json"; }
+  // The int under `key` in the file as last flushed; nullopt when the file or
+  // the key is missing.
+  std::optional<int> OnDisk(const std::string& key) const {
+    auto text = platform_->ReadFile(File());
+    if (!text) return std::nullopt;
+    auto values = engine::PreferenceStore::Parse(*text);
+    if (!values) return std::nullopt;
+    auto it = values->find(key);
+    if (it == values->end()) return std::nullopt;
+    return std::get<int>(it->second);
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) scene.Tick(kDt, {});
+  }
+  RewardInventory* MakeInventory(const std::string& name = "Inventory") {
+    return scene.CreateObject(name)->AddComponent<RewardInventory>();
+  }
+
+  std::string dir_;
+  std::unique_ptr<platform::Platform> platform_;  // outlives the scene
+  engine::Scene scene{nullptr};
+};
+
+// ---------------------------------------------------------------- stocks ---
+
+struct Stock {
+  const char* key;
+  int (RewardInventory::*get)() const;
+  void (RewardInventory::*set)(int);
+};
+const Stock kStocks[] = {
+    {"LightTip", &RewardInventory::tipLightCount, &RewardInventory::tipLightCount},
+    {"RemoveTip", &RewardInventory::tipRemoveCount, &RewardInventory::tipRemoveCount},
+    {"UndoTip", &RewardInventory::tipUndoCount, &RewardInventory::tipUndoCount},
+};
+
+TEST_F(EconomyTest, FreshStoreReadsZeroEverywhere) {
+  auto* inv = MakeInventory();
+  for (const auto& s : kStocks) EXPECT_EQ((inv->*s.get)(), 0) << s.key;
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), 0);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount), 0);
+}
+
+TEST_F(EconomyTest, EachStockLivesUnderItsOwnKey) {
+  auto* inv = MakeInventory();
+  for (size_t i = 0; i < std::size(kStocks); ++i) {
+    Prefs().Reset();
+    const auto& s = kStocks[i];
+    (inv->*s.set)(7);
+    EXPECT_EQ(Prefs().GetInt(s.key, -1), 7) << s.key;
+    for (const auto& other : kStocks) {
+      if (&other != &s) {
+        EXPECT_EQ((inv->*other.get)(), 0) << s.key << " leaked into " << other.key;
+      }
+    }
+    // Written by someone else (a daily reward, a pack) and read back.
+    Prefs().SetInt(s.key, 42);
+    EXPECT_EQ((inv->*s.get)(), 42) << s.key;
+  }
+}
+
+TEST_F(EconomyTest, SetStockIsReadableAtOnceButWrittenOnlyByTheNextFlush) {
+  OpenStoreOnDisk();
+  auto* inv = MakeInventory();
+  for (const auto& s : kStocks) {
+    (inv->*s.set)(3);
+    EXPECT_EQ((inv->*s.get)(), 3) << s.key;
+  }
+  // Frames go by without a grant: the inventory must not flush on its own.
+  Frames(3);
+  EXPECT_FALSE(std::filesystem::exists(File()));
+
+  ASSERT_TRUE(Prefs().Save());
+  for (const auto& s : kStocks) EXPECT_EQ(OnDisk(s.key), 3) << s.key;
+}
+
+TEST_F(EconomyTest, LastInventoryCreatedIsTheInstance) {
+  auto* first = MakeInventory("First");
+  EXPECT_EQ(RewardInventory::instance, first);
+  auto* second = MakeInventory("Second");
+  EXPECT_EQ(RewardInventory::instance, second);
+
+  // Losing the older one leaves the newer one in place.
+  first->Object()->Destroy();
+  Frames(1);
+  EXPECT_EQ(RewardInventory::instance, second);
+
+  second->Object()->Destroy();
+  Frames(1);
+  EXPECT_EQ(RewardInventory::instance, nullptr);
+}
+
+// ----------------------------------------------------------- coin grants ---
+
+TEST_F(EconomyTest, GrantLandsOnTheNextFrameAndIsFlushed) {
+  OpenStoreOnDisk();
+  MakeInventory();
+  Prefs().SetInt(PrefKeys::Coins, 10);
+  CoinGrants::Post(100);
+  // Not before the frame: the callback's thread never touches the store.
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), 10);
+  // A purchase on the main thread in the same frame keeps its part.
+  Prefs().SetInt(PrefKeys::Coins, Prefs().GetInt(PrefKeys::Coins) - 5);
+
+  Frames(1);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), 105);
+  EXPECT_EQ(OnDisk(PrefKeys::Coins), 105);
+  EXPECT_EQ(CoinGrants::Pending(), 0);
+
+  Frames(2);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), 105) << "a grant was paid twice";
+}
+
+TEST_F(EconomyTest, WaitingGrantIsKeptWhenTheAppGoesToTheBackground) {
+  OpenStoreOnDisk();
+  MakeInventory();
+  CoinGrants::Post(40);
+  scene.SendAppPaused(true);
+  EXPECT_EQ(OnDisk(PrefKeys::Coins), 40);
+}
+
+TEST_F(EconomyTest, GrantsFromManyThreadsAllArriveExactlyOnce) {
+  constexpr int kThreads = 8;
+  constexpr int kPostsEach = 2000;
+  std::latch start(kThreads + 1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&start, t] {
+      start.arrive_and_wait();
+      for (int i = 0; i < kPostsEach; ++i) CoinGrants::Post(t + 1);
+    });
+
+  // Meanwhile the main thread delivers and spends, as frames would.
+  start.arrive_and_wait();
+  int spent = 0;
+  for (int i = 0; i < 500; ++i) {
+    CoinGrants::Deliver();
+    Prefs().SetInt(PrefKeys::Coins, Prefs().GetInt(PrefKeys::Coins) - 1);
+    ++spent;
+  }
+  for (auto& th : threads) th.join();
+  CoinGrants::Deliver();
+
+  const int posted = kPostsEach * kThreads * (kThreads + 1) / 2;
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), posted - spent);
+  CoinGrants::Deliver();
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), posted - spent);
+}
+
+TEST_F(EconomyTest, HugeGrantsStopAtTheLimitOfTheBalance) {
+  CoinGrants::Post(std::numeric_limits<int>::max());
+  CoinGrants::Post(std::numeric_limits<int>::max());
+  EXPECT_EQ(CoinGrants::Pending(), 2 * static_cast<int64_t>(std::numeric_limits<int>::max()));
+  Prefs().SetInt(PrefKeys::Coins, 5);
+  CoinGrants::Deliver();
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), std::numeric_limits<int>::max());
+}
+
+// -------------------------------------------------------- EnablerImages ---
+
+TEST_F(EconomyTest, RefillButtonNeedsAllRescuesUsedAndAThousandCoins) {
+  auto* obj = scene.CreateObject("Revive");
+  auto* button = scene.CreateObject("Refill")->AddComponent<engine::PushButton>();
+  auto* enabler = obj->AddComponent<EnablerImages>();
+  enabler->UpdateCountButton = button;
+
+  struct Step {
+    int rescueCount;
+    int coins;
+    bool interactable;
+  };
+  // One frame each, in order: every change shows on the frame after it.
+  const Step steps[] = {
+      {5, 999, false},  {5, 1000, true}, {0, 1000, false},  // refilled
+      {4, 5000, false}, {5, 5000, true}, {5, 0, false},
+  };
+  for (const auto& s : steps) {
+    Prefs().SetInt(PrefKeys::RescueCount, s.rescueCount);
+    Prefs().SetInt(PrefKeys::Coins, s.coins);
+    Frames(1);
+    EXPECT_EQ(button->Interactable(), s.interactable) << "rescues used " << s.rescueCount << ", coins " << s.coins;
+  }
+
+  // A fresh store counts as no rescue used and no coins.
+  Prefs().Reset();
+  button->SetInteractable(true);
+  Frames(1);
+  EXPECT_FALSE(button->Interactable());
+}
+
+TEST_F(EconomyTest, ImagesAreToggledEachTimeTheScreenShows) {
+  auto* screen = scene.CreateObject("Screen");
+  screen->SetActive(false);
+  auto* on1 = scene.CreateObject("On1");
+  auto* on2 = scene.CreateObject("On2");
+  auto* off = scene.CreateObject("Off");
+  auto* both = scene.CreateObject("Both");
+  on1->SetActive(false);
+  on2->SetActive(false);
+  auto* enabler = screen->AddComponent<EnablerImages>();
+  enabler->imagesToActive = {on1, nullptr, on2, both};
+  enabler->imagesToDeactive = {off, both};  // no refill button on this screen
+
+  for (int shown = 0; shown < 2; ++shown) {
+    screen->SetActive(true);
+    EXPECT_TRUE(on1->ActiveSelf()) << "show " << shown;
+    EXPECT_TRUE(on2->ActiveSelf()) << "show " << shown;
+    EXPECT_FALSE(off->ActiveSelf()) << "show " << shown;
+    EXPECT_FALSE(both->ActiveSelf()) << "the deactivate list comes last";
+    Frames(1);
+    // Undone while hidden, redone by the next show.
+    screen->SetActive(false);
+    on1->SetActive(false);
+    off->SetActive(true);
+  }
+}
+
+// -------------------------------------------------------- EnablerButton ---
+
+TEST_F(EconomyTest, OverlayFollowsTheButtonOnTheSameFrame) {
+  struct Wiring {
+    const char* name;
+    bool buttonOnOwnObject;
+  };
+  for (const Wiring w : {Wiring{"watched button set", false}, Wiring{"button on the same object", true}}) {
+    auto* holder = scene.CreateObject(std::string("Holder ") + w.name);
+    auto* overlay = scene.CreateObject(std::string("Lock ") + w.name);
+    auto* button = (w.buttonOnOwnObject ? holder : scene.CreateObject(std::string("Button ") + w.name))
+                       ->AddComponent<engine::PushButton>();
+    auto* enabler = holder->AddComponent<EnablerButton>();
+    enabler->ImageObject = overlay;
+    if (!w.buttonOnOwnObject) enabler->button = button;
+
+    Frames(1);
+    EXPECT_FALSE(overlay->ActiveSelf()) << w.name;
+    button->SetInteractable(false);
+    Frames(1);
+    EXPECT_TRUE(overlay->ActiveSelf()) << w.name;
+    button->SetInteractable(true);
+    Frames(1);
+    EXPECT_FALSE(overlay->ActiveSelf()) << w.name;
+  }
+}
+
+// -------------------------------------------------------- EnableDisable ---
+
+TEST_F(EconomyTest, PlayerLevelPicksWhichObjectIsActivated) {
+  struct Case {
+    std::optional<int> level;  // nullopt: key absent
+    int activated;             // index into objectToEnable
+  };
+  const Case cases[] = {{std::nullopt, 1}, {0, 1}, {1, 1}, {2, 0}, {9, 0}};
+  for (const auto& c : cases) {
+    const std::string label = c.level ? "level " + std::to_string(*c.level) : "no level";
+    Prefs().Reset();
+    engine::Log::ClearRecent();
+    if (c.level) Prefs().SetInt(PrefKeys::PlayerLevel, *c.level);
+    auto* picker = scene.CreateObject("Picker " + label)->AddComponent<EnableDisable>();
+    for (auto*& obj : picker->objectToEnable) {
+      obj = scene.CreateObject("Choice");
+      obj->SetActive(false);
+    }
+    // Something shown beforehand stays shown: the operation only activates.
+    auto* other = picker->objectToEnable[1 - c.activated];
+    other->SetActive(true);
+
+    picker->EnableDisableObject();
+    EXPECT_TRUE(picker->objectToEnable[c.activated]->ActiveSelf()) << label;
+    EXPECT_TRUE(other->ActiveSelf()) << label;
+
+    bool logged = false;
+    for (const auto& [lvl, line] : engine::Log::Recent())
+      if (line == "Inside EnableDisableObject") logged = lvl == engine::LogLevel::Info;
+    EXPECT_EQ(logged, c.activated == 0) << label;
+  }
+}
+
+TEST_F(EconomyTest, ComponentsSkipWhatTheScreenLeftUnset) {
+  Prefs().SetInt(PrefKeys::PlayerLevel, 3);
+  auto* obj = scene.CreateObject("Bare");
+  obj->AddComponent<EnablerImages>();
+  obj->AddComponent<EnablerButton>()->ImageObject = scene.CreateObject("Lock");  // no button anywhere
+  obj->AddComponent<EnablerButton>();
+  obj->AddComponent<EnableDisable>()->EnableDisableObject();
+  Prefs().Reset();
+  obj->GetComponent<EnableDisable>()->EnableDisableObject();
+  Frames(2);
+}
+
+}  // namespace
