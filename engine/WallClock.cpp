@@ -105,8 +105,8 @@ int64_t WallClock::UtcDaysSince(int year, int month, int day) {
   return FloorDiv(UtcTicks() - TicksFromCivil({year, month, day, 0, 0, 0}), kTicksPerDay);
 }
 
-void WallClock::SetUtc(int64_t utcTicks, int utcOffsetSeconds) {
-  Moment() = {true, utcTicks, utcOffsetSeconds, SceneRealTime()};
+void WallClock::SetUtc(int64_t utcTicks, int utcOffsetSeconds, std::optional<double> atRealTime) {
+  Moment() = {true, utcTicks, utcOffsetSeconds, atRealTime.value_or(SceneRealTime())};
 }
 
 void WallClock::SetLocal(const CivilTime& local, int utcOffsetSeconds) {

@@ -39,8 +39,10 @@ class WallClock {
   static int64_t UtcDaysSince(int year, int month, int day);
 
   // From now on the clock shows this moment, with local time `utcOffsetSeconds`
-  // ahead of UTC, and moves on with the scene's real time.
-  static void SetUtc(int64_t utcTicks, int utcOffsetSeconds = 0);
+  // ahead of UTC, and moves on with the scene's real time. With `atRealTime`
+  // the moment is shown when the scene's real time reaches it (a run's
+  // script sets the moment of its first frame); by default, now.
+  static void SetUtc(int64_t utcTicks, int utcOffsetSeconds = 0, std::optional<double> atRealTime = std::nullopt);
   static void SetLocal(const CivilTime& local, int utcOffsetSeconds = 0);
   // Back to the machine's clock.
   static void Clear();
