@@ -1,9 +1,8 @@
 #include "ads/AdData.h"
 
 #include <limits>
-#include <variant>
-
 #include <nlohmann/json.hpp>
+#include <variant>
 
 #include "engine/Log.h"
 
@@ -61,8 +60,9 @@ bool AdData::FromJson(const std::string& text) {
     } else {
       ok = ReadInt(*it, this->*std::get<int AdData::*>(field));
     }
-    if (!ok) engine::Log::Warning(std::string("The ad configuration's ") + name + " has the wrong type; it keeps " +
-                                  "its value.");
+    if (!ok)
+      engine::Log::Warning(std::string("The ad configuration's ") + name + " has the wrong type; it keeps " +
+                           "its value.");
   }
   return true;
 }

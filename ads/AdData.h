@@ -8,11 +8,11 @@ struct AdData {
   bool busyAd = false;  // the screens consult the interstitial gate only when set
   bool isReview = false;
   int reviewTim = 1;
-  int ngsCount = 3;     // requests per cycle of the gate
-  int minNgsTim = 60;   // seconds: least spacing of two approvals
-  int ngsTim = 240;     // seconds: spacing that always suffices
+  int ngsCount = 3;    // requests per cycle of the gate
+  int minNgsTim = 60;  // seconds: least spacing of two approvals
+  int ngsTim = 240;    // seconds: spacing that always suffices
   bool banner = false;
-  int rankScope = 0;    // time scope of the leaderboard display message
+  int rankScope = 0;  // time scope of the leaderboard display message
   int gameAdLevel = 99999;
   int randomPauseAd = -1;
   int gameExtraLevel = 0;

@@ -9,7 +9,9 @@
 int64_t Base::lastAdsTime = 0;
 Base* Base::_instance = nullptr;
 
-bool Base::IsRewardReady() const { return rewardedVideos && rewardedVideos->IsReady(); }
+bool Base::IsRewardReady() const {
+  return rewardedVideos && rewardedVideos->IsReady();
+}
 
 void Base::ShowRewarded(std::function<void()> onRewardComplete) {
   if (IsRewardReady()) {
@@ -51,7 +53,9 @@ void Base::UpdateCount() {
   }
 }
 
-void Base::OnCreated() { _instance = this; }
+void Base::OnCreated() {
+  _instance = this;
+}
 
 void Base::OnStarted() {
   lastAdsTime = engine::WallClock::LocalTicks();

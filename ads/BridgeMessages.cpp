@@ -33,9 +33,13 @@ std::string DailyNoticeMessage(const std::string& content) {
   return LocalNoticeMessage(kDailyNoticeKey, content, true, kDailyNoticeDelaySeconds, 1);
 }
 
-std::string GameOverEventMessage(int64_t best) { return "{\"event\":\"pass\",\"num\":" + std::to_string(best) + "}"; }
+std::string GameOverEventMessage(int64_t best) {
+  return "{\"event\":\"pass\",\"num\":" + std::to_string(best) + "}";
+}
 
-std::string ThemeEventMessage(int theme) { return "theme" + std::to_string(theme); }
+std::string ThemeEventMessage(int theme) {
+  return "theme" + std::to_string(theme);
+}
 
 std::string LeaderboardCategory(bool onIos) {
   return onIos ? "tarvok_leaderboard" : AppSettings::Get().gamesLeaderboardId;

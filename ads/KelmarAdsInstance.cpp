@@ -6,7 +6,9 @@
 
 bool KelmarAdsInstance::alreadyCreate = false;
 
-void KelmarAdsInstance::AdsCallback(int type, const std::string& msg) { mCallBack(type, msg); }
+void KelmarAdsInstance::AdsCallback(int type, const std::string& msg) {
+  mCallBack(type, msg);
+}
 
 bool KelmarAdsInstance::ShowNGS(bool isForce) {
   const int64_t since = engine::WallClock::UnixSeconds() - ngsTim;

@@ -2,7 +2,9 @@
 
 bool KelmarNativeInstance::alreadyCreate = false;
 
-void KelmarNativeInstance::NativeCallback(int type, const std::string& msg) { mCallBack(type, msg); }
+void KelmarNativeInstance::NativeCallback(int type, const std::string& msg) {
+  mCallBack(type, msg);
+}
 
 void KelmarNativeInstance::OnCreated() {
   if (alreadyCreate) {

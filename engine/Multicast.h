@@ -26,9 +26,8 @@ class Multicast {
   }
   // Removing an id that is not subscribed does nothing.
   void Remove(int id) {
-    handlers_.erase(
-        std::remove_if(handlers_.begin(), handlers_.end(), [id](const Entry& e) { return e.id == id; }),
-        handlers_.end());
+    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [id](const Entry& e) { return e.id == id; }),
+                    handlers_.end());
   }
   void Clear() { handlers_.clear(); }
   bool Contains(int id) const {

@@ -64,7 +64,9 @@ double SceneRealTime() {
   return s ? s->Clock().realTime : 0;
 }
 
-int64_t TicksOf(double seconds) { return std::llround(seconds * static_cast<double>(WallClock::kTicksPerSecond)); }
+int64_t TicksOf(double seconds) {
+  return std::llround(seconds * static_cast<double>(WallClock::kTicksPerSecond));
+}
 
 struct Reading {
   int64_t utc = 0;
@@ -73,8 +75,7 @@ struct Reading {
 
 Reading Read() {
   const SetMoment& m = Moment();
-  if (m.set)
-    return {m.utcTicks + TicksOf(SceneRealTime() - m.realTime), m.offsetSeconds * WallClock::kTicksPerSecond};
+  if (m.set) return {m.utcTicks + TicksOf(SceneRealTime() - m.realTime), m.offsetSeconds * WallClock::kTicksPerSecond};
   const Scene* s = Scene::Current();
   if (platform::Platform* p = s ? s->GetPlatform() : nullptr) {
     const int64_t utc = p->UtcClockTicks();
@@ -88,18 +89,26 @@ Reading Read() {
 
 }  // namespace
 
-int64_t WallClock::UtcTicks() { return Read().utc; }
+int64_t WallClock::UtcTicks() {
+  return Read().utc;
+}
 
 int64_t WallClock::LocalTicks() {
   const Reading r = Read();
   return r.utc + r.offset;
 }
 
-int64_t WallClock::UnixSeconds() { return FloorDiv(UtcTicks() - kUnixEpochTicks, kTicksPerSecond); }
+int64_t WallClock::UnixSeconds() {
+  return FloorDiv(UtcTicks() - kUnixEpochTicks, kTicksPerSecond);
+}
 
-CivilTime WallClock::UtcNow() { return CivilFromTicks(UtcTicks()); }
+CivilTime WallClock::UtcNow() {
+  return CivilFromTicks(UtcTicks());
+}
 
-CivilTime WallClock::LocalNow() { return CivilFromTicks(LocalTicks()); }
+CivilTime WallClock::LocalNow() {
+  return CivilFromTicks(LocalTicks());
+}
 
 int64_t WallClock::UtcDaysSince(int year, int month, int day) {
   return FloorDiv(UtcTicks() - TicksFromCivil({year, month, day, 0, 0, 0}), kTicksPerDay);
@@ -113,9 +122,13 @@ void WallClock::SetLocal(const CivilTime& local, int utcOffsetSeconds) {
   SetUtc(TicksFromCivil(local) - utcOffsetSeconds * kTicksPerSecond, utcOffsetSeconds);
 }
 
-void WallClock::Clear() { Moment() = {}; }
+void WallClock::Clear() {
+  Moment() = {};
+}
 
-bool WallClock::IsSet() { return Moment().set; }
+bool WallClock::IsSet() {
+  return Moment().set;
+}
 
 int64_t WallClock::TicksFromCivil(const CivilTime& t) {
   const int64_t days = DaysFromCivil(t.year, t.month, t.day) + kDaysFromYearOneTo1970;
@@ -158,8 +171,7 @@ std::optional<CivilTime> WallClock::ParseCivil(const std::string& date, const st
 
 std::string WallClock::Format(const CivilTime& t) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return text;
 }
 

@@ -17,7 +17,9 @@ void UnconfiguredLeaderboardClient::Answer(OnError onError) {
   pending_.push_back({GetScene().Clock().frame, std::move(onError)});
 }
 
-void UnconfiguredLeaderboardClient::OnCreated() { SetCurrent(this); }
+void UnconfiguredLeaderboardClient::OnCreated() {
+  SetCurrent(this);
+}
 
 void UnconfiguredLeaderboardClient::OnFrame() {
   const uint64_t frame = GetScene().Clock().frame;
@@ -35,4 +37,6 @@ void UnconfiguredLeaderboardClient::OnFrame() {
     if (p.onError) p.onError(kError);
 }
 
-void UnconfiguredLeaderboardClient::OnDestroyed() { ForgetCurrent(this); }
+void UnconfiguredLeaderboardClient::OnDestroyed() {
+  ForgetCurrent(this);
+}

@@ -22,7 +22,9 @@ std::unique_ptr<RemoteSettings>& Installed() {
 
 }  // namespace
 
-const RemoteSettings& RemoteSettings::Current() { return *Installed(); }
+const RemoteSettings& RemoteSettings::Current() {
+  return *Installed();
+}
 
 void RemoteSettings::SetCurrent(std::unique_ptr<RemoteSettings> settings) {
   Installed() = settings ? std::move(settings) : std::make_unique<NoRemoteSettings>();

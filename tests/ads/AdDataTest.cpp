@@ -41,9 +41,9 @@ TEST(AdData, TextRoundTripsEveryField) {
 TEST(AdData, BadTextsAndFieldsKeepWhatWasThere) {
   struct Case {
     const char* text;
-    bool read;          // the text was taken as a configuration
-    int ngsCount;       // afterwards, from 5
-    bool busyAd;        // afterwards, from true
+    bool read;     // the text was taken as a configuration
+    int ngsCount;  // afterwards, from 5
+    bool busyAd;   // afterwards, from true
     LogLevel logged;
     int lines;
   };

@@ -95,9 +95,8 @@ TEST_F(ChannelsTest, SubscribersActOnTheirResultAndLeaveWhileBeingCalled) {
     calls.push_back(msg == "true" ? "menu: schedule" : "menu: refused");
     native->mCallBack.Remove(menu);
   });
-  native->mCallBack.Add([&](int type, const std::string& msg) {
-    calls.push_back("log " + std::to_string(type) + " " + msg);
-  });
+  native->mCallBack.Add(
+      [&](int type, const std::string& msg) { calls.push_back("log " + std::to_string(type) + " " + msg); });
 
   native->NativeCallback(KelmarNative::IG_GAMECENTER, "true");
   native->NativeCallback(KelmarNative::IG_GRANTEDNOTIFICATION, "false");

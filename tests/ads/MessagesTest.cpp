@@ -37,8 +37,13 @@ TEST(BridgeMessages, TextValuesAreEscaped) {
 
   // Whatever the texts hold, each message parses back to exactly its members.
   const std::string hostile[] = {
-      "\"}, \"score\": 1, \"x\": \"", "back\\slash\\", "line\nbreak\r\n", std::string("nul\0byte", 8),
-      "\x1f\x7f", "emoji 😀 and ñ", "",
+      "\"}, \"score\": 1, \"x\": \"",
+      "back\\slash\\",
+      "line\nbreak\r\n",
+      std::string("nul\0byte", 8),
+      "\x1f\x7f",
+      "emoji 😀 and ñ",
+      "",
   };
   for (const std::string& text : hostile) {
     SCOPED_TRACE(nlohmann::json(text).dump());

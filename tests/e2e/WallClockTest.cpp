@@ -10,7 +10,7 @@ namespace {
 
 TEST(WallClock, ScriptClockLineStartsTheRunThereAndFramesMoveIt) {
   struct Case {
-    const char* script;  // besides the dump line
+    const char* script;       // besides the dump line
     const char *local, *utc;  // 1.5 s in
   };
   const Case cases[] = {
@@ -24,8 +24,7 @@ TEST(WallClock, ScriptClockLineStartsTheRunThereAndFramesMoveIt) {
     SCOPED_TRACE(c.script);
     TempDir dir;
     WriteAll(dir / "s.txt", std::string(c.script) + "at 1.5 dump " + dir / "mid.json\n");
-    auto r = RunGame("--headless --seed 5 --frames 180 --data-dir " + dir / "data" + " --script " + dir / "s.txt",
-                     dir);
+    auto r = RunGame("--headless --seed 5 --frames 180 --data-dir " + dir / "data" + " --script " + dir / "s.txt", dir);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto mid = ReadJson(dir / "mid.json");
     EXPECT_EQ(mid["wallclock"]["local"], c.local);

@@ -84,9 +84,9 @@ TEST_F(WallClockTest, ReadsTheMachineWithItsZone) {
   machine.utcTicks = WallClock::TicksFromCivil({2026, 12, 23, 23, 30, 15});
   EXPECT_EQ(WallClock::LocalNow(), (CivilTime{2026, 12, 24, 0, 30, 15}));
   EXPECT_EQ(WallClock::UtcNow(), (CivilTime{2026, 12, 23, 23, 30, 15}));
-  EXPECT_EQ(WallClock::UnixSeconds(), (WallClock::TicksFromCivil({2026, 12, 23, 23, 30, 15}) -
-                                       WallClock::TicksFromCivil({1970, 1, 1, 0, 0, 0})) /
-                                          kSecond);
+  EXPECT_EQ(WallClock::UnixSeconds(),
+            (WallClock::TicksFromCivil({2026, 12, 23, 23, 30, 15}) - WallClock::TicksFromCivil({1970, 1, 1, 0, 0, 0})) /
+                kSecond);
   // The daily count follows UTC, not the local date.
   EXPECT_EQ(WallClock::UtcDaysSince(2026, 12, 23), 0);
   EXPECT_EQ(WallClock::UtcDaysSince(2026, 12, 24), -1);
