@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
     runtime.beforeFrame = [&automation] { automation.BeforeFrame(); };
     runtime.afterFrame = [&automation] { automation.AfterFrame(); };
 
+    automation.ApplyClock();
     scene::BuildScene(runtime.GetScene());
     automation::RegisterGameSections();
 

@@ -7,6 +7,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Runtime.h"
 #include "engine/Visuals.h"
+#include "engine/WallClock.h"
 
 namespace automation {
 
@@ -23,6 +24,17 @@ bool Automation::NeedsDrawing() const {
   for (const auto& t : script_.timed)
     if (t.kind == TimedLine::Kind::Screenshot) return true;
   return false;
+}
+
+void Automation::ApplyClock() {
+  if (!script_.clock) return;
+  // The first frame shows the moment itself, as a headless run's own clock
+  // shows its start.
+  engine::WallClock::SetUtc(script_.clock->utcTicks, script_.clock->utcOffsetSeconds, runtime_.NextFrameRealTime());
+  engine::Log::Info("The wall clock starts at " +
+                    engine::WallClock::Format(engine::WallClock::CivilFromTicks(
+                        script_.clock->utcTicks + script_.clock->utcOffsetSeconds * engine::WallClock::kTicksPerSecond)) +
+                    " local time.");
 }
 
 void Automation::ApplySetup() {

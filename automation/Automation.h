@@ -19,6 +19,9 @@ class Automation {
  public:
   Automation(engine::Runtime& runtime, Script script);
 
+  // Sets the wall clock of a script's clock line (before the scene is built,
+  // so every part sees the same moment from the start).
+  void ApplyClock();
   // Writes the setup lines into the store (right after it opened).
   void ApplySetup();
   // Before a frame: queues the input of the lines that are due.

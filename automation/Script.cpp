@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/WallClock.h"
+
 namespace automation {
 namespace {
 
@@ -64,6 +66,22 @@ std::string RestAfterWords(const std::string& line, int n) {
   return rest;
 }
 
+// "UTC", "UTC+01:00", "UTC-03:30": seconds ahead of UTC.
+bool ParseZone(const std::string& s, int& seconds) {
+  if (s == "UTC") {
+    seconds = 0;
+    return true;
+  }
+  if (s.size() != 9 || s.compare(0, 3, "UTC") != 0 || (s[3] != '+' && s[3] != '-') || s[6] != ':') return false;
+  for (size_t i : {4u, 5u, 7u, 8u})
+    if (s[i] < '0' || s[i] > '9') return false;
+  const int hours = (s[4] - '0') * 10 + (s[5] - '0');
+  const int minutes = (s[7] - '0') * 10 + (s[8] - '0');
+  if (hours > 14 || minutes > 59) return false;
+  seconds = (s[3] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
+  return true;
+}
+
 }  // namespace
 
 std::string ParseError::ToString() const { return "line " + std::to_string(line) + ": " + message; }
@@ -111,6 +129,17 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
       } else {
         return fail("unknown preference type '" + w[1] + "' (int, float or string)");
       }
+      continue;
+    }
+    if (w[0] == "clock") {
+      if (w.size() != 3 && w.size() != 4) return fail("expected: clock YYYY-MM-DD HH:MM:SS [UTC+HH:MM]");
+      if (script.clock) return fail("a second clock line (the first is line " + std::to_string(script.clock->line) + ")");
+      const auto local = engine::WallClock::ParseCivil(w[1], w[2]);
+      if (!local) return fail("not a date and time of day: " + w[1] + " " + w[2]);
+      int offset = 0;
+      if (w.size() == 4 && !ParseZone(w[3], offset)) return fail("not a zone like UTC+01:00: " + w[3]);
+      script.clock = ClockLine{engine::WallClock::TicksFromCivil(*local) - offset * engine::WallClock::kTicksPerSecond,
+                               offset, lineNo};
       continue;
     }
     if (w[0] != "at") return fail("unknown command '" + w[0] + "'");

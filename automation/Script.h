@@ -2,6 +2,7 @@
 // runs. See docs/automation.md for the language.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@ struct SetupLine {
   int intValue = 0;
   float floatValue = 0;
   std::string text;
+  int line = 0;
+};
+
+// The wall clock of the run: where it starts (UTC ticks since 0001-01-01)
+// and how far local time is ahead of UTC.
+struct ClockLine {
+  int64_t utcTicks = 0;
+  int utcOffsetSeconds = 0;
   int line = 0;
 };
 
@@ -31,6 +40,7 @@ struct TimedLine {
 };
 
 struct Script {
+  std::optional<ClockLine> clock;
   std::vector<SetupLine> setup;
   std::vector<TimedLine> timed;  // in file order; run in time order, ties in file order
 };

@@ -6,6 +6,7 @@
 #include "app/store/Storage.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
+#include "engine/WallClock.h"
 
 namespace automation {
 namespace {
@@ -36,6 +37,8 @@ Json StateDump::Build(const engine::Scene& scene, const Json& live) {
   d["frame"] = clock.frame;
   d["time"] = clock.time;
   d["realtime"] = clock.realTime;
+  d["wallclock"] = Json{{"local", engine::WallClock::Format(engine::WallClock::LocalNow())},
+                        {"utc", engine::WallClock::Format(engine::WallClock::UtcNow())}};
   Json prefs = Json::object();
   for (const auto& [key, value] : engine::Prefs().All()) {
     if (auto* i = std::get_if<int>(&value))

@@ -129,6 +129,9 @@ class Platform {
   virtual double RealTimeSeconds() const = 0;
   // Wall clock in 100-nanosecond ticks since 0001-01-01 (local time).
   virtual int64_t LocalClockTicks() const = 0;
+  // The same moment in ticks since 0001-01-01 UTC. A backend without a time
+  // zone (a test's fake machine) keeps its clock in UTC.
+  virtual int64_t UtcClockTicks() const { return LocalClockTicks(); }
   // Ends the frame: presents what was drawn, waits for vsync on the desktop.
   virtual void FinishFrame() = 0;
   virtual void SetTargetFrameRate(int fps) = 0;

@@ -1,15 +1,21 @@
 #include "scene/SceneBuilder.h"
 
+#include "ads/Base.h"
+#include "ads/KelmarAdsInstance.h"
+#include "ads/KelmarNativeInstance.h"
 #include "app/audio/SoundSynth.h"
 #include "app/screens/GameScreenLayout.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
+#include "app/store/AppSettings.h"
 #include "app/ui/Canvas.h"
 #include "app/ui/Layout.h"
 #include "board/Game.h"
 #include "economy/RewardInventory.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "online/UnconfiguredLeaderboardClient.h"
+#include "sdk/RemoteSettings.h"
 
 namespace scene {
 
@@ -23,6 +29,17 @@ void BuildScene(engine::Scene& s) {
   RegisterSynthesisedClips();
 
   s.ClearColor() = {0.03f, 0.04f, 0.08f, 1};
+  if (platform::Platform* machine = s.GetPlatform())
+    sdk::RemoteSettings::SetCurrent(sdk::JsonRemoteSettings::LoadForRun(*machine, AppSettings::Get().remoteSettingsUrl));
+
+  // The services that live for the whole run, outside the canvas: the two
+  // native channels (before the scene root, which finds them when it is
+  // created), the power-up videos and the leaderboard client.
+  s.CreateObject("KelmarNativeInstance")->AddComponent<KelmarNativeInstance>();
+  s.CreateObject("KelmarAdsInstance")->AddComponent<KelmarAdsInstance>();
+  s.CreateObject("AdsBase")->AddComponent<Base>();
+  s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+
   SceneObject* canvas = s.CreateObject("Canvas");
   canvas->SetSize({ui::kCanvasWidth, ui::kCanvasHeight});
   canvas->SetLocalScale(Vec3::One(ui::kCanvasToWorld));

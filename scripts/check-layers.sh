@@ -19,12 +19,15 @@ declare -A below=(
   [app/audio]="app/store engine platform"
   [app/ui]="app/strings app/store engine platform"
   [services]="app/store engine platform"
+  [sdk]="app/store engine platform"
   [economy]="app/ui app/audio app/strings app/store engine platform"
   [board]="services app/audio app/strings app/store engine platform"
-  [app/shell]="board economy services app/ui app/audio app/strings app/store engine platform"
-  [app/screens]="app/shell board economy services app/ui app/audio app/strings app/store engine platform"
-  [scene]="app/screens app/shell board economy services app/ui app/audio app/strings app/store engine platform"
-  [automation]="scene app/screens app/shell board economy services app/ui app/audio app/strings app/store engine platform"
+  [online]="sdk app/store engine platform"
+  [ads]="economy sdk app/ui app/audio app/strings app/store engine platform"
+  [app/shell]="ads online sdk board economy services app/ui app/audio app/strings app/store engine platform"
+  [app/screens]="app/shell ads online sdk board economy services app/ui app/audio app/strings app/store engine platform"
+  [scene]="app/screens app/shell ads online sdk board economy services app/ui app/audio app/strings app/store engine platform"
+  [automation]="scene app/screens app/shell ads online sdk board economy services app/ui app/audio app/strings app/store engine platform"
 )
 
 room_of() {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/WallClock.h"
 
 void ReseedRandom(int seed) {
   if (seed != -1) {
@@ -12,9 +12,7 @@ void ReseedRandom(int seed) {
     return;
   }
   const int64_t hash = std::llabs(static_cast<int64_t>(engine::Uuid::New().HashCode()));
-  int64_t ticks = 0;
-  if (auto* scene = engine::Scene::Current(); scene && scene->GetPlatform())
-    ticks = scene->GetPlatform()->LocalClockTicks();
+  const int64_t ticks = engine::WallClock::LocalTicks();
   const int64_t clockPart = (ticks % 1000000) / 100;
   engine::Random::InitState(static_cast<int32_t>(static_cast<uint32_t>(hash + clockPart)));
 }

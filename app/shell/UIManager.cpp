@@ -1,5 +1,7 @@
 #include "app/shell/UIManager.h"
 
+#include "ads/KelmarAdsInstance.h"
+#include "ads/KelmarNativeInstance.h"
 #include "app/shell/InitScript.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/RandomReseed.h"
@@ -8,6 +10,21 @@
 #include "engine/Visuals.h"
 
 UIManager* UIManager::selfInstance = nullptr;
+
+namespace {
+
+// The scene's one live instance of a channel; a later copy has disabled
+// itself and is on its way out.
+template <class T>
+T* FindLive(const engine::Scene& scene) {
+  std::vector<T*> found;
+  scene.Root()->GetComponentsInChildren(found, true);
+  for (T* c : found)
+    if (!c->Duplicate()) return c;
+  return nullptr;
+}
+
+}  // namespace
 
 void UIManager::UpdateRandomState(int seed) { ReseedRandom(seed); }
 
@@ -27,6 +44,8 @@ void UIManager::OnCreated() {
   InitScript::InitAll();
   auto& scene = GetScene();
   kbl = scene.FindComponent<KeyBoardListener>();
+  KNinstance = FindLive<KelmarNativeInstance>(scene);
+  KAinstance = FindLive<KelmarAdsInstance>(scene);
   canvas = scene.Find("Canvas");
   selfInstance = this;
 }
@@ -44,7 +63,7 @@ void UIManager::OnFrame() {
 
 void UIManager::OnAppPaused(bool paused) {
   if (paused) return;
-  if (firstNgsTime <= 0 && returnInterstitial) returnInterstitial();
+  if (KAinstance && KAinstance->adData.busyAd && firstNgsTime <= 0) KAinstance->ShowNGS(false);
   // The grace period applies only until the first return.
   firstNgsTime = 0;
 }

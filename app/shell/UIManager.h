@@ -3,8 +3,6 @@
 // through `selfInstance`.
 #pragma once
 
-#include <functional>
-
 #include "engine/SceneObject.h"
 
 class BasePanel;
@@ -40,7 +38,7 @@ class UIManager : public engine::Component {
   BkgPanel* bkgPanel = nullptr;
   TopPanel* topPanel = nullptr;
   KeyBoardListener* kbl = nullptr;  // found at creation
-  // The two native bridges; found at creation once they join with the ads.
+  // The two native channels; found at creation.
   KelmarNativeInstance* KNinstance = nullptr;
   KelmarAdsInstance* KAinstance = nullptr;
   BasePanel* prePanel = nullptr;    // the panel that last began a switch
@@ -53,14 +51,12 @@ class UIManager : public engine::Component {
   // (shown) or the standard grey (not).
   static void ButtonVisible(engine::SceneObject* btn, bool visible);
 
-  // Asked when the app returns from the background and the grace period is
-  // over (the interstitial frequency gate joins with the ads).
-  static inline std::function<void()> returnInterstitial;
-
   UIManager();
   ~UIManager() override;
   void OnCreated() override;
   void OnFrame() override;
+  // On the return from the background, once the grace period is over, asks
+  // the interstitial gate when the ad configuration wants it (`busyAd`).
   void OnAppPaused(bool paused) override;
   void OnDestroyed() override;
 };

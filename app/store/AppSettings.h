@@ -18,6 +18,12 @@ class AppSettings {
   // The 17-character salt text the checksummed store is keyed with. Every
   // build uses the same text, or stored values read back as defaults.
   std::string storeSalt = "Cindral#Hex5x7!Pw";
+  // The games service's leaderboard id, sent with score uploads and the
+  // leaderboard display through the native services channel.
+  std::string gamesLeaderboardId = "cindral_best_scores";
+  // Where the remote settings are fetched from; empty reads them from the
+  // data folder's "remote-settings.json".
+  std::string remoteSettingsUrl;
 
   // Loads "<dataDir>/settings.json" when it exists. Unknown names are
   // reported; a damaged file is reported and ignored.

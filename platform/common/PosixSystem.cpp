@@ -69,6 +69,12 @@ int64_t LocalNowTicks() {
   return (localSeconds + kDaysFromYearOneTo1970 * 86400) * kTicksPerSecond + ts.tv_nsec / 100;
 }
 
+int64_t UtcNowTicks() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return (static_cast<int64_t>(ts.tv_sec) + kDaysFromYearOneTo1970 * 86400) * kTicksPerSecond + ts.tv_nsec / 100;
+}
+
 std::string LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang) {
   const char* chosen = nullptr;
   for (const char* v : {lcAll, lcMessages, lang})

@@ -18,6 +18,8 @@ int64_t TicksFromCivil(int year, int month, int day, int hour, int minute, int s
 constexpr int64_t kTicksPerSecond = 10'000'000;
 // The local wall clock now, in the same ticks.
 int64_t LocalNowTicks();
+// The wall clock now in UTC, in the same ticks.
+int64_t UtcNowTicks();
 
 // The language of a locale name as the player's system sets it:
 // "fr_FR.UTF-8" -> "fr_FR", "de_DE@euro" -> "de_DE"; "" for C and POSIX.

@@ -29,9 +29,15 @@ HeadlessPlatform::~HeadlessPlatform() {
 
 bool HeadlessPlatform::Init(std::string* error) {
   if (!PrepareDataDir(error)) return false;
-  // The wall clock of a seeded run starts at a fixed moment, so its dumps
-  // repeat; either way it then moves with the virtual clock.
-  startTicks_ = options_.deterministicClock ? posix::TicksFromCivil(2026, 1, 1, 0, 0, 0) : posix::LocalNowTicks();
+  // The wall clock of a seeded run starts at a fixed moment in the UTC zone,
+  // so its dumps repeat on any machine; either way it then moves with the
+  // virtual clock.
+  if (options_.deterministicClock) {
+    startTicks_ = startUtcTicks_ = posix::TicksFromCivil(2026, 1, 1, 0, 0, 0);
+  } else {
+    startUtcTicks_ = posix::UtcNowTicks();
+    startTicks_ = posix::LocalNowTicks();
+  }
 
   // No video subsystem: the software renderer draws on a plain surface.
   libraries_ = sdl::SdlLibraries::Acquire(0, error);
@@ -54,6 +60,10 @@ void HeadlessPlatform::PollEvents(std::vector<InputEvent>& out) {
 
 int64_t HeadlessPlatform::LocalClockTicks() const {
   return startTicks_ + frames_ * posix::kTicksPerSecond / kFramesPerSecond;
+}
+
+int64_t HeadlessPlatform::UtcClockTicks() const {
+  return startUtcTicks_ + frames_ * posix::kTicksPerSecond / kFramesPerSecond;
 }
 
 void HeadlessPlatform::FinishFrame() {

@@ -35,6 +35,7 @@ class HeadlessPlatform final : public PosixPlatform {
   void InjectEvent(const InputEvent& e) override { queued_.push_back(e); }
   double RealTimeSeconds() const override { return static_cast<double>(frames_) / kFramesPerSecond; }
   int64_t LocalClockTicks() const override;
+  int64_t UtcClockTicks() const override;
   void FinishFrame() override;
   void SetTargetFrameRate(int) override {}  // the virtual clock runs at 60 fps
   void SetMultiTouch(bool) override {}
@@ -66,7 +67,8 @@ class HeadlessPlatform final : public PosixPlatform {
   int width_, height_;
   bool drawEveryFrame_;
   int64_t frames_ = 0;
-  int64_t startTicks_ = 0;  // wall clock at start-up
+  int64_t startTicks_ = 0;     // wall clock at start-up
+  int64_t startUtcTicks_ = 0;  // the same moment in UTC
   std::vector<InputEvent> queued_;
   VirtualMixer mixer_{kFramesPerSecond};
   std::unique_ptr<sdl::SdlLibraries> libraries_;

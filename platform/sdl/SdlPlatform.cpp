@@ -223,6 +223,10 @@ int64_t SdlPlatform::LocalClockTicks() const {
   return posix::LocalNowTicks();
 }
 
+int64_t SdlPlatform::UtcClockTicks() const {
+  return posix::UtcNowTicks();
+}
+
 void SdlPlatform::FinishFrame() {
   canvas_->Present();
   if (targetFps_ > 0) {

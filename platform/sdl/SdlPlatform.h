@@ -29,6 +29,7 @@ class SdlPlatform final : public PosixPlatform {
   void InjectEvent(const InputEvent& e) override { injected_.push_back(e); }
   double RealTimeSeconds() const override;
   int64_t LocalClockTicks() const override;
+  int64_t UtcClockTicks() const override;
   void FinishFrame() override;
   void SetTargetFrameRate(int fps) override { targetFps_ = fps; }
   void SetMultiTouch(bool enabled) override { multiTouch_ = enabled; }

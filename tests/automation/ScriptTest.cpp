@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/Script.h"
+#include "engine/WallClock.h"
 
 using automation::ParseError;
 using automation::ParseScript;
@@ -64,6 +65,12 @@ TEST(ScriptParser, BadLinesReportTheirNumber) {
       {"at 1 dump\n", 1},
       {"at 1 fly\n", 1},
       {"entry\n", 1},
+      {"clock 2026-02-30 10:00:00\n", 1},
+      {"clock 2026-12-24 24:00:00\n", 1},
+      {"clock 2026-12-24\n", 1},
+      {"clock 2026-12-24 10:00:00 CET\n", 1},
+      {"clock 2026-12-24 10:00:00 UTC+1\n", 1},
+      {"clock 2026-12-24 10:00:00\nclock 2026-12-25 10:00:00\n", 2},
   };
   for (const auto& [text, line] : cases) {
     ParseError err;
@@ -71,6 +78,34 @@ TEST(ScriptParser, BadLinesReportTheirNumber) {
     EXPECT_EQ(err.line, line) << text;
     EXPECT_FALSE(err.message.empty()) << text;
   }
+}
+
+TEST(ScriptParser, ClockLineSetsTheStartInUtc) {
+  using engine::WallClock;
+  struct Case {
+    const char* text;
+    engine::CivilTime utc;
+    int offset;
+  };
+  const Case cases[] = {
+      {"clock 2026-12-24 10:00:00\n", {2026, 12, 24, 10, 0, 0}, 0},
+      {"clock 2026-12-24 10:00:00 UTC\n", {2026, 12, 24, 10, 0, 0}, 0},
+      // Local time ahead of UTC: UTC is earlier, across midnight here.
+      {"clock 2027-01-01 00:30:00 UTC+01:00  # new year in Paris\n", {2026, 12, 31, 23, 30, 0}, 3600},
+      {"clock 2026-12-22 23:00:00 UTC-03:30\n", {2026, 12, 23, 2, 30, 0}, -12600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ParseError err;
+    auto s = ParseScript(std::string("pref int Coins 1\n") + c.text, &err);
+    ASSERT_TRUE(s) << err.ToString();
+    ASSERT_TRUE(s->clock);
+    EXPECT_EQ(WallClock::CivilFromTicks(s->clock->utcTicks), c.utc);
+    EXPECT_EQ(s->clock->utcOffsetSeconds, c.offset);
+    EXPECT_EQ(s->clock->line, 2);
+    EXPECT_EQ(s->setup.size(), 1u);
+  }
+  EXPECT_FALSE(ParseScript("pref int Coins 1\n", nullptr)->clock);
 }
 
 TEST(ScriptParser, EmptyStringValueIsAllowed) {

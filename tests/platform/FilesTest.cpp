@@ -175,6 +175,9 @@ TEST(Clock, LocalNowIsTheUtcClockShiftedByTheZone) {
   const int64_t ticks = platform::posix::LocalNowTicks();
   const int64_t expected = 621'355'968'000'000'000 + (unixNow + 3 * 3600) * 10'000'000;
   EXPECT_NEAR(static_cast<double>(ticks - expected), 0.0, 2 * 10'000'000.0);
+  // The UTC clock ignores the zone.
+  const int64_t utc = platform::posix::UtcNowTicks();
+  EXPECT_NEAR(static_cast<double>(utc - (expected - 3 * 3600 * 10'000'000LL)), 0.0, 2 * 10'000'000.0);
   tzset();
 }
 

@@ -37,8 +37,11 @@ TEST_F(Headless, TheVirtualClockMovesExactlyOneSixtiethPerFrame) {
     auto p = Make(deterministic);
     ASSERT_TRUE(p);
     const int64_t startTicks = p->LocalClockTicks();
+    const int64_t startUtc = p->UtcClockTicks();
     if (deterministic) {
+      // A seeded run keeps its clock in UTC, whatever the machine's zone.
       EXPECT_EQ(startTicks, platform::posix::TicksFromCivil(2026, 1, 1, 0, 0, 0));
+      EXPECT_EQ(startUtc, startTicks);
     }
     for (int frame = 0; frame < 120; ++frame) {
       ASSERT_EQ(p->RealTimeSeconds(), frame / 60.0) << "frame " << frame;
@@ -47,6 +50,7 @@ TEST_F(Headless, TheVirtualClockMovesExactlyOneSixtiethPerFrame) {
     EXPECT_EQ(p->RealTimeSeconds(), 2.0);
     // The wall clock moves with the virtual one, not with the machine's.
     EXPECT_EQ(p->LocalClockTicks() - startTicks, 2 * platform::posix::kTicksPerSecond);
+    EXPECT_EQ(p->UtcClockTicks() - startUtc, 2 * platform::posix::kTicksPerSecond);
   }
 }
 

@@ -1,6 +1,8 @@
 // The scene root's start-up, clocks and back key.
 #include <gtest/gtest.h>
 
+#include "ads/KelmarAdsInstance.h"
+#include "ads/KelmarNativeInstance.h"
 #include "app/shell/InitScript.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
@@ -20,14 +22,13 @@ class SceneRootTest : public ::testing::Test {
   void SetUp() override {
     engine::Prefs().Reset();
     Storage::ResetSalt();
+    native = scene.CreateObject("KelmarNativeInstance")->AddComponent<KelmarNativeInstance>();
+    ads = scene.CreateObject("KelmarAdsInstance")->AddComponent<KelmarAdsInstance>();
     obj = scene.CreateObject("Canvas");
     kbl = obj->AddComponent<KeyBoardListener>();
     root = obj->AddComponent<UIManager>();
   }
-  void TearDown() override {
-    UIManager::returnInterstitial = nullptr;
-    engine::Prefs().Reset();
-  }
+  void TearDown() override { engine::Prefs().Reset(); }
   void Frames(int n, std::vector<platform::InputEvent> events = {}) {
     for (int i = 0; i < n; ++i) scene.Tick(kDt, i == 0 ? events : std::vector<platform::InputEvent>{});
   }
@@ -35,6 +36,8 @@ class SceneRootTest : public ::testing::Test {
   engine::SceneObject* obj = nullptr;
   KeyBoardListener* kbl = nullptr;
   UIManager* root = nullptr;
+  KelmarNativeInstance* native = nullptr;
+  KelmarAdsInstance* ads = nullptr;
 };
 
 TEST_F(SceneRootTest, StartUpRunsOnceAndPublishesTheRoot) {
@@ -42,6 +45,8 @@ TEST_F(SceneRootTest, StartUpRunsOnceAndPublishesTheRoot) {
   EXPECT_EQ(UIManager::selfInstance, root);
   EXPECT_EQ(root->kbl, kbl);
   EXPECT_EQ(root->canvas, obj);
+  EXPECT_EQ(root->KNinstance, native);
+  EXPECT_EQ(root->KAinstance, ads);
   EXPECT_FALSE(InitScript::isLoginGameCenter);
   // A second start-up changes nothing: no stamp, no reseed.
   engine::Prefs().Reset();
@@ -77,17 +82,25 @@ TEST_F(SceneRootTest, ReseedsEveryFiveSecondsOfScaledTimeOnly) {
 }
 
 TEST_F(SceneRootTest, ReturnInterstitialWaitsForTheGracePeriodOnlyOnce) {
-  int asked = 0;
-  UIManager::returnInterstitial = [&] { ++asked; };
+  // Every request of the gate uses up one count, so the count tells whether
+  // the root asked.
+  ads->adData.busyAd = true;
   Frames(60);  // one second in
+  const int start = ads->ngsCount;
   scene.SendAppPaused(true);
-  EXPECT_EQ(asked, 0) << "going to the background never asks";
+  EXPECT_EQ(ads->ngsCount, start) << "going to the background never asks";
   scene.SendAppPaused(false);
-  EXPECT_EQ(asked, 0) << "within the first ten seconds";
+  EXPECT_EQ(ads->ngsCount, start) << "within the first ten seconds";
   EXPECT_EQ(root->firstNgsTime, 0.f);
   scene.SendAppPaused(true);
   scene.SendAppPaused(false);
-  EXPECT_EQ(asked, 1) << "later returns no longer wait";
+  EXPECT_EQ(ads->ngsCount, start - 1) << "later returns no longer wait";
+
+  // Without busyAd in the configuration the root never asks.
+  ads->adData.busyAd = false;
+  scene.SendAppPaused(true);
+  scene.SendAppPaused(false);
+  EXPECT_EQ(ads->ngsCount, start - 1);
 }
 
 TEST_F(SceneRootTest, BackKeyRunsHandlersInSubscriptionOrder) {

@@ -1,0 +1,81 @@
+#include "ads/Base.h"
+
+#include "economy/RewardInventory.h"
+#include "engine/Log.h"
+#include "engine/Visuals.h"
+#include "engine/WallClock.h"
+#include "sdk/RemoteSettings.h"
+
+int64_t Base::lastAdsTime = 0;
+Base* Base::_instance = nullptr;
+
+bool Base::IsRewardReady() const {
+  return rewardedVideos && rewardedVideos->IsReady();
+}
+
+void Base::ShowRewarded(std::function<void()> onRewardComplete) {
+  if (IsRewardReady()) {
+    rewardedVideos->Show(std::move(onRewardComplete), nullptr);
+    return;
+  }
+  if (noAdsPopup) noAdsPopup->SetActive(true);
+}
+
+void Base::ShowRewarded(std::function<void()> onRewardComplete, std::function<void()> onRewardFail) {
+  if (IsRewardReady()) rewardedVideos->Show(std::move(onRewardComplete), std::move(onRewardFail));
+}
+
+bool Base::IsInterReady() const {
+  const int64_t adCountTime = sdk::RemoteSettings::Current().GetInt("AdCountTime", kDefaultAdCountTime);
+  return engine::WallClock::LocalTicks() - lastAdsTime > adCountTime * engine::WallClock::kTicksPerSecond;
+}
+
+// Interstitials are the gate's business (KelmarAdsInstance::ShowNGS); this
+// one asks for none.
+void Base::ShowInters() {}
+
+void Base::UpdateCount() {
+  for (engine::SceneObject* video : {removeVideo, lightVideo, undoViedo})
+    if (video) video->SetActive(false);
+  const RewardInventory* stocks = RewardInventory::instance;
+  if (!stocks) engine::Log::Warning("The power-up counts cannot be shown: there are no stocks.");
+  const std::pair<engine::TextVisual*, int> labels[] = {
+      {removeCount, stocks ? stocks->tipRemoveCount() : 0},
+      {ligtCount, stocks ? stocks->tipLightCount() : 0},
+      {undoCount, stocks ? stocks->tipUndoCount() : 0},
+  };
+  for (const auto& [label, count] : labels) {
+    if (!label) continue;
+    label->Object()->SetActive(true);
+    if (!stocks) continue;
+    label->text = std::to_string(count);
+    label->color = engine::Color{0, 0, 0, 1};
+  }
+}
+
+void Base::OnCreated() {
+  _instance = this;
+}
+
+void Base::OnStarted() {
+  lastAdsTime = engine::WallClock::LocalTicks();
+  StartRoutine(DisableVideoButtons());
+}
+
+void Base::OnDestroyed() {
+  if (_instance == this) _instance = nullptr;
+}
+
+engine::Routine Base::DisableVideoButtons() {
+  for (;;) {
+    SetVideoImages(videoDisable);
+    co_await engine::Wait(kVideoButtonLoopSeconds);
+  }
+}
+
+void Base::SetVideoImages(const std::string& sprite) {
+  for (engine::SceneObject* video : {removeVideo, lightVideo, undoViedo}) {
+    if (!video) continue;
+    if (auto* image = video->GetComponent<engine::ImageVisual>()) image->sprite = sprite;
+  }
+}

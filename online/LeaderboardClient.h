@@ -1,0 +1,38 @@
+// The online leaderboard as the screens see it: upload an entry, get the
+// entries. Both answer later, on the frame loop, through exactly one of their
+// two callbacks; never inside the call itself.
+//
+// The client of the run is a component of the scene (`Current()`); until a
+// service is configured it is an UnconfiguredLeaderboardClient.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct LeaderboardEntry {
+  std::string userName;
+  int score = 0;
+  int rank = 0;
+};
+
+class LeaderboardClient {
+ public:
+  using OnError = std::function<void(const std::string& message)>;
+  using OnUploaded = std::function<void(bool stored)>;
+  using OnEntries = std::function<void(const std::vector<LeaderboardEntry>& entries)>;
+
+  virtual ~LeaderboardClient() = default;
+  // Stores `score` under `userName`. Either callback may be empty.
+  virtual void UploadEntry(const std::string& userName, int score, OnUploaded onSuccess, OnError onError) = 0;
+  // Fetches the entries (possibly none), in the order the service keeps them.
+  virtual void GetEntries(OnEntries onSuccess, OnError onError) = 0;
+
+  // The client of the run; nullptr before the scene has one.
+  static LeaderboardClient* Current();
+
+ protected:
+  // A client makes itself current while it lives.
+  static void SetCurrent(LeaderboardClient* client);
+  static void ForgetCurrent(const LeaderboardClient* client);
+};

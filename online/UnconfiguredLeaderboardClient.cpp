@@ -1,0 +1,42 @@
+#include "online/UnconfiguredLeaderboardClient.h"
+
+#include <utility>
+
+#include "engine/Scene.h"
+
+void UnconfiguredLeaderboardClient::UploadEntry(const std::string& /*userName*/, int /*score*/,
+                                                OnUploaded /*onSuccess*/, OnError onError) {
+  Answer(std::move(onError));
+}
+
+void UnconfiguredLeaderboardClient::GetEntries(OnEntries /*onSuccess*/, OnError onError) {
+  Answer(std::move(onError));
+}
+
+void UnconfiguredLeaderboardClient::Answer(OnError onError) {
+  pending_.push_back({GetScene().Clock().frame, std::move(onError)});
+}
+
+void UnconfiguredLeaderboardClient::OnCreated() {
+  SetCurrent(this);
+}
+
+void UnconfiguredLeaderboardClient::OnFrame() {
+  const uint64_t frame = GetScene().Clock().frame;
+  // A handler may ask again; that request is answered on a later frame.
+  std::vector<Pending> due;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->frame < frame) {
+      due.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& p : due)
+    if (p.onError) p.onError(kError);
+}
+
+void UnconfiguredLeaderboardClient::OnDestroyed() {
+  ForgetCurrent(this);
+}
