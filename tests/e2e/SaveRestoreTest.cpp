@@ -11,8 +11,10 @@ namespace {
 const char* kBoard =
     "[2,2,2,2,2,2,7, 3,4,5,6,7,8,9, 5,6,7,8,9,10,11, 7,8,9,10,11,12,13, 9,10,11,12,13,14,15]";
 
+// The app opens on the home menu; the play button shows the kept game.
 std::string KeptGame() {
-  return std::string("pref int IsGuide1 0\nentry useInfo {\"guideStep\":4,\"lastGames\":") + kBoard + "}\n";
+  return std::string("pref int IsGuide1 0\nentry useInfo {\"guideStep\":4,\"lastGames\":") + kBoard +
+         "}\nat 0 tap PlayButton\n";
 }
 
 // Six 8s merged: the score gains something to keep.
@@ -29,7 +31,9 @@ TEST(SaveRestore, ClosingAndStartingAgainGivesTheSameBoardAndScore) {
                         " --dump-state " + dir / "first.json",
                     dir);
   ASSERT_EQ(r1.exitCode, 0) << r1.output;
-  auto r2 = RunGame("--headless --seed 12 --frames 60 --data-dir " + dir / "data" + " --dump-state " + dir / "second.json",
+  WriteAll(dir / "second.txt", "at 0 tap PlayButton\n");
+  auto r2 = RunGame("--headless --seed 12 --frames 60 --data-dir " + dir / "data" + " --script " + dir / "second.txt" +
+                        " --dump-state " + dir / "second.json",
                     dir);
   ASSERT_EQ(r2.exitCode, 0) << r2.output;
   auto first = ReadJson(dir / "first.json"), second = ReadJson(dir / "second.json");
