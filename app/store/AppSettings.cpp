@@ -10,7 +10,7 @@ AppSettings& AppSettings::Get() {
   return s;
 }
 
-std::map<std::string, std::string*> AppSettings::Fields() { return {{"store.salt", &storeSalt}}; }
+std::map<std::string, std::string*> AppSettings::Fields() { return {}; }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {
   auto fields = Fields();
