@@ -3,9 +3,12 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "app/store/IntKey.h"
+#include "app/store/PrefKeys.h"
 #include "app/store/Storage.h"
 #include "engine/JsonDepth.h"
 #include "engine/Log.h"
+#include "engine/PreferenceStore.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -176,6 +179,17 @@ void GameUser::SaveLastGameData() {
   lastTime = game->playTime;
   lastRecord = game->targetScore;
   lastGames = game->levels;
+  Save();
+}
+
+void GameUser::SnapshotRunningGame() {
+  std::optional<RunningGame> game = runningGame ? runningGame() : std::nullopt;
+  if (!game) return;
+  GameUser& u = Instance();
+  u.lastGames = std::move(game->levels);
+  u.lastTime = game->playTime;
+  u.lastRecord = game->targetScore;
+  engine::Prefs().SetInt(PrefKeys::CurrentScore, IntKey::Saturate(game->targetScore));
   Save();
 }
 
