@@ -1,11 +1,14 @@
 #include "app/screens/GamePanel.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
+#include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "board/Game.h"
+#include "board/Rules.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
@@ -17,7 +20,11 @@ GamePanel* GamePanel::Current() { return UIManager::selfInstance ? UIManager::se
 std::string GamePanel::FormatScore(int64_t value) { return Game::FormatScore(value); }
 
 std::string GamePanel::FormatPlayTime(float seconds) {
-  const long whole = seconds > 0 ? static_cast<long>(seconds) : 0;
+  // Whole seconds, kept within what a long holds (the cast beyond it is undefined).
+  constexpr float kLongLimit = 9.2233720e18f;
+  const long whole = !(seconds > 0)          ? 0
+                     : seconds >= kLongLimit ? std::numeric_limits<long>::max()
+                                             : static_cast<long>(seconds);
   const long minutes = whole / 60, rest = whole % 60;
   char buf[48];
   std::snprintf(buf, sizeof buf, minutes < 10 ? "%02ld:%02ld" : "%ld:%02ld", minutes, rest);
@@ -33,9 +40,15 @@ void GamePanel::OnCreated() {
     if (!IsActiveAndEnabled() || !Game::main || Game::main->dots.empty()) return std::nullopt;
     return GameUser::RunningGame{costTim, targetScore, Game::main->Levels()};
   };
+  // Every write of the store carries the board, the score, the coins and the
+  // stocks of one frame: a kill can then only roll the game back whole.
+  Prefs().beforeWrite = [] { GameUser::SnapshotRunningGame(); };
 }
 
-void GamePanel::OnDestroyed() { GameUser::runningGame = nullptr; }
+void GamePanel::OnDestroyed() {
+  GameUser::runningGame = nullptr;
+  Prefs().beforeWrite = nullptr;
+}
 
 void GamePanel::OnShown() {
   BasePanel::OnShown();
@@ -50,7 +63,12 @@ void GamePanel::OnHidden() {
 }
 
 void GamePanel::UpdateLevel() {
-  nowScore = targetScore = Prefs().GetInt(PrefKeys::CurrentScore, 0);
+  // "CurrentScore" holds the target score of the kept moment, saturated to
+  // 32 bits; the record, written in the same save, holds it whole.
+  const GameUser& record = GameUser::Instance();
+  const int stored = Prefs().GetInt(PrefKeys::CurrentScore, 0);
+  const bool saturated = stored == std::numeric_limits<int32_t>::max();
+  nowScore = targetScore = saturated && record.lastRecord > stored ? record.lastRecord : stored;
   if (labNow) labNow->text = FormatScore(nowScore);
   if (levelText) levelText->text = "Level : " + std::to_string(Prefs().GetInt(PrefKeys::PlayerLevel, 1));
   costTim = GameUser::Instance().lastTime;
@@ -66,12 +84,13 @@ void GamePanel::OnFrame() {
   else
     nowScore += step;
   if (labNow) labNow->text = FormatScore(nowScore);
-  Prefs().SetInt(PrefKeys::CurrentScore, static_cast<int32_t>(nowScore));
-  Prefs().Save();
 }
 
 void GamePanel::AddScore(int64_t addNum) {
-  targetScore += addNum / 2;
+  targetScore = rules::SaturatingAdd(targetScore, addNum / 2);
+  // The stored score is the target, not the label counting up towards it:
+  // it is the score that belongs with the board after this merge.
+  Prefs().SetInt(PrefKeys::CurrentScore, IntKey::Saturate(targetScore));
   if (addNum >= 80 && addNum != lastFeedbackValue) {
     lastFeedbackValue = addNum;
     if (addNum != lastFeedbackShown) {
