@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     if (!args.dumpPath.empty()) {
       const automation::Json dump = automation::StateDump::Build(runtime.GetScene(), live);
       std::string dumpError;
-      if (!p->WriteFileAtomic(args.dumpPath, dump.dump(2) + "\n", &dumpError)) {
+      if (!p->WriteFileAtomic(args.dumpPath, automation::StateDump::Text(dump), &dumpError)) {
         engine::Log::Error("could not write the state dump " + args.dumpPath + ": " + dumpError);
         exitCode = 1;
       }

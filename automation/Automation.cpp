@@ -132,9 +132,17 @@ void Automation::Run(const TimedLine& line) {
 }
 
 bool Automation::WriteDump(engine::Runtime& runtime, const std::string& path) {
-  const Json dump = StateDump::Build(runtime.GetScene(), StateDump::LiveSections());
+  // A dump is a look at the game; whatever goes wrong with it must never
+  // end the run before the store is saved.
+  std::string text;
+  try {
+    text = StateDump::Text(StateDump::Build(runtime.GetScene(), StateDump::LiveSections()));
+  } catch (const std::exception& e) {
+    engine::Log::Error("could not build the state dump " + path + ": " + e.what());
+    return false;
+  }
   std::string error;
-  if (!runtime.GetPlatform()->WriteFileAtomic(path, dump.dump(2) + "\n", &error)) {
+  if (!runtime.GetPlatform()->WriteFileAtomic(path, text, &error)) {
     engine::Log::Error("could not write the state dump " + path + ": " + error);
     return false;
   }

@@ -57,4 +57,8 @@ Json StateDump::Build(const engine::Scene& scene, const Json& live) {
   return d;
 }
 
+std::string StateDump::Text(const Json& dump) {
+  return dump.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace automation

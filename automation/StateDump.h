@@ -27,6 +27,9 @@ class StateDump {
   // The whole dump: clocks of `scene`, the store, the entries, the record,
   // then `live` (as taken by LiveSections).
   static Json Build(const engine::Scene& scene, const Json& live);
+  // The dump's file text. Bytes that are not UTF-8 (a string key edited by
+  // hand, say) are replaced as the store replaces them when it saves.
+  static std::string Text(const Json& dump);
 };
 
 }  // namespace automation

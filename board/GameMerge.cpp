@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/audio/AudioSystem.h"
+#include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "board/Game.h"
 #include "board/Res.h"
@@ -86,7 +87,7 @@ void Game::ReleaseChain() {
       break;
   }
   if (coins > 0) {
-    Prefs().SetInt(PrefKeys::Coins, Prefs().GetInt(PrefKeys::Coins, 0) + coins);
+    Prefs().SetInt(PrefKeys::Coins, IntKey::Add(Prefs().GetInt(PrefKeys::Coins, 0), coins));
     if (n == 6) Prefs().Save();
     UpdateText();
     const Vec2 from = word ? word->WorldPosition() : Object()->WorldPosition();

@@ -1,9 +1,8 @@
 #include "economy/CoinGrants.h"
 
-#include <algorithm>
-#include <limits>
 #include <mutex>
 
+#include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
 
@@ -29,9 +28,7 @@ void CoinGrants::Deliver() {
   }
   if (amount == 0) return;
   auto& prefs = engine::Prefs();
-  const int64_t sum = static_cast<int64_t>(prefs.GetInt(PrefKeys::Coins, 0)) + amount;
-  const int64_t clamped = std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-  prefs.SetInt(PrefKeys::Coins, static_cast<int>(clamped));
+  prefs.SetInt(PrefKeys::Coins, IntKey::Add(prefs.GetInt(PrefKeys::Coins, 0), amount));
   prefs.Save();
 }
 

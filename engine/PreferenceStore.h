@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -24,13 +25,17 @@ class PreferenceStore {
   // The store of the running game.
   static PreferenceStore& Get();
 
-  // Loads the file at `path`. A missing file gives an empty store; a damaged
-  // one is renamed aside with a warning and the store starts empty.
+  // Loads the file at `path`. A missing file gives an empty store. Entries
+  // that do not read as their section's type are dropped, each with a
+  // warning naming it; a file that is not a JSON object at all is renamed
+  // aside (under a name no other file has) with a warning and the store
+  // starts empty. Leftovers of writes that a kill cut short are removed.
   void Open(platform::Platform* platform, const std::string& path);
   // Forgets everything and the file (tests).
   void Reset();
   bool IsOpen() const { return platform_ != nullptr; }
   const std::string& Path() const { return path_; }
+  platform::Platform* GetPlatform() const { return platform_; }
 
   int GetInt(const std::string& key, int defaultValue = 0) const;
   float GetFloat(const std::string& key, float defaultValue = 0.f) const;
@@ -49,6 +54,12 @@ class PreferenceStore {
   bool Save();
   bool Dirty() const { return dirty_; }
 
+  // Runs on the main thread just before the values are taken for a write
+  // (each save handed to the writer, each direct write), so whoever keeps
+  // state outside the store can put the same moment's state in it: every
+  // file written is then one moment of the game.
+  std::function<void()> beforeWrite;
+
   // Write-behind mode (on while the frame loop runs). Turning it off waits
   // for the writer and writes any requested save at once; it returns whether
   // it wrote.
@@ -64,9 +75,12 @@ class PreferenceStore {
 
   const std::map<std::string, Value>& All() const { return values_; }
 
-  // The file text for the current values, and the parser for one.
+  // The file text for the current values, and the parser for one. Parse
+  // gives nullopt only for a text that is not a JSON object (or nests deeper
+  // than any store does); entries it had to drop are described in `dropped`.
   std::string Serialize() const;
-  static std::optional<std::map<std::string, Value>> Parse(const std::string& text);
+  static std::optional<std::map<std::string, Value>> Parse(const std::string& text,
+                                                           std::vector<std::string>* dropped = nullptr);
 
  private:
   platform::Platform* platform_ = nullptr;
@@ -75,6 +89,8 @@ class PreferenceStore {
   bool dirty_ = false;
 
   bool WriteNow();
+  void RunBeforeWrite();
+  bool inBeforeWrite_ = false;
   void WriterLoop();
   void StopWriter();
   bool writeBehind_ = false;

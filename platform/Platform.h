@@ -183,6 +183,10 @@ class Platform {
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   virtual bool FileExists(const std::string& path) const = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
+  // Removes what interrupted atomic writes of `path` left behind (the
+  // temporary files of processes that no longer run) and returns how many
+  // files went. A backend whose writes leave nothing behind keeps this one.
+  virtual int RemoveStaleTemporaries(const std::string& /*path*/) { return 0; }
 
   // ---- outside world
   virtual void WriteConsole(int level, const std::string& line) = 0;

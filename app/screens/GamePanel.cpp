@@ -11,9 +11,11 @@
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
+#include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "board/Game.h"
 #include "board/Res.h"
+#include "board/Rules.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -68,8 +70,20 @@ std::string GamePanel::FormatScore(int64_t value) {
   return Game::FormatScore(value);
 }
 
+namespace {
+
+// Whole seconds, kept within what a long holds (the cast beyond it is undefined).
+long WholeSeconds(float seconds) {
+  constexpr float kLongLimit = 9.2233720e18f;
+  return !(seconds > 0)          ? 0
+         : seconds >= kLongLimit ? std::numeric_limits<long>::max()
+                                 : static_cast<long>(seconds);
+}
+
+}  // namespace
+
 std::string GamePanel::FormatPlayTime(float seconds) {
-  const long whole = seconds > 0 ? static_cast<long>(seconds) : 0;
+  const long whole = WholeSeconds(seconds);
   const long minutes = whole / 60, rest = whole % 60;
   char buf[48];
   std::snprintf(buf, sizeof buf, minutes < 10 ? "%02ld:%02ld" : "%ld:%02ld", minutes, rest);
@@ -86,13 +100,17 @@ void GamePanel::OnCreated() {
   BasePanel::OnCreated();
   RegisterInvokable("InvokeAds", [this] { InvokeAds(); });
   GameUser::runningGame = [this]() -> std::optional<GameUser::RunningGame> {
-    if (!IsActiveAndEnabled() || !Game::main || Game::main->dots.empty()) return std::nullopt;
+    if (!offersGame_ || !IsActiveAndEnabled() || !Game::main || Game::main->dots.empty()) return std::nullopt;
     return GameUser::RunningGame{costTim, targetScore, Game::main->Levels()};
   };
+  // Every write of the store carries the board, the score, the coins and the
+  // stocks of one frame: a kill can then only roll the game back whole.
+  Prefs().beforeWrite = [] { GameUser::SnapshotRunningGame(); };
 }
 
 void GamePanel::OnDestroyed() {
   GameUser::runningGame = nullptr;
+  Prefs().beforeWrite = nullptr;
   if (frozenTimeScale_ >= 0) GetScene().Clock().timeScale = frozenTimeScale_;
 }
 
@@ -154,23 +172,28 @@ void GamePanel::PlaceBars() {
 
 void GamePanel::UpdateLevel() {
   HideGuide();
+  // Until the board has started, what it shows is no game to keep.
+  offersGame_ = false;
   // A kept game goes on with its score; a fresh deal (a new game, a
   // restart, the next game after a finished one) starts at 0.
   const GameUser& record = GameUser::Instance();
-  if (record.lastGames.size() != kBoardCells && Prefs().GetInt(PrefKeys::CurrentScore, 0) != 0) {
-    Prefs().SetInt(PrefKeys::CurrentScore, 0);
-    Prefs().Save();
-  }
-  nowScore = targetScore = Prefs().GetInt(PrefKeys::CurrentScore, 0);
+  const bool kept = record.lastGames.size() == kBoardCells;
+  if (!kept) Prefs().SetInt(PrefKeys::CurrentScore, 0);
+  // "CurrentScore" holds the target score of the kept moment, saturated to
+  // 32 bits; the record, written in the same save, holds it whole.
+  const int stored = Prefs().GetInt(PrefKeys::CurrentScore, 0);
+  const bool saturated = stored == std::numeric_limits<int32_t>::max();
+  nowScore = targetScore = saturated && record.lastRecord > stored ? record.lastRecord : stored;
   if (labNow) labNow->text = FormatScore(nowScore);
   if (levelText) levelText->text = "Level : " + std::to_string(Prefs().GetInt(PrefKeys::PlayerLevel, 1));
-  costTim = record.lastGames.size() == kBoardCells ? record.lastTime : 0.f;
+  costTim = kept ? record.lastTime : 0.f;
   ShowPlayTime();
   if (Game::main) Game::main->GameInit();
+  offersGame_ = true;
 }
 
 void GamePanel::ShowPlayTime() {
-  shownSecond_ = costTim > 0 ? static_cast<long>(costTim) : 0;
+  shownSecond_ = WholeSeconds(costTim);
   if (labCostTim) labCostTim->text = FormatPlayTime(costTim);
 }
 
@@ -189,7 +212,7 @@ void GamePanel::OnFrame() {
   // The play-time clock runs while the board does.
   if (game && game->status == PLAYSTATUS::RUN) {
     costTim += GetScene().Clock().deltaTime;
-    if (static_cast<long>(costTim) != shownSecond_) ShowPlayTime();
+    if (WholeSeconds(costTim) != shownSecond_) ShowPlayTime();
   }
 
   if (nowScore == targetScore) return;
@@ -199,10 +222,6 @@ void GamePanel::OnFrame() {
   else
     nowScore += step;
   if (labNow) labNow->text = FormatScore(nowScore);
-  Prefs().SetInt(PrefKeys::CurrentScore,
-                 static_cast<int32_t>(std::clamp<int64_t>(nowScore, std::numeric_limits<int32_t>::min(),
-                                                          std::numeric_limits<int32_t>::max())));
-  Prefs().Save();
 }
 
 void GamePanel::OnAppPaused(bool paused) {
@@ -212,7 +231,10 @@ void GamePanel::OnAppPaused(bool paused) {
 // ------------------------------------------------------- board callbacks ---
 
 void GamePanel::AddScore(int64_t addNum) {
-  targetScore += addNum / 2;
+  targetScore = rules::SaturatingAdd(targetScore, addNum / 2);
+  // The stored score is the target, not the label counting up towards it:
+  // it is the score that belongs with the board after this merge.
+  Prefs().SetInt(PrefKeys::CurrentScore, IntKey::Saturate(targetScore));
   if (addNum >= 80 && addNum != lastFeedbackValue) {
     lastFeedbackValue = addNum;
     if (addNum != lastFeedbackShown) {
@@ -223,8 +245,10 @@ void GamePanel::AddScore(int64_t addNum) {
 }
 
 void GamePanel::GameFinish() {
-  // From here the screen takes no taps: the game ends once.
+  // From here the screen takes no taps (the game ends once), and the board
+  // behind, dealt for the next game, is no game to keep.
   isEnd = true;
+  offersGame_ = false;
   SubmitScoreToLeaderboard();
   StartRoutine(GoToPassPanel());
 }
@@ -300,6 +324,8 @@ void GamePanel::OnResume() {
 
 void GamePanel::OnRestart() {
   isEnd = false;
+  // The board being left must not be snapshotted back by the save.
+  offersGame_ = false;
   GameUser::Instance().ClearLastGameData();
   GameUser::Save();
   UpdateLevel();
@@ -313,6 +339,7 @@ void GamePanel::OnClose() {
 void GamePanel::ShowToGoOn() {
   if (Object()->ActiveSelf()) return;
   goOn_ = true;
+  offersGame_ = true;
   Object()->SetActive(true);
 }
 
@@ -328,16 +355,16 @@ void GamePanel::ToPassPanel() {
 
 void GamePanel::StartNextGame() {
   // A scene without a result screen: the finished game is forgotten and the
-  // next one starts on the board the end of the game dealt.
+  // next one starts, at 0, on the board the end of the game dealt.
   engine::Log::Info("Game over with a score of " + std::to_string(targetScore));
-  GameUser::Instance().ClearLastGameData();
-  GameUser::Save();
   nowScore = targetScore = 0;
   if (labNow) labNow->text = FormatScore(0);
-  Prefs().SetInt(PrefKeys::CurrentScore, 0);
-  Prefs().Save();
   costTim = 0;
   ShowPlayTime();
+  GameUser::Instance().ClearLastGameData();
+  Prefs().SetInt(PrefKeys::CurrentScore, 0);
+  offersGame_ = true;
+  GameUser::Save();
   OnResume();
 }
 
@@ -392,8 +419,7 @@ engine::Routine GamePanel::DelayedUpload() {
 void GamePanel::SubmitScoreToLeaderboard() {
   // The label shows short forms from a million on; the target score is the
   // number itself.
-  const int score = static_cast<int>(
-      std::clamp<int64_t>(targetScore, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  const int score = IntKey::Saturate(targetScore);
   std::string name = Prefs().GetString(PrefKeys::Nickname, "");
   if (name.empty())
     name = Prefs().HasKey(PrefKeys::UserID) ? Prefs().GetString(PrefKeys::UserID, "")

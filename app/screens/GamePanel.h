@@ -131,6 +131,9 @@ class GamePanel : public BasePanel, public BoardListener {
 
   int backKeyHandler_ = 0;
   bool goOn_ = false;           // the next show keeps the board
+  // The board on screen is a game to keep (not one that has ended, or one
+  // being started): only then does a save snapshot it into the record.
+  bool offersGame_ = false;
   long shownSecond_ = -1;       // the whole second the clock label shows
   float frozenTimeScale_ = -1;  // the time scale the congratulations froze
   engine::RoutineHandle upload_;

@@ -11,9 +11,7 @@ AppSettings& AppSettings::Get() {
 }
 
 std::map<std::string, std::string*> AppSettings::Fields() {
-  return {{"store.salt", &storeSalt},
-          {"games.leaderboardId", &gamesLeaderboardId},
-          {"remote.settingsUrl", &remoteSettingsUrl}};
+  return {{"games.leaderboardId", &gamesLeaderboardId}, {"remote.settingsUrl", &remoteSettingsUrl}};
 }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {

@@ -1,7 +1,9 @@
-// Settings of the build that are not the player's: addresses, service keys
-// and the store's salt text. Each has a default here; a settings file in the
-// data folder ("settings.json", one JSON object) and `--set NAME=VALUE` on the
-// command line override them. Settings are never logged or shown.
+// Settings of the build that are not the player's: addresses and service
+// keys. Each has a default here; a settings file in the data folder
+// ("settings.json", one JSON object) and `--set NAME=VALUE` on the command
+// line override them. Settings are never logged or shown. The store's salt
+// is not one of them: it is part of the saved format, fixed when the game is
+// built (see Storage).
 #pragma once
 
 #include <map>
@@ -15,9 +17,6 @@ class AppSettings {
  public:
   static AppSettings& Get();
 
-  // The 17-character salt text the checksummed store is keyed with. Every
-  // build uses the same text, or stored values read back as defaults.
-  std::string storeSalt = "Cindral#Hex5x7!Pw";
   // The games service's leaderboard id, sent with score uploads and the
   // leaderboard display through the native services channel.
   std::string gamesLeaderboardId = "cindral_best_scores";

@@ -3,8 +3,12 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "app/store/IntKey.h"
+#include "app/store/PrefKeys.h"
 #include "app/store/Storage.h"
+#include "engine/JsonDepth.h"
 #include "engine/Log.h"
+#include "engine/PreferenceStore.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -42,16 +46,41 @@ namespace {
 // so one damaged field does not cost the rest of the record.
 void Warn(const std::string& key) { engine::Log::Warning("player record: the field " + key + " has the wrong type"); }
 
+// Whether the JSON number `v` lies in the range of Int, checked on the
+// number as it was written: a detour through double would round
+// 9223372036854775807 up to 2^63 and let it through.
+template <class Int>
+std::optional<Int> InRange(const Json& v) {
+  using L = std::numeric_limits<Int>;
+  if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(L::max())) return std::nullopt;
+    return static_cast<Int>(u);
+  }
+  if (v.is_number_integer()) {
+    const int64_t i = v.get<int64_t>();
+    if (i < static_cast<int64_t>(L::min()) || i > static_cast<int64_t>(L::max())) return std::nullopt;
+    return static_cast<Int>(i);
+  }
+  // A decimal number: Int's range is [min, -min), both ends exact in double.
+  const double d = v.get<double>();
+  if (!(d >= static_cast<double>(L::min()) && d < -static_cast<double>(L::min()))) return std::nullopt;
+  return static_cast<Int>(d);
+}
+
+void OutOfRange(const std::string& key) {
+  engine::Log::Warning("player record: the field " + key + " is outside the range of its type; it keeps its default");
+}
+
 template <class Int>
 void ReadInt(const Json& j, const char* key, Int& out) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return;
   if (!it->is_number()) return Warn(key);
-  const double d = it->get<double>();
-  if (d < static_cast<double>(std::numeric_limits<Int>::min()) ||
-      d > static_cast<double>(std::numeric_limits<Int>::max()))
-    return Warn(key);
-  out = it->is_number_integer() ? static_cast<Int>(it->get<int64_t>()) : static_cast<Int>(d);
+  if (auto v = InRange<Int>(*it))
+    out = *v;
+  else
+    OutOfRange(key);
 }
 
 void ReadBool(const Json& j, const char* key, bool& out) {
@@ -64,6 +93,8 @@ void ReadBool(const Json& j, const char* key, bool& out) {
 }  // namespace
 
 std::optional<GameUser> GameUser::FromJson(const std::string& text) {
+  // The record is flat; a deeper text is damage and is not built at all.
+  if (!engine::JsonNestsWithin(text)) return std::nullopt;
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   GameUser u;
@@ -79,12 +110,12 @@ std::optional<GameUser> GameUser::FromJson(const std::string& text) {
     std::vector<int> levels;
     if (ok)
       for (const auto& v : *it) {
-        if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int>::min() ||
-            v.get<int64_t>() > std::numeric_limits<int>::max()) {
+        const std::optional<int> level = v.is_number_integer() ? InRange<int>(v) : std::nullopt;
+        if (!level) {
           ok = false;
           break;
         }
-        levels.push_back(static_cast<int>(v.get<int64_t>()));
+        levels.push_back(*level);
       }
     if (ok)
       u.lastGames = std::move(levels);
@@ -92,10 +123,13 @@ std::optional<GameUser> GameUser::FromJson(const std::string& text) {
       Warn("lastGames");
   }
   if (auto it = j.find("lastTime"); it != j.end() && !it->is_null()) {
-    if (it->is_number())
+    // Seconds that the play-time clock shows as a whole number of seconds.
+    if (!it->is_number())
+      Warn("lastTime");
+    else if (InRange<int64_t>(*it))
       u.lastTime = it->get<float>();
     else
-      Warn("lastTime");
+      OutOfRange("lastTime");
   }
   ReadInt(j, "lastRecord", u.lastRecord);
   if (auto it = j.find("dateStr"); it != j.end() && !it->is_null()) {
@@ -115,9 +149,10 @@ bool GameUser::ReadFromLocal() {
   if (text.empty()) return false;
   auto parsed = FromJson(text);
   if (!parsed) {
-    // Only a damaged store can hold this: keep the fresh record and leave the
-    // stored text alone until the next Save replaces it.
-    engine::Log::Error("The stored player record does not parse; a new record is used until the next save.");
+    // Only a damaged store can hold this: the game goes on with a fresh
+    // record, and the stored text is kept aside before a save replaces it.
+    engine::Log::Error("The stored player record does not parse; a new record is used.");
+    Storage::KeepAside(Storage::TypeInfos, "does not parse as a player record");
     return false;
   }
   Instance() = std::move(*parsed);
@@ -144,6 +179,17 @@ void GameUser::SaveLastGameData() {
   lastTime = game->playTime;
   lastRecord = game->targetScore;
   lastGames = game->levels;
+  Save();
+}
+
+void GameUser::SnapshotRunningGame() {
+  std::optional<RunningGame> game = runningGame ? runningGame() : std::nullopt;
+  if (!game) return;
+  GameUser& u = Instance();
+  u.lastGames = std::move(game->levels);
+  u.lastTime = game->playTime;
+  u.lastRecord = game->targetScore;
+  engine::Prefs().SetInt(PrefKeys::CurrentScore, IntKey::Saturate(game->targetScore));
   Save();
 }
 

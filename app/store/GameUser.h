@@ -55,4 +55,11 @@ class GameUser {
     std::vector<int> levels;  // column by column, -1 for an empty cell
   };
   static std::function<std::optional<RunningGame>()> runningGame;
+
+  // Puts the running game, if there is one, into the record (board, score
+  // and play time) and its score into "CurrentScore" (saturated to 32 bits),
+  // without flushing. The game screen has the store call this just before
+  // every write, so each file written holds the board with the score, coins
+  // and stocks of that same frame, whatever kill may follow.
+  static void SnapshotRunningGame();
 };

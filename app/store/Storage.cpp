@@ -1,14 +1,20 @@
 #include "app/store/Storage.h"
 
-#include "app/store/AppSettings.h"
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "app/store/BuildSalt.h"
+#include "engine/Log.h"
 #include "engine/Md5.h"
 #include "engine/PreferenceStore.h"
+#include "platform/Platform.h"
 
 using engine::Prefs;
 
-std::string Storage::iemi = AppSettings::Get().storeSalt;
+std::string Storage::iemi = kBuildStoreSalt;
 
-std::string Storage::BuiltInSalt() { return AppSettings::Get().storeSalt; }
+std::string Storage::BuiltInSalt() { return kBuildStoreSalt; }
 
 void Storage::ResetSalt() { iemi = BuiltInSalt(); }
 
@@ -28,7 +34,39 @@ std::string Storage::ReadConfig(const std::string& type, const std::string& defa
   return value;
 }
 
+std::string Storage::AsidePath() { return Prefs().Path() + ".set-aside"; }
+
+void Storage::KeepAside(const std::string& type, const std::string& why) {
+  using Json = nlohmann::ordered_json;
+  auto stored = [](const std::string& key) -> Json {
+    const auto& all = Prefs().All();
+    auto it = all.find(key);
+    if (it == all.end()) return nullptr;
+    if (auto* i = std::get_if<int>(&it->second)) return *i;
+    if (auto* f = std::get_if<float>(&it->second)) return std::isfinite(*f) ? Json(*f) : Json(nullptr);
+    return std::get<std::string>(it->second);
+  };
+  // A store without a file (tests) has nothing on the disk to lose.
+  platform::Platform* platform = Prefs().GetPlatform();
+  if (!platform) return;
+  Json line = Json::object();
+  line["type"] = type;
+  line["why"] = why;
+  line["ticks"] = platform->LocalClockTicks();
+  line["value"] = stored(ValueKey(type));
+  line["checksum"] = stored(ChecksumKey(type));
+  const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  if (platform->AppendFile(AsidePath(), text))
+    engine::Log::Warning("The stored entry " + type + " " + why + "; its text was kept in " + AsidePath() +
+                         " before it is replaced.");
+  else
+    engine::Log::Error("The stored entry " + type + " " + why + ", and its text could not be kept aside.");
+}
+
 void Storage::WriteConfig(const std::string& type, const std::string& value) {
+  const std::string missing("\x01missing\x01");
+  if ((Prefs().HasKey(ValueKey(type)) || Prefs().HasKey(ChecksumKey(type))) && ReadConfig(type, missing) == missing)
+    KeepAside(type, "failed its check");
   Prefs().SetString(ValueKey(type), value);
   Prefs().SetString(ChecksumKey(type), md5(iemi + value + iemi));
 }

@@ -1,7 +1,9 @@
 #include "platform/common/PosixFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +154,31 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     ::close(dirFd);
   }
   return true;
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+  const std::string dir = ParentDir(path);
+  const size_t slash = path.find_last_of('/');
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid()) continue;
+    // A process that still runs may be writing it right now (EPERM: it runs
+    // under another user).
+    if (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+    stale.push_back(dir + "/" + name);
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& file : stale) removed += ::unlink(file.c_str()) == 0 ? 1 : 0;
+  return removed;
 }
 
 bool AppendToFile(const std::string& path, const std::string& data) {

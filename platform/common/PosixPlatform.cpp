@@ -47,6 +47,10 @@ bool PosixPlatform::RemoveFile(const std::string& path) {
   return posix::RemovePath(path);
 }
 
+int PosixPlatform::RemoveStaleTemporaries(const std::string& path) {
+  return posix::RemoveStaleTemporaries(path);
+}
+
 void PosixPlatform::WriteConsole(int level, const std::string& line) {
   posix::WriteConsoleLine(level, line);
 }

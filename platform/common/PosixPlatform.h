@@ -22,6 +22,7 @@ class PosixPlatform : public Platform {
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool FileExists(const std::string& path) const override;
   bool RemoveFile(const std::string& path) override;
+  int RemoveStaleTemporaries(const std::string& path) override;
 
   // ---- outside world
   void WriteConsole(int level, const std::string& line) override;

@@ -92,6 +92,14 @@ TEST_F(Merge, TheHeadTakesTheLevelOfTheOtherTilesSum) {
   }
 }
 
+TEST_F(Merge, AFullBalanceStaysFullWhenTheChainWinsCoins) {
+  Prefs().SetInt(PrefKeys::Coins, INT_MAX);
+  FillEvery([](int x, int y) { return 10 + x * 7 + y; });
+  for (int y = 0; y < 6; ++y) Put(2, 0, y);
+  Drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}});  // a Great: one coin
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins, 0), INT_MAX);
+}
+
 TEST_F(Merge, TheUndoSnapshotHoldsTheChainAsItWas) {
   Put(1, 2, 2);
   Put(1, 2, 3);

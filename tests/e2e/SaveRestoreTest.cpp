@@ -58,6 +58,32 @@ TEST(SaveRestore, GoingToTheBackgroundSnapshotsTheGameIntoTheRecord) {
   EXPECT_EQ(record["lastGames"].get<std::vector<int>>(), levels);
 }
 
+TEST(SaveRestore, AScoreBeyond32BitsComesBackExactly) {
+  TempDir dir;
+  // Six tiles of 2^41: the five that go into the head score 5 * 2^41 / 15 / 2
+  // = 366,503,875,925, which 32 bits would cut to 1,431,655,765.
+  const std::string board =
+      "[40,40,40,40,40,40,7, 3,4,5,6,7,8,9, 5,6,7,8,9,10,11, 7,8,9,10,11,12,13, 9,10,11,12,13,14,15]";
+  WriteAll(dir / "first.txt",
+           "pref int IsGuide1 0\npref int CurrentScore 0\nentry useInfo {\"guideStep\":4,\"lastGames\":" + board +
+               "}\nat 0 tap PlayButton\n" + Chain());
+  auto r1 = RunGame("--headless --seed 11 --frames 200 --data-dir " + dir / "data" + " --script " + dir / "first.txt" +
+                        " --dump-state " + dir / "first.json",
+                    dir);
+  ASSERT_EQ(r1.exitCode, 0) << r1.output;
+  const int64_t score = ReadJson(dir / "first.json")["score"]["target"].get<int64_t>();
+  ASSERT_EQ(score, 366503875925);
+  // The 32-bit key stops at its limit instead of wrapping round.
+  EXPECT_EQ(ReadJson(dir / "first.json")["prefs"]["CurrentScore"], 2147483647);
+  WriteAll(dir / "second.txt", "at 0 tap PlayButton\n");
+  auto r2 = RunGame("--headless --seed 12 --frames 60 --data-dir " + dir / "data" + " --script " + dir / "second.txt" +
+                        " --dump-state " + dir / "second.json",
+                    dir);
+  ASSERT_EQ(r2.exitCode, 0) << r2.output;
+  EXPECT_EQ(ReadJson(dir / "second.json")["score"]["target"].get<int64_t>(), score);
+  EXPECT_EQ(ReadJson(dir / "second.json")["score"]["now"].get<int64_t>(), score);
+}
+
 TEST(SaveRestore, DamagedStoredBoardTextIsLoggedAndKept) {
   TempDir dir;
   WriteAll(dir / "s.txt", KeptGame() + "pref string LastGamesData {not json\n");

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "engine/PreferenceStore.h"
@@ -102,36 +103,95 @@ TEST(PreferenceStoreTest, InvalidUtf8IsReplacedSoTheFileStaysReadable) {
             "b");
 }
 
-TEST(PreferenceStoreTest, ParseRejectsDamagedText) {
-  const std::pair<const char*, std::string> cases[] = {
-      {"empty", ""},
-      {"not json", "hello"},
-      {"cut short", R"({"format":1,"ints":{"a":1},"floats":{},"strings":{"s":"x)"},
-      {"an array", "[1,2,3]"},
-      {"a number", "12"},
-      {"no sections", "{}"},
-      {"a section missing", R"({"ints":{},"floats":{}})"},
-      {"a section that is a list", R"({"ints":[],"floats":{},"strings":{}})"},
-      {"text among ints", R"({"ints":{"a":"1"},"floats":{},"strings":{}})"},
-      {"fraction among ints", R"({"ints":{"a":1.5},"floats":{},"strings":{}})"},
-      {"int too big", R"({"ints":{"a":2147483648},"floats":{},"strings":{}})"},
-      {"int too small", R"({"ints":{"a":-2147483649},"floats":{},"strings":{}})"},
-      {"int far too big", R"({"ints":{"a":18446744073709551615},"floats":{},"strings":{}})"},
-      {"int wrapping to one", R"({"ints":{"a":18446744073709551617},"floats":{},"strings":{}})"},
-      {"text among floats", R"({"ints":{},"floats":{"f":"x"},"strings":{}})"},
-      {"object among floats", R"({"ints":{},"floats":{"f":{}},"strings":{}})"},
-      {"number among strings", R"({"ints":{},"floats":{},"strings":{"s":1}})"},
-      {"null among strings", R"({"ints":{},"floats":{},"strings":{"s":null}})"},
+TEST(PreferenceStoreTest, OneBadEntryIsDroppedAndEveryOtherOneKept) {
+  // Each text holds the good entries "Coins" 7, "f" 2.5 and "name" "Ada"
+  // around one bad entry (or section) that must go alone.
+  auto store = [](const std::string& ints, const std::string& floats, const std::string& strings) {
+    return "{\"format\":1,\"ints\":{\"Coins\":7" + ints + "},\"floats\":{\"f\":2.5" + floats +
+           "},\"strings\":{\"name\":\"Ada\"" + strings + "}}";
   };
-  for (const auto& [name, text] : cases) EXPECT_FALSE(PreferenceStore::Parse(text)) << name;
+  const std::pair<const char*, std::string> cases[] = {
+      {"fraction among ints", store(",\"Gems\":1.5", "", "")},
+      {"text among ints", store(",\"Gems\":\"1\"", "", "")},
+      {"int too big", store(",\"Gems\":2147483648", "", "")},
+      {"int too small", store(",\"Gems\":-2147483649", "", "")},
+      {"int far too big", store(",\"Gems\":18446744073709551615", "", "")},
+      {"int wrapping to one", store(",\"Gems\":18446744073709551617", "", "")},
+      {"list among ints", store(",\"Gems\":[1,2]", "", "")},
+      {"text among floats", store("", ",\"Gems\":\"x\"", "")},
+      {"object among floats", store("", ",\"Gems\":{\"a\":{}}", "")},
+      {"float out of range", store("", ",\"Gems\":1e39", "")},
+      {"number among strings", store("", "", ",\"Gems\":1")},
+      {"null among strings", store("", "", ",\"Gems\":null")},
+      {"string that is not UTF-8", store("", "",
+                                         ",\"Gems\":\"ab\xff"
+                                         "cd\"")},
+      {"truncated UTF-8 sequence", store("", "", ",\"Gems\":\"\xe2\x9c\"")},
+      {"encoded surrogate", store("", "", ",\"Gems\":\"\xed\xa0\x80\"")},
+      {"key that is not UTF-8", store(",\"Gems\xfe\":3", "", "")},
+      {"an unknown section", R"({"format":1,"ints":{"Coins":7},"floats":{"f":2.5},"strings":{"name":"Ada"},)"
+                             R"("more":{"Gems":1}})"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    const auto parsed = PreferenceStore::Parse(text);
+    ASSERT_TRUE(parsed) << text;
+    EXPECT_EQ(parsed->size(), 3u);
+    EXPECT_EQ(std::get<int>(parsed->at("Coins")), 7);
+    EXPECT_FLOAT_EQ(std::get<float>(parsed->at("f")), 2.5f);
+    EXPECT_EQ(std::get<std::string>(parsed->at("name")), "Ada");
+  }
 
-  // The smallest good file, and the integer limits themselves.
+  // A section that is missing or not an object costs only that section.
+  const auto noStrings = PreferenceStore::Parse(R"({"ints":{"Coins":7},"floats":{"f":1}})");
+  ASSERT_TRUE(noStrings);
+  EXPECT_EQ(noStrings->size(), 2u);
+  const auto listSection = PreferenceStore::Parse(R"({"ints":[1,2],"floats":{"f":1},"strings":5})");
+  ASSERT_TRUE(listSection);
+  EXPECT_EQ(listSection->size(), 1u);
+  EXPECT_TRUE(PreferenceStore::Parse("{}"));
+
+  // The limits themselves are good values.
   const auto ok =
       PreferenceStore::Parse(R"({"ints":{"lo":-2147483648,"hi":2147483647},"floats":{"f":1},"strings":{}})");
   ASSERT_TRUE(ok);
   EXPECT_EQ(std::get<int>(ok->at("lo")), INT_MIN);
   EXPECT_EQ(std::get<int>(ok->at("hi")), INT_MAX);
   EXPECT_FLOAT_EQ(std::get<float>(ok->at("f")), 1.f);
+}
+
+TEST(PreferenceStoreTest, ParseRefusesWhatIsNotAStoreAtAll) {
+  const std::string deep(100000, '[');
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"not json", "hello"},
+      {"cut short", R"({"format":1,"ints":{"a":1},"floats":{},"strings":{"s":"x)"},
+      {"an array", "[1,2,3]"},
+      {"a number", "12"},
+      {"a text", "\"ints\""},
+      // Far deeper than any store: refused without building it (a copy of
+      // it would run out of stack).
+      {"nested 100,000 deep", "{\"a\":" + deep + std::string(100000, ']') + ",\"b\":1}"},
+      {"nested deep in a section", "{\"ints\":{\"a\":" + deep + std::string(100000, ']') + "}}"},
+      {"nested just too deep", R"({"ints":{"a":[[[[[[[]]]]]]]}})"},
+  };
+  for (const auto& [name, text] : cases) EXPECT_FALSE(PreferenceStore::Parse(text)) << name;
+  // Nesting within the limit only costs the entry.
+  const auto shallow = PreferenceStore::Parse(R"({"ints":{"a":[[[[[[]]]]]],"b":2}})");
+  ASSERT_TRUE(shallow);
+  EXPECT_EQ(shallow->size(), 1u);
+}
+
+TEST(PreferenceStoreTest, TheFileTextKeepsItsLayout) {
+  // Written without a document now; the file must look as it always did, so
+  // earlier builds and people reading it see the same text.
+  PreferenceStore s;
+  s.SetInt("b", 2);
+  s.SetInt("a", -1);
+  s.SetString("s", "x\"y");
+  EXPECT_EQ(s.Serialize(),
+            "{\n \"format\": 1,\n \"ints\": {\n  \"a\": -1,\n  \"b\": 2\n },\n \"floats\": {},\n"
+            " \"strings\": {\n  \"s\": \"x\\\"y\"\n }\n}");
 }
 
 class PreferenceFileTest : public ::testing::Test {
@@ -158,10 +218,10 @@ TEST_F(PreferenceFileTest, MissingFileGivesAnEmptyStoreThatSaves) {
 }
 
 TEST_F(PreferenceFileTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
-  const std::string damaged[] = {"{\"ints\": {\"a\": 1", std::string("\x00\x01garbage", 9),
-                                 R"({"ints":{},"floats":{}})", ""};
+  const std::string damaged[] = {"{\"ints\": {\"a\": 1", std::string("\x00\x01garbage", 9), "[1,2]", "",
+                                 "{\"a\":" + std::string(50000, '[') + std::string(50000, ']') + "}"};
   for (const std::string& text : damaged) {
-    SCOPED_TRACE(text);
+    SCOPED_TRACE(text.substr(0, 20));
     enginetest::WriteAll(Path(), text);
     ++platform.clockTicks;
     const std::string aside = Path() + ".damaged-" + std::to_string(platform.clockTicks);
@@ -178,6 +238,70 @@ TEST_F(PreferenceFileTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     EXPECT_TRUE(PreferenceStore::Parse(enginetest::ReadAll(Path())));
     enginetest::fs::remove(Path());
   }
+}
+
+TEST_F(PreferenceFileTest, EachDamagedFileIsSetAsideUnderItsOwnName) {
+  // A fixed clock (as --seed gives) must not make a second damaged file
+  // replace the first one's copy.
+  const std::string texts[] = {"first damage", "second damage", "third damage"};
+  for (const std::string& text : texts) {
+    enginetest::WriteAll(Path(), text);
+    store.Open(&platform, Path());
+  }
+  std::set<std::string> kept;
+  for (const auto& e : enginetest::fs::directory_iterator(platform.Dir().Path()))
+    if (e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0)
+      kept.insert(enginetest::ReadAll(e.path().string()));
+  EXPECT_EQ(kept, (std::set<std::string>{"first damage", "second damage", "third damage"}));
+}
+
+TEST_F(PreferenceFileTest, DroppedEntriesAreLoggedByNameAndTheRestIsKept) {
+  enginetest::WriteAll(Path(),
+                       "{\"format\":1,\"ints\":{\"Coins\":1.5,\"Level\":4},\"floats\":{},"
+                       "\"strings\":{\"Nickname\":\"ab\xff"
+                       "cd\",\"UserID\":\"Guest_1\"}}");
+  enginetest::LogCapture log;
+  store.Open(&platform, Path());
+  EXPECT_TRUE(enginetest::fs::exists(Path())) << "a readable file is not set aside";
+  EXPECT_EQ(store.GetInt("Level"), 4);
+  EXPECT_EQ(store.GetString("UserID"), "Guest_1");
+  EXPECT_FALSE(store.HasKey("Coins"));
+  EXPECT_FALSE(store.HasKey("Nickname"));
+  std::string warnings;
+  for (const auto& [level, line] : log.lines)
+    if (level == engine::LogLevel::Warning) warnings += line + "\n";
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2) << warnings;
+  EXPECT_NE(warnings.find("Coins"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("Nickname"), std::string::npos) << warnings;
+}
+
+TEST_F(PreferenceFileTest, BeforeWriteRunsOnceForEachWriteAndItsChangesAreWritten) {
+  store.Open(&platform, Path());
+  int calls = 0;
+  store.beforeWrite = [&] {
+    ++calls;
+    store.SetInt("moment", calls);
+    store.Save();  // a hook that saves must not start another round
+  };
+  auto onDisk = [&] { return std::get<int>(PreferenceStore::Parse(enginetest::ReadAll(Path()))->at("moment")); };
+
+  ASSERT_TRUE(store.Save());  // a direct write
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(onDisk(), 1);
+
+  store.SetWriteBehind(true);
+  store.EndFrame();  // nothing asked for: no write, no call
+  EXPECT_EQ(calls, 1);
+  store.SetInt("coins", 5);
+  store.Save();
+  store.Save();
+  store.EndFrame();  // one write for the frame, with the hook's moment in it
+  store.WaitForWriter();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(onDisk(), 2);
+  store.SetWriteBehind(false);
+  EXPECT_EQ(calls, 2) << "the hook's own save asked for no further write";
+  store.beforeWrite = nullptr;
 }
 
 TEST_F(PreferenceFileTest, OpeningForgetsWhatWasThereBefore) {

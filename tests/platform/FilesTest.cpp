@@ -1,6 +1,8 @@
 // Files, folders, the wall clock and the locale: the POSIX pieces both
 // backends share.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/common/PosixFiles.h"
 #include "platform/common/PosixSystem.h"
@@ -95,6 +97,30 @@ TEST(AtomicWrite, AppendAddsToTheEndAndCreatesTheFile) {
   EXPECT_FALSE(platform::posix::AppendToFile(dir / "missing/cindral.log", "x"));
   // A folder is not a file to read.
   EXPECT_FALSE(platform::posix::ReadWholeFile(dir.Path().string()).has_value());
+}
+
+TEST(AtomicWrite, LeftoversOfKilledWritersAreRemovedAndLiveOnesKept) {
+  TempDir dir;
+  const std::string file = dir / "prefs.json";
+  // A process that has ended: its pid is free now.
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string self = std::to_string(getpid());
+  const std::string parent = std::to_string(getppid());  // alive while this test runs
+  const std::string dead = std::to_string(gone);
+  for (const std::string& name : std::vector<std::string>{
+           "prefs.json", "prefs.json.tmp-" + dead, "prefs.json.tmp-" + self, "prefs.json.tmp-" + parent,
+           "prefs.json.tmp-x1", "other.json.tmp-" + dead, "prefs.json.damaged-5"})
+    WriteAll(dir / name, "x");
+  EXPECT_EQ(platform::posix::RemoveStaleTemporaries(file), 1);
+  std::vector<std::string> kept{"other.json.tmp-" + dead, "prefs.json",
+                                "prefs.json.damaged-5",   "prefs.json.tmp-" + parent,
+                                "prefs.json.tmp-" + self, "prefs.json.tmp-x1"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Listing(dir.Path()), kept);
+  EXPECT_EQ(platform::posix::RemoveStaleTemporaries(dir / "missing/prefs.json"), 0);
 }
 
 TEST(Folders, DataFolderComesFromTheOptionThenXdgThenHome) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+
 #include "app/store/GameUser.h"
 #include "app/store/Storage.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "tests/engine/EngineTestUtil.h"
 
 using engine::Prefs;
 
@@ -70,6 +76,58 @@ TEST_F(GameUserTest, WrongTypedFieldKeepsItsDefaultAndTheRest) {
   EXPECT_EQ(u->nowTheme, 2);
 }
 
+TEST_F(GameUserTest, AFieldOutsideItsTypesRangeKeepsItsDefault) {
+  struct Case {
+    const char* json;
+    std::function<bool(const GameUser&)> check;
+  };
+  const Case cases[] = {
+      // Once read through a double, these wrapped round or hit an undefined
+      // conversion.
+      {R"({"bestRecord":9223372036854775808})", [](const GameUser& u) { return u.bestRecord == -1; }},
+      {R"({"bestRecord":9223372036854775807.0})", [](const GameUser& u) { return u.bestRecord == -1; }},
+      {R"({"bestRecord":18446744073709551615})", [](const GameUser& u) { return u.bestRecord == -1; }},
+      {R"({"bestRecord":-1e19})", [](const GameUser& u) { return u.bestRecord == -1; }},
+      {R"({"bestRecord":1e300})", [](const GameUser& u) { return u.bestRecord == -1; }},
+      {R"({"guideStep":2147483648})", [](const GameUser& u) { return u.guideStep == 0; }},
+      {R"({"guideStep":-2147483649.0})", [](const GameUser& u) { return u.guideStep == 0; }},
+      {R"({"lastTime":1e30})", [](const GameUser& u) { return u.lastTime == 0; }},
+      {R"({"lastTime":-1e300})", [](const GameUser& u) { return u.lastTime == 0; }},
+      {R"({"lastGames":[1,18446744073709551615]})", [](const GameUser& u) { return u.lastGames.empty(); }},
+      {R"({"lastGames":[2147483648]})", [](const GameUser& u) { return u.lastGames.empty(); }},
+      // The limits themselves are in range.
+      {R"({"bestRecord":9223372036854775807})", [](const GameUser& u) { return u.bestRecord == INT64_MAX; }},
+      {R"({"bestRecord":-9223372036854775808})", [](const GameUser& u) { return u.bestRecord == INT64_MIN; }},
+      {R"({"guideStep":-2147483648.0})", [](const GameUser& u) { return u.guideStep == INT32_MIN; }},
+      {R"({"lastGames":[-2147483648,2147483647]})",
+       [](const GameUser& u) {
+         return u.lastGames == std::vector<int>{INT32_MIN, INT32_MAX};
+       }},
+  };
+  for (const Case& c : cases) {
+    engine::Log::ClearRecent();
+    auto u = GameUser::FromJson(std::string(c.json).insert(1, "\"nowTheme\":2,"));
+    ASSERT_TRUE(u) << c.json;
+    EXPECT_TRUE(c.check(*u)) << c.json << " read as " << u->ToJson();
+    EXPECT_EQ(u->nowTheme, 2) << "the other fields are read";
+  }
+  // A field out of range is reported.
+  engine::Log::ClearRecent();
+  GameUser::FromJson(R"({"lastTime":1e30})");
+  int warnings = 0;
+  for (auto& [level, line] : engine::Log::Recent()) warnings += level == engine::LogLevel::Warning;
+  EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(GameUserTest, ARecordNestedDeeperThanAnyRecordIsRefusedUnbuilt) {
+  const std::string deep =
+      "{\"guideStep\":4,\"a\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"b\":1}";
+  EXPECT_FALSE(GameUser::FromJson(deep));
+  Storage::WriteConfig("useInfo", deep);
+  EXPECT_FALSE(GameUser::ReadFromLocal());
+  EXPECT_EQ(GameUser::Instance().guideStep, 0);
+}
+
 TEST_F(GameUserTest, OlderVersionIsUpgradedAndSavedOnce) {
   Storage::WriteConfig("useInfo", "{\"guideStep\":4,\"bestRecord\":900,\"version\":1,\"lastGames\":[1,2]}");
   ASSERT_TRUE(GameUser::ReadFromLocal());
@@ -89,7 +147,10 @@ TEST_F(GameUserTest, MissingOrFailedRecordLeavesNewPlayer) {
   EXPECT_EQ(GameUser::Instance().guideStep, 0);
 }
 
-TEST_F(GameUserTest, RecordThatPassesItsCheckButDoesNotParseIsKeptUntilNextSave) {
+TEST_F(GameUserTest, RecordThatPassesItsCheckButDoesNotParseIsKeptAside) {
+  enginetest::FakePlatform disk;
+  Prefs().Open(&disk, disk.Dir() / "prefs.json");
+  Storage::Init(Storage::BuiltInSalt());
   Storage::WriteConfig("useInfo", "{not json");
   engine::Log::ClearRecent();
   EXPECT_FALSE(GameUser::ReadFromLocal());
@@ -98,6 +159,8 @@ TEST_F(GameUserTest, RecordThatPassesItsCheckButDoesNotParseIsKeptUntilNextSave)
   for (auto& [level, line] : engine::Log::Recent()) loggedError |= level == engine::LogLevel::Error;
   EXPECT_TRUE(loggedError);
   EXPECT_EQ(Storage::ReadConfig("useInfo", ""), "{not json");
+  const auto aside = nlohmann::json::parse(enginetest::ReadAll(Storage::AsidePath()));
+  EXPECT_EQ(aside["value"], "{not json");
   GameUser::Save();
   EXPECT_EQ(Storage::ReadConfig("useInfo", ""), GameUser{}.ToJson());
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "app/store/GameUser.h"
 #include "app/store/Storage.h"
 #include "engine/Md5.h"
 #include "engine/PreferenceStore.h"
+#include "tests/engine/EngineTestUtil.h"
 
 using engine::Prefs;
 
@@ -33,6 +37,22 @@ TEST(Md5, PublishedDigests) {
        "57edf4a22be3c955ac49da2e2107b67a"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(engine::Md5Hex(in), want) << in;
+}
+
+TEST_F(StorageTest, TheBuiltInSaltIsPartOfTheStoredFormat) {
+  // Entries every player has saved are keyed with this text: a build with
+  // another salt would read them all as missing. Written out here so no
+  // change of the default can pass unnoticed.
+  EXPECT_EQ(Storage::BuiltInSalt(), "Cindral#Hex5x7!Pw");
+  Prefs().Reset();
+  Prefs().SetString("key_version", "1.0");
+  Prefs().SetString("key_version_s", "2d21e063be9cafb902737cfaa533d4de");
+  Prefs().SetString("key_sound", "false");
+  Prefs().SetString("key_sound_s", "83ede263d8b6e0c36d2c3a224cad008b");
+  const auto saved = Prefs().All();
+  Storage::Init(Storage::BuiltInSalt());
+  EXPECT_EQ(Storage::ReadConfig("sound", "true"), "false");
+  EXPECT_EQ(Prefs().All(), saved) << "a good stamp is not written again";
 }
 
 TEST_F(StorageTest, WorkingSaltIsBuiltInTextTwice) {
@@ -95,6 +115,36 @@ TEST_F(StorageTest, InitStampsVersionOnceAndValidEntriesListsIt) {
   const auto before = Prefs().All();
   Storage::Init(Storage::BuiltInSalt());
   EXPECT_EQ(Prefs().All(), before);
+}
+
+TEST_F(StorageTest, AnEntryThatFailsItsCheckIsKeptAsideBeforeItIsReplaced) {
+  enginetest::FakePlatform disk;
+  Prefs().Open(&disk, disk.Dir() / "prefs.json");
+  Storage::Init(Storage::BuiltInSalt());
+  Storage::WriteConfig("useInfo", "{\"guideStep\":4}");
+  Storage::WriteConfig("useInfo", "{\"guideStep\":5}");  // passes its check: nothing to keep
+  EXPECT_FALSE(enginetest::fs::exists(Storage::AsidePath()));
+
+  Prefs().SetString("key_useInfo", "{\"guideStep\":6}");  // edited by hand
+  Prefs().DeleteKey("key_sound_s");
+  Prefs().SetString("key_sound", "false");  // a value without its checksum
+  enginetest::LogCapture log;
+  Storage::WriteConfig("useInfo", "{}");
+  Storage::WriteConfig("sound", "true");
+  Storage::WriteConfig("useInfo", "{\"guideStep\":7}");  // valid again: kept once only
+
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(enginetest::ReadAll(Storage::AsidePath()));
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["type"], "useInfo");
+  EXPECT_EQ(lines[0]["value"], "{\"guideStep\":6}");
+  EXPECT_EQ(lines[0]["checksum"], Storage::md5(Storage::iemi + "{\"guideStep\":5}" + Storage::iemi));
+  EXPECT_EQ(lines[1]["type"], "sound");
+  EXPECT_EQ(lines[1]["value"], "false");
+  EXPECT_TRUE(lines[1]["checksum"].is_null());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+  EXPECT_EQ(Storage::ReadConfig("useInfo", ""), "{\"guideStep\":7}");
 }
 
 TEST_F(StorageTest, RemoveAllConfigErasesEverything) {
