@@ -133,7 +133,10 @@ void GamePanel::OnShown() {
     backKeyHandler_ = root->kbl->AddBackKeyHandler([this] { OnPauseButton(); });
   if (Base::_instance) Base::_instance->UpdateCount();
   if (shopButton) shopButton->SetInteractable(true);
-  if (Game::main) Game::main->UpdateText();
+  // The board's coin label shows the balance from the start (the board
+  // itself refreshes it after a merge).
+  if (Game::main && Game::main->diamondQuantity)
+    Game::main->diamondQuantity->text = std::to_string(Prefs().GetInt(PrefKeys::Coins, 0));
   OnResume();
   StopRoutine(upload_);
   upload_ = StartRoutine(DelayedUpload());
