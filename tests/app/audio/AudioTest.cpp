@@ -434,7 +434,9 @@ TEST_F(AudioSystemTest, WithEffectsOffNothingIsCreatedOrPlayed) {
 TEST_F(AudioSystemTest, AnUnknownEffectPlaysNothingAndItsCarrierGoesAfterOneFrame) {
   AudioSystem::playEffect("no_such_clip");
   ASSERT_EQ(AudioSystem::sfxs.size(), 1u);
-  EXPECT_EQ(AudioSystem::sfxs[0]->GetComponent<sfxCtrl>()->sfx, nullptr);
+  const sfxCtrl* carrier = AudioSystem::sfxs[0]->GetComponent<sfxCtrl>();
+  ASSERT_NE(carrier, nullptr);
+  EXPECT_EQ(carrier->sfx, nullptr);
   Frames(1);
   EXPECT_EQ(AudioSystem::sfxGo->ChildCount(), 0u);
   EXPECT_TRUE(AudioSystem::sfxs.empty());
