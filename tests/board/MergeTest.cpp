@@ -266,6 +266,32 @@ TEST_F(Merge, ASecondPraiseStaysItsFullTimeToo) {
   EXPECT_FALSE(greatWord->ActiveSelf());
 }
 
+TEST_F(Merge, TheFloatingScoreRisesFromThePraiseWordAndFades) {
+  // 2.5 world units up in 2.5 s from where the word stands, fading out, then
+  // back to its resting place, hidden.
+  engine::SceneObject* label = floatingText->Object();
+  const Vec2 resting = label->WorldPosition();
+  const std::vector<Cell> path = Snake(6);
+  for (Cell c : path) Put(0, c);
+  Drag(path);
+  game->CancelInvoke("GameFinish");
+  const Vec2 word = greatWord->WorldPosition();
+  ASSERT_FALSE(Near(word, resting));
+  ASSERT_TRUE(label->ActiveSelf());
+  EXPECT_TRUE(Near(label->WorldPosition(), word, 1e-4f));
+  for (int frame = 1; frame <= 24; ++frame) {
+    Frames(1, 0.1f);
+    const float t = 0.1f * static_cast<float>(frame);
+    SCOPED_TRACE(testing::Message() << t << " s");
+    EXPECT_TRUE(Near(label->WorldPosition(), {word.x, word.y + t}, 1e-3f));
+    EXPECT_NEAR(floatingText->color.a, 1.f - t / 2.5f, 1e-3f);
+    ASSERT_TRUE(label->ActiveSelf());
+  }
+  Frames(2, 0.1f);  // 2.6 s: over (ten 0.1 s frames sum to a little less than 1 s)
+  EXPECT_FALSE(label->ActiveSelf());
+  EXPECT_TRUE(Near(label->WorldPosition(), resting, 1e-4f));
+}
+
 TEST_F(Merge, HighestBlockRecords) {
   struct Case {
     int level;
