@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/audio/AudioSystem.h"
 #include "app/store/PrefKeys.h"
 #include "board/TouchBase.h"
 #include "engine/PreferenceStore.h"
+#include "engine/SoundSource.h"
 #include "tests/board/BoardFixture.h"
 
 namespace boardtest {
@@ -264,6 +266,22 @@ TEST_F(Merge, ASecondPraiseStaysItsFullTimeToo) {
   EXPECT_TRUE(greatWord->ActiveSelf());
   Frames(60);
   EXPECT_FALSE(greatWord->ActiveSelf());
+}
+
+TEST_F(Merge, ThePraiseChimeFollowsTheSoundSwitch) {
+  for (bool soundOn : {true, false}) {
+    SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+    AudioSystem::SwitchSound(soundOn);
+    Empty();
+    const std::vector<Cell> path = Snake(6);
+    for (Cell c : path) Put(0, c);
+    Drag(path);
+    game->CancelInvoke("GameFinish");
+    ASSERT_TRUE(greatWord->ActiveSelf());
+    ASSERT_TRUE(game->greatAudioSource->IsPlaying());
+    EXPECT_EQ(game->greatAudioSource->EffectiveVolume(), soundOn ? 1.f : 0.f);
+    Frames(100);  // the word and its chime are over
+  }
 }
 
 TEST_F(Merge, TheFloatingScoreRisesFromThePraiseWordAndFades) {
