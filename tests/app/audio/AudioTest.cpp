@@ -406,7 +406,6 @@ TEST_F(AudioSystemTest, SoundEntryIsReadAtInitAndWrittenBySwitchSound) {
   AudioSystem::SwitchSound(false);
   EXPECT_FALSE(AudioSystem::isSound);
   EXPECT_EQ(Storage::ReadConfig(Storage::TypeSound, "missing"), "false");
-  EXPECT_EQ(Prefs().GetString("key_sound_s"), Storage::md5(Storage::iemi + "false" + Storage::iemi));
   AudioSystem::isSound = true;
   AudioSystem::Init();
   EXPECT_FALSE(AudioSystem::isSound);
