@@ -2,11 +2,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "app/shell/StartupHooks.h"
@@ -107,15 +105,13 @@ int main(int argc, char** argv) {
   // The script is checked before anything starts: a bad line stops the run.
   automation::Script script;
   if (!args.scriptPath.empty()) {
-    std::ifstream in(args.scriptPath, std::ios::binary);
-    if (!in) {
-      std::cerr << "cindral: cannot read the script " << args.scriptPath << "\n";
+    std::string text, readError;
+    if (!automation::ReadScriptFile(args.scriptPath, text, readError)) {
+      std::cerr << "cindral: the script " << args.scriptPath << " " << readError << "\n";
       return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     automation::ParseError error;
-    auto parsed = automation::ParseScript(text.str(), &error);
+    auto parsed = automation::ParseScript(text, &error);
     if (!parsed) {
       std::cerr << "cindral: " << args.scriptPath << ": " << error.ToString() << "\n";
       return 2;

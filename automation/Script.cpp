@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/WallClock.h"
@@ -83,6 +85,35 @@ bool ParseZone(const std::string& s, int& seconds) {
 }
 
 }  // namespace
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+  text.clear();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "is a folder, not a script";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot be read";
+    return false;
+  }
+  // Read in pieces and stop at the limit: a device never ends.
+  char piece[1 << 16];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    text.append(piece, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+      text.clear();
+      error = "is over 4 MiB; a script holds at most 4 MiB";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    error = "cannot be read";
+    return false;
+  }
+  return true;
+}
 
 std::string ParseError::ToString() const { return "line " + std::to_string(line) + ": " + message; }
 

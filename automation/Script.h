@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,15 @@ struct ParseError {
   std::string message;
   std::string ToString() const;
 };
+
+// The most a script file may hold: a line takes a few dozen bytes, so this
+// leaves room for hours of input.
+inline constexpr size_t kMaxScriptBytes = 4u << 20;
+
+// Reads the script file at `path` into `text`. A folder, a file that cannot be
+// read or one of more than kMaxScriptBytes (a device such as /dev/zero
+// included) is refused: returns false with what is wrong in `error`.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
 
 // Parses a whole script. On the first bad line, returns nullopt and fills
 // `error` with its line number and what is wrong.

@@ -159,6 +159,9 @@ class Game : public engine::Component {
   void ShowFloatingScore(int64_t score, engine::Vec3 startPosition);
   void UpdateText();
   engine::Routine HideFeedbackAfterDelay(engine::SceneObject* obj, float delay);
+  // Moves the floating score 2.5 units up from `start` in 2.5 s, fading it
+  // out, then puts it back in its place, hidden.
+  engine::Routine RiseFloatingScore(engine::TextVisual* text, engine::Vec2 start);
 
   // ---- spawn and refill
   void FillDots(bool firstFill);

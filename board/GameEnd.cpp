@@ -29,6 +29,10 @@ void Game::CheckEnd(bool /*isTip*/) {
 
 void Game::GameFinish() {
   status = PLAYSTATUS::STOP;
+  // A chain pressed during the wave ends with the game: its tiles go back to
+  // the pool for the next deal, and a release while play is stopped is not
+  // heard.
+  ClearLine(false, -1);
   if (listener) listener->GameFinish();
   Prefs().SetInt(PrefKeys::IsGuide1, 1);
   FillDots(false);

@@ -168,20 +168,24 @@ void Game::ShowFloatingScore(int64_t score, Vec3 startPosition) {
   label->SetWorldPosition({startPosition.x, startPosition.y});
   label->SetActive(true);
   if (!IsActiveAndEnabled()) return;
-  auto rise = [](Game* self, engine::TextVisual* text, Vec2 start) -> engine::Routine {
-    const Vec2 end{start.x, start.y + 2.5f};
-    float elapsed = 0;
-    while (elapsed < 2.5f) {
-      const float t = std::clamp(elapsed / 2.5f, 0.f, 1.f);
-      text->Object()->SetWorldPosition(start + (end - start) * t);
-      text->color = engine::Color::Lerp(self->startColor, self->endColor, t);
-      co_await engine::NextFrame();
-      elapsed += self->GetScene().Clock().deltaTime;
-    }
-    text->Object()->SetWorldPosition({self->originalTextPosition.x, self->originalTextPosition.y});
-    text->Object()->SetActive(false);
-  };
-  riseHandle = StartRoutine(rise(this, floatingScoreText, {startPosition.x, startPosition.y}));
+  riseHandle = StartRoutine(RiseFloatingScore(floatingScoreText, {startPosition.x, startPosition.y}));
+}
+
+// A member routine, as every other: g++ 12 at -O2 and above lost the by-value
+// start of this routine when it was a lambda coroutine (read as zero after the
+// first suspension).
+engine::Routine Game::RiseFloatingScore(engine::TextVisual* text, Vec2 start) {
+  const Vec2 end{start.x, start.y + 2.5f};
+  float elapsed = 0;
+  while (elapsed < 2.5f) {
+    const float t = std::clamp(elapsed / 2.5f, 0.f, 1.f);
+    text->Object()->SetWorldPosition(start + (end - start) * t);
+    text->color = engine::Color::Lerp(startColor, endColor, t);
+    co_await engine::NextFrame();
+    elapsed += GetScene().Clock().deltaTime;
+  }
+  text->Object()->SetWorldPosition({originalTextPosition.x, originalTextPosition.y});
+  text->Object()->SetActive(false);
 }
 
 void Game::UpdateText() {

@@ -28,9 +28,8 @@ void Game::LoadLastGameData() {
     return;
   }
   std::vector<int> levels;
-  auto it = j.find("lastGames");
-  if (it != j.end() && it->is_array()) {
-    for (const auto& v : *it) {
+  if (j.contains("lastGames") && j.at("lastGames").is_array()) {
+    for (const auto& v : j.at("lastGames")) {
       if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int>::min() ||
           v.get<int64_t>() > std::numeric_limits<int>::max()) {
         engine::Log::Error("The stored board text holds a value that is not a level; it is left as it is.");

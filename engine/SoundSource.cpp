@@ -13,6 +13,7 @@ namespace {
 struct SourceRegistry {
   std::vector<SoundSource*> sources;
   bool allPaused = false;
+  std::function<bool()> switches[2];  // by SoundKind
 };
 
 SourceRegistry& Registry() {
@@ -47,7 +48,16 @@ double SoundSource::Now() const {
 }
 
 float SoundSource::EffectiveVolume() const {
-  return mute ? 0.f : std::clamp(volume, 0.f, 1.f);
+  return mute || !SwitchedOn(kind) ? 0.f : std::clamp(volume, 0.f, 1.f);
+}
+
+void SoundSource::SetSwitch(SoundKind k, std::function<bool()> isOn) {
+  Registry().switches[static_cast<size_t>(k)] = std::move(isOn);
+}
+
+bool SoundSource::SwitchedOn(SoundKind k) {
+  const auto& on = Registry().switches[static_cast<size_t>(k)];
+  return !on || on();
 }
 
 float SoundSource::Length() const {

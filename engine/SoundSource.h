@@ -11,12 +11,17 @@
 // them go on where they were.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/SceneObject.h"
 #include "platform/Platform.h"
 
 namespace engine {
+
+// What a source plays. Each kind follows its own switch of the player's
+// (SoundSource::SetSwitch).
+enum class SoundKind { Effect, Music };
 
 class SoundSource : public Component {
  public:
@@ -28,6 +33,7 @@ class SoundSource : public Component {
   float volume = 1.f;  // 0..1
   bool mute = false;   // plays at volume 0 while set
   bool loop = false;
+  SoundKind kind = SoundKind::Effect;  // a music source says so
 
   // Starts the clip from its beginning (a playing voice is restarted). A
   // source on a hidden object does not play.
@@ -47,8 +53,16 @@ class SoundSource : public Component {
   // frame. These apply at once.
   void SetMute(bool muted);
   void SetVolume(float v);
-  // Volume the voice plays at: 0 when muted, else `volume` within 0..1.
+  // Volume the voice plays at: 0 when muted or while the switch of its kind
+  // is off, else `volume` within 0..1.
   float EffectiveVolume() const;
+
+  // The switch sources of `kind` follow: asked whenever a source sets its
+  // volume (when it starts and every frame), so a source that sounds goes
+  // quiet, or is heard again, within a frame of the switch. Without one
+  // (or with an empty function) the kind is always on.
+  static void SetSwitch(SoundKind kind, std::function<bool()> isOn);
+  static bool SwitchedOn(SoundKind kind);
 
   // The platform's voice, 0 when none.
   platform::VoiceId Voice() const { return voice_; }

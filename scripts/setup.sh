@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build and run, when some
-# are missing. As root it runs apt-get; otherwise it prints the exact line
-# to run and stops.
+# Installs the Debian packages the game needs to build, run and test (clang
+# builds the fuzz targets), when some are missing. As root it runs apt-get;
+# otherwise it prints the exact line to run and stops.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libmd-dev libicu-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core
 )
 

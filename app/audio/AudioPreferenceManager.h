@@ -10,7 +10,7 @@ class SoundSource;
 
 class AudioPreferenceManager : public engine::Component {
  public:
-  engine::SoundSource* musicSource = nullptr;  // set by the scene; may stay null
+  engine::SoundSource* musicSource = nullptr;  // set by the scene (kind Music); may stay null
   engine::SoundSource* sfxSource = nullptr;
 
   // Effects on or off as stored; the effect source is muted while off.

@@ -41,6 +41,9 @@ void AudioSystem::Init() {
     allMusic[clip->name.substr(folder.size())] = clip;
 
   isSound = Storage::ReadConfig(Storage::TypeSound, "true") == "true";
+  // Every effect source of the scene (the praise chimes, the menus', the
+  // carriers') follows the sound switch, whoever turns it.
+  engine::SoundSource::SetSwitch(engine::SoundKind::Effect, [] { return isSound; });
 
   // A parent made by an earlier Init goes, with its carriers.
   if (sfxGo) sfxGo->Destroy();

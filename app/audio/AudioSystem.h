@@ -19,7 +19,8 @@ class AudioSystem {
  public:
   static constexpr const char* kFolder = "music/";
 
-  // Whether effects play (the "sound" entry of the checksummed store).
+  // Whether effects play (the "sound" entry of the checksummed store). Init
+  // makes every effect source follow it (engine::SoundKind::Effect).
   static bool isSound;
   // Every clip of the resource folder "music/", by name without the folder.
   static std::map<std::string, const platform::SoundClipData*> allMusic;

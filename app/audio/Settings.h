@@ -17,7 +17,7 @@ class Settings : public engine::Component {
   engine::SceneObject* soundOff = nullptr;
   engine::SceneObject* musicOn = nullptr;
   engine::SceneObject* musicOff = nullptr;
-  engine::SoundSource* musicSource = nullptr;
+  engine::SoundSource* musicSource = nullptr;  // kind Music
   // Effect sources of the main menu, muted while effects are off.
   std::vector<engine::SoundSource*> MainMenuSFX;
 

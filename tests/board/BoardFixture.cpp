@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/audio/AudioSystem.h"
+#include "app/audio/SoundSynth.h"
 #include "app/screens/BoardTemplates.h"
 #include "app/store/GameUser.h"
 #include "app/store/PrefKeys.h"
@@ -12,6 +13,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/SoundSource.h"
 
 namespace boardtest {
 
@@ -58,6 +60,8 @@ void BoardTest::SetUp() {
   scene_ = std::make_unique<engine::Scene>(nullptr);
   scene_->GetView().Fit(540, 960);  // no platform: the window size is set here
   screens::RegisterBoardTemplates();
+  // The game's clips, made once for every test: the chimes need their length.
+  if (!engine::Resources::Get().Clip("music/levelcomplete")) RegisterSynthesisedClips();
   AudioSystem::Init();
 
   canvas = scene_->CreateObject("Canvas");
@@ -109,6 +113,11 @@ void BoardTest::SetUp() {
   game->ohWowObject = ohWowWord;
   game->floatingScoreText = floatingText;
   game->diamondQuantity = coinsLabel;
+  // Each praise word has its chime, as the game screen's layout gives it.
+  game->greatAudioSource = greatWord->AddComponent<engine::SoundSource>("music/levelcomplete");
+  game->awesomeAudioSource = awesomeWord->AddComponent<engine::SoundSource>("music/levelcomplete");
+  game->amazingAudioSource = amazingWord->AddComponent<engine::SoundSource>("music/newlevel");
+  game->ohWowAudioSource = ohWowWord->AddComponent<engine::SoundSource>("music/newlevel");
   game->listener = panel;
   ASSERT_EQ(Game::main, game);
 
@@ -119,6 +128,7 @@ void BoardTest::SetUp() {
 
 void BoardTest::TearDown() {
   scene_.reset();
+  AudioSystem::isSound = true;
   UIManager::selfInstance = nullptr;
   engine::Entropy::UseSystem();
   Prefs().Reset();

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/audio/AudioSystem.h"
 #include "app/store/PrefKeys.h"
 #include "board/TouchBase.h"
 #include "engine/PreferenceStore.h"
+#include "engine/SoundSource.h"
 #include "tests/board/BoardFixture.h"
 
 namespace boardtest {
@@ -272,6 +274,48 @@ TEST_F(Merge, ASecondPraiseStaysItsFullTimeToo) {
   EXPECT_TRUE(greatWord->ActiveSelf());
   Frames(60);
   EXPECT_FALSE(greatWord->ActiveSelf());
+}
+
+TEST_F(Merge, ThePraiseChimeFollowsTheSoundSwitch) {
+  for (bool soundOn : {true, false}) {
+    SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+    AudioSystem::SwitchSound(soundOn);
+    Empty();
+    const std::vector<Cell> path = Snake(6);
+    for (Cell c : path) Put(0, c);
+    Drag(path);
+    game->CancelInvoke("GameFinish");
+    ASSERT_TRUE(greatWord->ActiveSelf());
+    ASSERT_TRUE(game->greatAudioSource->IsPlaying());
+    EXPECT_EQ(game->greatAudioSource->EffectiveVolume(), soundOn ? 1.f : 0.f);
+    Frames(100);  // the word and its chime are over
+  }
+}
+
+TEST_F(Merge, TheFloatingScoreRisesFromThePraiseWordAndFades) {
+  // 2.5 world units up in 2.5 s from where the word stands, fading out, then
+  // back to its resting place, hidden.
+  engine::SceneObject* label = floatingText->Object();
+  const Vec2 resting = label->WorldPosition();
+  const std::vector<Cell> path = Snake(6);
+  for (Cell c : path) Put(0, c);
+  Drag(path);
+  game->CancelInvoke("GameFinish");
+  const Vec2 word = greatWord->WorldPosition();
+  ASSERT_FALSE(Near(word, resting));
+  ASSERT_TRUE(label->ActiveSelf());
+  EXPECT_TRUE(Near(label->WorldPosition(), word, 1e-4f));
+  for (int frame = 1; frame <= 24; ++frame) {
+    Frames(1, 0.1f);
+    const float t = 0.1f * static_cast<float>(frame);
+    SCOPED_TRACE(testing::Message() << t << " s");
+    EXPECT_TRUE(Near(label->WorldPosition(), {word.x, word.y + t}, 1e-3f));
+    EXPECT_NEAR(floatingText->color.a, 1.f - t / 2.5f, 1e-3f);
+    ASSERT_TRUE(label->ActiveSelf());
+  }
+  Frames(2, 0.1f);  // 2.6 s: over (ten 0.1 s frames sum to a little less than 1 s)
+  EXPECT_FALSE(label->ActiveSelf());
+  EXPECT_TRUE(Near(label->WorldPosition(), resting, 1e-4f));
 }
 
 TEST_F(Merge, HighestBlockRecords) {

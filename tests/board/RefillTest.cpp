@@ -226,10 +226,6 @@ TEST_F(Refill, ADamagedSavedBoardNeitherCrashesNorBreaksAMerge) {
   }
 }
 
-// Disabled until the board is fixed: GameInit fills a new player's first
-// board by gravity (FillDots(true) leaves "IsGuide1" at its default 1), so
-// the first merge's FillDots(false) takes the fresh-deal branch and replaces
-// all 35 tiles. Enable once the first board of a new player is the dealt one.
 TEST_F(Refill, ANewPlayersFirstMergeKeepsTheBoard) {
   // A player who was never dealt a board ("IsGuide1" absent, read as 1).
   Prefs().DeleteKey(PrefKeys::IsGuide1);

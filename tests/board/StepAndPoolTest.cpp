@@ -1,6 +1,7 @@
 // The board's frame: the touch lock and the end-of-game check, which touches
 // get through, pointer input from the scene, and the tile and link pools.
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,6 +160,64 @@ TEST_F(FrameStep, PointerInputFromTheSceneDrivesTheChain) {
     EXPECT_EQ(head->numberLevel, 2);
     EXPECT_TRUE(game->linkLines.empty());
   }
+}
+
+TEST_F(FrameStep, AChainHeldThroughTheEndOfAGameEndsWithIt) {
+  // A press during the end-of-game wave, held while the next board is dealt:
+  // the new board starts without a chain or a bar, whenever the finger lifts.
+  using platform::InputEvent;
+  using platform::PointerPhase;
+  using platform::PointerSource;
+  const auto bars = [&] {
+    std::vector<Line*> shown;
+    linesObj->GetComponentsInChildren<Line>(shown, false);
+    return shown.size();
+  };
+  for (PointerSource source : {PointerSource::Mouse, PointerSource::Touch})
+    for (bool liftWhileStopped : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (source == PointerSource::Mouse ? "mouse" : "finger")
+                                      << (liftWhileStopped ? ", lifted while stopped" : ", lifted in the new game"));
+      const auto frame = [&](float dt, std::optional<PointerPhase> phase) {
+        std::vector<InputEvent> events;
+        if (phase) {
+          const Vec2 s = ScreenOf(Centre({2, 2}));
+          InputEvent e;
+          e.kind = InputEvent::Kind::Pointer;
+          e.source = source;
+          e.phase = *phase;
+          e.fingerId = 3;
+          e.x = s.x;
+          e.y = s.y;
+          events.push_back(e);
+        }
+        scene_->Tick(dt, events);
+      };
+      FillEvery(Unique);
+      game->status = PLAYSTATUS::RUN;
+      game->holdTouchTim = 0.3f;
+      Frames(2, 0.2f);
+      ASSERT_TRUE(game->IsInvoking("GameFinish"));
+      frame(0.1f, PointerPhase::Down);
+      ASSERT_EQ(game->linkLines.size(), 1u);
+      ASSERT_EQ(bars(), 1u);
+      for (int i = 0; i < 30 && game->status != PLAYSTATUS::STOP; ++i) frame(0.1f, PointerPhase::Move);
+      ASSERT_EQ(game->status, PLAYSTATUS::STOP);
+      EXPECT_TRUE(game->linkLines.empty());
+      EXPECT_EQ(bars(), 0u);
+      if (liftWhileStopped) {
+        frame(0.1f, PointerPhase::Up);
+        EXPECT_EQ(bars(), 0u);
+      }
+      for (int i = 0; i < 30 && game->status != PLAYSTATUS::RUN; ++i)
+        frame(0.1f, liftWhileStopped ? std::nullopt : std::optional(PointerPhase::Move));
+      ASSERT_EQ(game->status, PLAYSTATUS::RUN);
+      const std::vector<int> dealt = game->Levels();
+      EXPECT_TRUE(game->linkLines.empty());
+      if (!liftWhileStopped) frame(0.1f, PointerPhase::Up);
+      EXPECT_EQ(game->Levels(), dealt);
+      EXPECT_TRUE(game->linkLines.empty());
+      EXPECT_EQ(bars(), 0u);
+    }
 }
 
 TEST_F(FrameStep, ReleasingTheMouseOverAControlEndsTheChain) {

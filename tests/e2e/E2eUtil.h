@@ -52,11 +52,14 @@ inline void WriteAll(const std::string& path, const std::string& text) {
 }
 
 // Runs `cindral <args>` with the dummy SDL drivers; `args` is shell-quoted
-// by the caller (test paths contain no special characters).
-inline RunResult RunGame(const std::string& args, const TempDir& dir) {
+// by the caller (test paths contain no special characters). With
+// `killAfterSeconds`, a run that does not end by then is killed (a guard for
+// runs whose fault would be to never end, not a measure).
+inline RunResult RunGame(const std::string& args, const TempDir& dir, int killAfterSeconds = 0) {
   const std::string log = dir / "run-output.txt";
-  const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy \"" + std::string(CINDRAL_BINARY) + "\" " +
-                          args + " >\"" + log + "\" 2>&1";
+  const std::string guard = killAfterSeconds > 0 ? "timeout -s KILL " + std::to_string(killAfterSeconds) + " " : "";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + guard + "\"" + std::string(CINDRAL_BINARY) +
+                          "\" " + args + " >\"" + log + "\" 2>&1";
   const int status = std::system(cmd.c_str());
   RunResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

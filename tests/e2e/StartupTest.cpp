@@ -73,6 +73,28 @@ TEST(Startup, BadScriptStopsBeforeStartUp) {
   EXPECT_FALSE(fs::exists(dir / "data")) << "the game must not have started";
 }
 
+TEST(Startup, AScriptThatIsNotAReadableFileStopsBeforeStartUp) {
+  TempDir dir;
+  fs::create_directories(dir / "folder");
+  // Over the 4 MiB a script may hold, though every line is good.
+  std::string big;
+  while (big.size() <= (4u << 20)) big += "at 1 key back\n";
+  WriteAll(dir / "big.txt", big);
+  struct Case {
+    std::string path;
+    const char* says;
+  } cases[] = {{dir / "folder", "is a folder"}, {dir / "big.txt", "over 4 MiB"}, {"/dev/zero", "over 4 MiB"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    // A run that read /dev/zero to its end would never stop.
+    auto r = RunGame("--headless --frames 5 --data-dir " + dir / "data" + " --script " + c.path, dir, 10);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(c.path), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "data")) << "the game must not have started";
+  }
+}
+
 TEST(Startup, BadArgumentsExitWithUsage) {
   TempDir dir;
   for (const char* args : {"--frames 0", "--frames", "--seed x", "--bogus", "--script /nonexistent/file"}) {

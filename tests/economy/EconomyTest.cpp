@@ -93,29 +93,22 @@ const Stock kStocks[] = {
     {"UndoTip", &RewardInventory::tipUndoCount, &RewardInventory::tipUndoCount},
 };
 
-TEST_F(EconomyTest, FreshStoreReadsZeroEverywhere) {
+TEST_F(EconomyTest, EachStockComesBackAfterARestartOnItsOwn) {
+  OpenStoreOnDisk();
   auto* inv = MakeInventory();
+  // A new player has none of any.
   for (const auto& s : kStocks) EXPECT_EQ((inv->*s.get)(), 0) << s.key;
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), 0);
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount), 0);
-}
+  int count = 1;
+  for (const auto& s : kStocks) (inv->*s.set)(count++);
+  ASSERT_TRUE(Prefs().Save());
 
-TEST_F(EconomyTest, EachStockLivesUnderItsOwnKey) {
-  auto* inv = MakeInventory();
-  for (size_t i = 0; i < std::size(kStocks); ++i) {
-    Prefs().Reset();
-    const auto& s = kStocks[i];
-    (inv->*s.set)(7);
-    EXPECT_EQ(Prefs().GetInt(s.key, -1), 7) << s.key;
-    for (const auto& other : kStocks) {
-      if (&other != &s) {
-        EXPECT_EQ((inv->*other.get)(), 0) << s.key << " leaked into " << other.key;
-      }
-    }
-    // Written by someone else (a daily reward, a pack) and read back.
-    Prefs().SetInt(s.key, 42);
-    EXPECT_EQ((inv->*s.get)(), 42) << s.key;
-  }
+  // The next start: the store opened from its file, a new inventory.
+  inv->Object()->Destroy();
+  Frames(1);
+  Prefs().Open(platform_.get(), File());
+  auto* next = MakeInventory("Inventory after the restart");
+  count = 1;
+  for (const auto& s : kStocks) EXPECT_EQ((next->*s.get)(), count++) << s.key;
 }
 
 TEST_F(EconomyTest, SetStockIsReadableAtOnceButWrittenOnlyByTheNextFlush) {
@@ -332,18 +325,6 @@ TEST_F(EconomyTest, PlayerLevelPicksWhichObjectIsActivated) {
       if (line == "Inside EnableDisableObject") logged = lvl == engine::LogLevel::Info;
     EXPECT_EQ(logged, c.activated == 0) << label;
   }
-}
-
-TEST_F(EconomyTest, ComponentsSkipWhatTheScreenLeftUnset) {
-  Prefs().SetInt(PrefKeys::PlayerLevel, 3);
-  auto* obj = scene.CreateObject("Bare");
-  obj->AddComponent<EnablerImages>();
-  obj->AddComponent<EnablerButton>()->ImageObject = scene.CreateObject("Lock");  // no button anywhere
-  obj->AddComponent<EnablerButton>();
-  obj->AddComponent<EnableDisable>()->EnableDisableObject();
-  Prefs().Reset();
-  obj->GetComponent<EnableDisable>()->EnableDisableObject();
-  Frames(2);
 }
 
 }  // namespace

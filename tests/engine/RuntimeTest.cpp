@@ -130,12 +130,17 @@ TEST_F(RuntimeTest, BackgroundForegroundAndFocusNotices) {
                     InputEvent::Kind::Foreground, InputEvent::Kind::Foreground, InputEvent::Kind::FocusGained})
     platform.InjectEvent(Event(kind));
   Frames(1);
+  // The trip to the background saves behind the frame: wait for the writer,
+  // whose write is logged from its own thread.
+  Prefs().WaitForWriter();
   // Repeated background or foreground events are told once.
-  EXPECT_EQ(Take(), (Log{"o.blur", "o.paused", "o.resumed", "o.focus", "o.frame"}));
+  EXPECT_EQ(Take(), (Log{"o.blur", "o.paused", "o.resumed", "o.focus", "o.frame", "saved"}));
   EXPECT_FALSE(runtime->InBackground());
   platform.InjectEvent(Event(InputEvent::Kind::Background));
   Frames(1);
+  Prefs().WaitForWriter();
   EXPECT_TRUE(runtime->InBackground());
+  EXPECT_EQ(Take(), (Log{"o.paused", "o.frame", "saved"}));
 }
 
 // Reads the frame's input in OnFrame.

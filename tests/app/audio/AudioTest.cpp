@@ -406,7 +406,6 @@ TEST_F(AudioSystemTest, SoundEntryIsReadAtInitAndWrittenBySwitchSound) {
   AudioSystem::SwitchSound(false);
   EXPECT_FALSE(AudioSystem::isSound);
   EXPECT_EQ(Storage::ReadConfig(Storage::TypeSound, "missing"), "false");
-  EXPECT_EQ(Prefs().GetString("key_sound_s"), Storage::md5(Storage::iemi + "false" + Storage::iemi));
   AudioSystem::isSound = true;
   AudioSystem::Init();
   EXPECT_FALSE(AudioSystem::isSound);
@@ -419,6 +418,59 @@ TEST_F(AudioSystemTest, SoundEntryIsReadAtInitAndWrittenBySwitchSound) {
   Prefs().SetString("key_sound", "false");
   AudioSystem::Init();
   EXPECT_TRUE(AudioSystem::isSound);
+}
+
+TEST_F(AudioSystemTest, EveryEffectSourceFollowsTheSoundSwitchAndMusicDoesNot) {
+  OpenStore();
+  auto* prefs = scene->CreateObject("prefs")->AddComponent<AudioPreferenceManager>();
+  struct Case {
+    const char* how;
+    std::function<void(bool)> turn;
+  };
+  const Case cases[] = {
+      {"the sound entry", [](bool on) { AudioSystem::SwitchSound(on); }},
+      {"the sound preference", [&](bool on) { prefs->ToggleSound(on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    c.turn(true);
+    SoundSource* chime = NewSource("music/long");  // as a praise word's
+    chime->volume = 0.8f;
+    chime->loop = true;
+    SoundSource* music = NewSource("music/long");
+    music->kind = engine::SoundKind::Music;
+    music->loop = true;
+    chime->Play();
+    music->Play();
+    AudioSystem::playEffect("long");
+    Frames(1);
+    ASSERT_EQ(AudioSystem::sfxs.size(), 1u);
+    const sfxCtrl* ctrl = AudioSystem::sfxs[0]->GetComponent<sfxCtrl>();
+    ASSERT_NE(ctrl, nullptr);
+    const SoundSource* carrier = ctrl->Source();
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_FLOAT_EQ(fake.V(chime->Voice()).volume, 0.8f);
+    EXPECT_FLOAT_EQ(fake.V(carrier->Voice()).volume, 1.f);
+
+    // Off: what sounds goes quiet within a frame, and what starts now is
+    // silent; the music plays on.
+    c.turn(false);
+    SoundSource* later = NewSource("music/long");
+    later->Play();
+    EXPECT_FLOAT_EQ(fake.V(later->Voice()).volume, 0.f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(fake.V(chime->Voice()).volume, 0.f);
+    EXPECT_FLOAT_EQ(fake.V(carrier->Voice()).volume, 0.f);
+    EXPECT_FLOAT_EQ(fake.V(music->Voice()).volume, 1.f);
+
+    c.turn(true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(fake.V(chime->Voice()).volume, 0.8f);
+    EXPECT_FLOAT_EQ(fake.V(later->Voice()).volume, 1.f);
+    for (SoundSource* s : {chime, music, later}) s->Object()->Destroy();
+    Frames(50);  // the carrier's 4 s
+    ASSERT_TRUE(AudioSystem::sfxs.empty());
+  }
 }
 
 TEST_F(AudioSystemTest, WithEffectsOffNothingIsCreatedOrPlayed) {
@@ -434,7 +486,9 @@ TEST_F(AudioSystemTest, WithEffectsOffNothingIsCreatedOrPlayed) {
 TEST_F(AudioSystemTest, AnUnknownEffectPlaysNothingAndItsCarrierGoesAfterOneFrame) {
   AudioSystem::playEffect("no_such_clip");
   ASSERT_EQ(AudioSystem::sfxs.size(), 1u);
-  EXPECT_EQ(AudioSystem::sfxs[0]->GetComponent<sfxCtrl>()->sfx, nullptr);
+  const sfxCtrl* carrier = AudioSystem::sfxs[0]->GetComponent<sfxCtrl>();
+  ASSERT_NE(carrier, nullptr);
+  EXPECT_EQ(carrier->sfx, nullptr);
   Frames(1);
   EXPECT_EQ(AudioSystem::sfxGo->ChildCount(), 0u);
   EXPECT_TRUE(AudioSystem::sfxs.empty());
@@ -545,6 +599,7 @@ class AudioPreferenceTest : public AudioFixture {
     OpenStore();
     mgr = scene->CreateObject("prefs")->AddComponent<AudioPreferenceManager>();
     music = NewSource("music/long");
+    music->kind = engine::SoundKind::Music;
     music->loop = true;
     sfx = NewSource("music/blip");
     mgr->musicSource = music;
@@ -620,6 +675,7 @@ class SettingsSoundTest : public AudioFixture {
     settings->musicOn = screen->CreateChild("musicOn");
     settings->musicOff = screen->CreateChild("musicOff");
     music = NewSource("music/long");
+    music->kind = engine::SoundKind::Music;
     music->loop = true;
     settings->musicSource = music;
     menuSfx = {NewSource("music/blip"), NewSource("music/blip")};

@@ -39,27 +39,27 @@ TEST(Md5, PublishedDigests) {
   for (const auto& [in, want] : cases) EXPECT_EQ(engine::Md5Hex(in), want) << in;
 }
 
-TEST_F(StorageTest, TheBuiltInSaltIsPartOfTheStoredFormat) {
-  // Entries every player has saved are keyed with this text: a build with
-  // another salt would read them all as missing. Written out here so no
-  // change of the default can pass unnoticed.
+TEST_F(StorageTest, EntriesOfStoresAlreadyOnPlayersMachinesStillPass) {
+  // The salt and the digests a store file written with it holds, written out
+  // here: a change of salt or formula would turn every player's entries into
+  // defaults, and no such change can pass unnoticed.
   EXPECT_EQ(Storage::BuiltInSalt(), "Cindral#Hex5x7!Pw");
+  const std::pair<const char*, const char*> saved[][2] = {
+      {{"key_version", "1.0"}, {"key_version_s", "2d21e063be9cafb902737cfaa533d4de"}},
+      {{"key_sound", "false"}, {"key_sound_s", "83ede263d8b6e0c36d2c3a224cad008b"}},
+  };
   Prefs().Reset();
-  Prefs().SetString("key_version", "1.0");
-  Prefs().SetString("key_version_s", "2d21e063be9cafb902737cfaa533d4de");
-  Prefs().SetString("key_sound", "false");
-  Prefs().SetString("key_sound_s", "83ede263d8b6e0c36d2c3a224cad008b");
-  const auto saved = Prefs().All();
+  for (const auto& entry : saved)
+    for (const auto& [key, text] : entry) Prefs().SetString(key, text);
+  const auto before = Prefs().All();
   Storage::Init(Storage::BuiltInSalt());
-  EXPECT_EQ(Storage::ReadConfig("sound", "true"), "false");
-  EXPECT_EQ(Prefs().All(), saved) << "a good stamp is not written again";
-}
-
-TEST_F(StorageTest, WorkingSaltIsBuiltInTextTwice) {
-  EXPECT_EQ(Storage::BuiltInSalt().size(), 17u);
-  EXPECT_EQ(Storage::iemi, Storage::BuiltInSalt() + Storage::BuiltInSalt());
-  Storage::WriteConfig("sound", "false");
-  EXPECT_EQ(Prefs().GetString("key_sound_s"), Storage::md5(Storage::iemi + "false" + Storage::iemi));
+  EXPECT_EQ(Prefs().All(), before) << "a good stamp is not written again";
+  EXPECT_EQ(Storage::ReadConfig(Storage::TypeVersion, "none"), "1.0");
+  EXPECT_EQ(Storage::ReadConfig(Storage::TypeSound, "true"), "false");
+  // And what is written now reads the same in the builds to come.
+  Prefs().Reset();
+  Storage::WriteConfig(Storage::TypeSound, "false");
+  EXPECT_EQ(Prefs().GetString("key_sound_s"), "83ede263d8b6e0c36d2c3a224cad008b");
 }
 
 TEST_F(StorageTest, ChecksumCases) {

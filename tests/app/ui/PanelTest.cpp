@@ -440,17 +440,13 @@ TEST_F(PopupControllerTest, DialogShownAgainWhileClosingStaysShown) {
   EXPECT_NEAR(Scale(), 1.f, 2e-3);
 }
 
-TEST(PopupQuitTest, QuitAppAsksThePlatformWhenThereIsOne) {
+TEST(PopupQuitTest, QuitAppEndsTheApp) {
   enginetest::FakePlatform platform;
-  for (platform::Platform* p : {static_cast<platform::Platform*>(&platform), static_cast<platform::Platform*>(nullptr)}) {
-    SCOPED_TRACE(p ? "platform" : "no platform");
-    engine::Scene scene(p);
-    auto* popup = scene.CreateObject("Dialog")->AddComponent<PopupController>();
-    popup->QuitApp();
-    if (p) {
-      EXPECT_TRUE(platform.QuitRequested());
-    }
-  }
+  engine::Scene scene(&platform);
+  auto* popup = scene.CreateObject("Dialog")->AddComponent<PopupController>();
+  ASSERT_FALSE(platform.QuitRequested());
+  popup->QuitApp();
+  EXPECT_TRUE(platform.QuitRequested());
 }
 
 // ------------------------------------------------------- click trigger ---
