@@ -75,6 +75,7 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto* music = panelObj->AddComponent<engine::SoundSource>();
   music->clip = "music/menu";
   music->loop = true;
+  music->kind = engine::SoundKind::Music;
   panel->MainScreenSound = music;
 
   if (root->bkgPanel) {

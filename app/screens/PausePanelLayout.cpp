@@ -70,6 +70,7 @@ SceneObject* BuildPauseScreen(SceneObject* canvas, UIManager* root) {
   auto* tune = panelObj->AddComponent<engine::SoundSource>();
   tune->clip = "music/menu";
   tune->loop = true;
+  tune->kind = engine::SoundKind::Music;
   panel->musicSource = tune;
   panel->mainSound = tune;
 
