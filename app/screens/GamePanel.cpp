@@ -75,9 +75,7 @@ namespace {
 // Whole seconds, kept within what a long holds (the cast beyond it is undefined).
 long WholeSeconds(float seconds) {
   constexpr float kLongLimit = 9.2233720e18f;
-  return !(seconds > 0)          ? 0
-         : seconds >= kLongLimit ? std::numeric_limits<long>::max()
-                                 : static_cast<long>(seconds);
+  return !(seconds > 0) ? 0 : seconds >= kLongLimit ? std::numeric_limits<long>::max() : static_cast<long>(seconds);
 }
 
 }  // namespace

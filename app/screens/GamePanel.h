@@ -130,7 +130,7 @@ class GamePanel : public BasePanel, public BoardListener {
   engine::Routine FadeInOut(engine::SceneObject* obj);
 
   int backKeyHandler_ = 0;
-  bool goOn_ = false;           // the next show keeps the board
+  bool goOn_ = false;  // the next show keeps the board
   // The board on screen is a game to keep (not one that has ended, or one
   // being started): only then does a save snapshot it into the record.
   bool offersGame_ = false;
