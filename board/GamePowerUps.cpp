@@ -20,7 +20,9 @@ using engine::Vec2;
 
 namespace {
 
-rules::Cell CellOf(Vec2 mPos) { return {static_cast<int>(mPos.x), static_cast<int>(mPos.y)}; }
+rules::Cell CellOf(Vec2 mPos) {
+  return {static_cast<int>(mPos.x), static_cast<int>(mPos.y)};
+}
 
 // One use off a stock; a stock never goes below nothing.
 void Spend(int (RewardInventory::*get)() const, void (RewardInventory::*set)(int), const char* what) {

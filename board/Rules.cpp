@@ -186,7 +186,8 @@ std::vector<Move> ReviveMoves(const LevelGrid& grid) {
   for (int x = 0; x < grid.columns; ++x)
     for (int y = 0; y < grid.rows; ++y)
       if (grid.At(x, y) != LevelGrid::kEmpty) tiles.push_back({{x, y}, grid.At(x, y)});
-  std::stable_sort(tiles.begin(), tiles.end(), [](const CellLevel& a, const CellLevel& b) { return a.level > b.level; });
+  std::stable_sort(tiles.begin(), tiles.end(),
+                   [](const CellLevel& a, const CellLevel& b) { return a.level > b.level; });
   const std::vector<Cell> snake = SnakeCells(grid.columns, grid.rows);
   std::vector<Move> moves;
   for (size_t i = 0; i < tiles.size() && i < snake.size(); ++i) moves.push_back({tiles[i].cell, snake[i]});

@@ -1,7 +1,8 @@
 // The board's pure rules, over a plain grid of levels: neighbours, the link
 // rule, the merged value, the praise of a chain, the spawn levels, gravity,
-// and what the power-ups and the revive do to a board. Nothing here knows a tile, a scene or a sound; `Game` calls these
-// and the tests use them directly.
+// and what the power-ups and the revive do to a board. Nothing here knows a
+// tile, a scene or a sound; `Game` calls these and the tests use them
+// directly.
 #pragma once
 
 #include <cstddef>

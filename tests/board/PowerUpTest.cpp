@@ -32,7 +32,9 @@ struct Heard : BoardListener {
 };
 
 // Levels 0..34, one per cell: no two neighbours alike.
-int Unique(int x, int y) { return x * 7 + y; }
+int Unique(int x, int y) {
+  return x * 7 + y;
+}
 
 class PowerUps : public BoardTest {
  protected:
@@ -375,8 +377,14 @@ TEST_F(PowerUps, FromTheEndTestOnTheBoardTakesNoInput) {
     const char* what;
     std::function<void()> act;
   } cases[] = {
-      {"a chain", [this] { Touch(TouchBaseType::TouchBegan, Centre({1, 1})); }},
-      {"a hammer tap", [this] { Tap(Centre({1, 1}), 2); }},
+      {"a chain",
+       [this] {
+         Touch(TouchBaseType::TouchBegan, Centre({1, 1}));
+       }},
+      {"a hammer tap",
+       [this] {
+         Tap(Centre({1, 1}), 2);
+       }},
       {"an undo", [this] { EXPECT_FALSE(game->TipUndo()); }},
       {"the hint", [this] { EXPECT_FALSE(game->TipLight()); }},
       {"the hammer", [this] { EXPECT_FALSE(game->TipRemove()); }},
