@@ -16,6 +16,7 @@
 #include "board/Game.h"
 #include "board/Res.h"
 #include "board/Rules.h"
+#include "economy/RewardInventory.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -288,6 +289,37 @@ void GamePanel::UpdateTipStatus2() {
   SetActive(cancelGo2, true);
 }
 
+void GamePanel::OnLight() {
+  if (isEnd) return;
+  RewardInventory* stocks = RewardInventory::instance;
+  if (!stocks || stocks->tipLightCount() <= 0 || !Game::main || !Game::main->TipLight()) return;
+  SetActive(cancelGo, false);
+  SetActive(cancelGo2, false);
+  stocks->tipLightCount(stocks->tipLightCount() - 1);
+  UpdateTipStatus1();
+}
+
+void GamePanel::OnRemove() {
+  if (isEnd) return;
+  RewardInventory* stocks = RewardInventory::instance;
+  if (!stocks || stocks->tipRemoveCount() <= 0 || !Game::main || !Game::main->TipRemove()) return;
+  SetActive(cancelGo, false);
+  SetActive(cancelGo2, false);
+  // The buttons stay away until the hammer hits (FinishRemove) or the
+  // player cancels; the board takes the stock when a tile is hit.
+  UpdateTipStatus2();
+}
+
+void GamePanel::OnUndo() {
+  if (isEnd) return;
+  RewardInventory* stocks = RewardInventory::instance;
+  Game* game = Game::main;
+  if (!game || !game->undoDotList || !stocks || stocks->tipUndoCount() <= 0) return;
+  // The board takes the stock and the undone merge's score.
+  if (!game->TipUndo()) return;
+  game->UpdateCrownStatus();
+}
+
 void GamePanel::OnCancel() {
   if (isEnd) return;
   if (Game::main) Game::main->ClearTipStatus();
@@ -335,6 +367,12 @@ void GamePanel::OnRestart() {
 void GamePanel::OnClose() {
   isEnd = true;
   Object()->SetActive(false);
+}
+
+void GamePanel::GameRevive() {
+  isEnd = false;
+  offersGame_ = true;
+  if (Game::main) Game::main->Revive();
 }
 
 void GamePanel::ShowToGoOn() {

@@ -65,7 +65,7 @@ class GamePanel : public BasePanel, public BoardListener {
   // Sends the score and goes on to the revive offer or the result screen.
   void GameFinish() override;
   // The hammer blow is over: the power-up buttons come back.
-  void FinishRemove();
+  void FinishRemove() override;
   // Shows or hides the tutorial hand at `newPos` (anchored position); while
   // it shows, the tutorial text shows instead of the score.
   void UpdateGuideHand(bool isShow, engine::Vec2 newPos);
@@ -77,6 +77,11 @@ class GamePanel : public BasePanel, public BoardListener {
   void UpdateTipStatus2();  // they give way to the cancel controls
 
   // ---- controls (also called by the pause, revive and result screens)
+  // The hint, hammer and undo buttons: each acts only with its stock (the
+  // undo also with a move to undo) and never while the screen is locked.
+  void OnLight();
+  void OnRemove();
+  void OnUndo();
   void OnCancel();
   // The pause button and the back key: stops the board and shows the pause
   // screen.
@@ -85,6 +90,8 @@ class GamePanel : public BasePanel, public BoardListener {
   void OnResume();
   void OnRestart();
   void OnClose();
+  // The revive screen's reward: the board is rearranged and play goes on.
+  void GameRevive();
   // Switches to the result screen (the game screen is then the previous
   // panel).
   void ToPassPanel();

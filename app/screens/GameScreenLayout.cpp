@@ -137,9 +137,11 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   // ---- the bottom bar: hint, hammer and undo, or the hammer's cancel
   SceneObject* bottom = Child(panelObj, "BottomBar", {0.5f, 0.f}, {0, kBottomBarY}, {1080, 180});
   engine::TextVisual *hintCount = nullptr, *hammerCount = nullptr, *undoCount = nullptr;
-  SceneObject* hint = PowerUp(bottom, "HintButton", -kPowerUpSpacing, "icon_hint", &hintCount, nullptr);
-  SceneObject* hammer = PowerUp(bottom, "HammerButton", 0, "icon_hammer", &hammerCount, nullptr);
-  SceneObject* undo = PowerUp(bottom, "UndoButton", kPowerUpSpacing, "icon_undo", &undoCount, nullptr);
+  SceneObject* hint =
+      PowerUp(bottom, "HintButton", -kPowerUpSpacing, "icon_hint", &hintCount, [panel] { panel->OnLight(); });
+  SceneObject* hammer = PowerUp(bottom, "HammerButton", 0, "icon_hammer", &hammerCount, [panel] { panel->OnRemove(); });
+  SceneObject* undo =
+      PowerUp(bottom, "UndoButton", kPowerUpSpacing, "icon_undo", &undoCount, [panel] { panel->OnUndo(); });
   SceneObject* cancel = ui::RoundButton(bottom, "CancelButton", {0.5f, 0.5f}, {330, 0}, kPowerUp, "icon_cancel",
                                         [panel] { panel->OnCancel(); });
   cancel->SetActive(false);

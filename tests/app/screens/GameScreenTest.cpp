@@ -393,6 +393,106 @@ TEST_F(GameScreen, TheCountsShowTheStocksAndTheHammerGivesWayToItsCancel) {
   EXPECT_FALSE(p->cancelGo->ActiveSelf());
 }
 
+// Column 0 holds six 8s under a 256; the rest has no equal neighbours near it.
+std::vector<int> ChainBoard() {
+  return {2, 2,  2,  2, 2, 2, 7,  3,  4,  5,  6, 7,  8,  9,  5,  6,  7, 8,
+          9, 10, 11, 7, 8, 9, 10, 11, 12, 13, 9, 10, 11, 12, 13, 14, 15};
+}
+
+void Stocks(int hint, int hammer, int undo) {
+  Prefs().SetInt(PrefKeys::LightTip, hint);
+  Prefs().SetInt(PrefKeys::RemoveTip, hammer);
+  Prefs().SetInt(PrefKeys::UndoTip, undo);
+}
+
+TEST_F(GameScreen, TheHintSpendsItsStockAndDoesNothingWithoutOne) {
+  StartGame([] {
+    KeepGame(OpenBoard(), 0, 0);
+    Stocks(0, 0, 0);
+  });
+  Frames(40);  // the restored board's lock
+  ASSERT_TRUE(Tap("HintButton"));
+  EXPECT_EQ(Game::main->tipStatus, TIPSTATUS::NONE);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::LightTip, -1), 0);
+  Prefs().SetInt(PrefKeys::LightTip, 2);
+  ASSERT_TRUE(Tap("HintButton"));
+  EXPECT_EQ(Game::main->tipStatus, TIPSTATUS::LIGHT);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::LightTip, -1), 1);
+  Frames(1);
+  EXPECT_EQ(Label(Base::_instance->ligtCount), "1");
+  // Paused, the buttons do nothing.
+  Game::main->ClearTipStatus();
+  ASSERT_TRUE(Tap("PauseButton"));
+  Panel()->OnLight();
+  Panel()->OnRemove();
+  EXPECT_EQ(Game::main->tipStatus, TIPSTATUS::NONE);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::LightTip, -1), 1);
+}
+
+TEST_F(GameScreen, TheHammerHidesTheButtonsUntilItsTileIsHit) {
+  StartGame([] {
+    KeepGame(OpenBoard(), 0, 0);
+    Stocks(0, 2, 0);
+  });
+  Frames(40);
+  GamePanel* p = Panel();
+  ASSERT_TRUE(Tap("HammerButton"));
+  EXPECT_EQ(Game::main->tipStatus, TIPSTATUS::REMOVE);
+  Frames(1);
+  EXPECT_FALSE(p->removeGo->ActiveSelf());
+  EXPECT_TRUE(p->cancelGo->ActiveSelf());
+  EXPECT_TRUE(p->cancelGo2->ActiveSelf());
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::RemoveTip, -1), 2) << "spent only when a tile is hit";
+  // A short tap on a tile: the board takes the stock and calls back.
+  Game::main->StartTouch(Game::main->CellCenter(2, 3));
+  Game::main->EndTouch(Game::main->CellCenter(2, 3));
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::RemoveTip, -1), 1);
+  EXPECT_EQ(Game::main->tipStatus, TIPSTATUS::NONE);
+  EXPECT_TRUE(p->removeGo->ActiveSelf());
+  EXPECT_FALSE(p->cancelGo->ActiveSelf());
+  Frames(1);
+  EXPECT_EQ(Label(Base::_instance->removeCount), "1");
+  EXPECT_EQ(p->undoImg->sprite, p->undoEnable) << "the blow can be undone";
+}
+
+TEST_F(GameScreen, UndoNeedsAMoveAndAStockAndGivesTheScoreBack) {
+  StartGame([] {
+    KeepGame(ChainBoard(), 0, 0);
+    Stocks(0, 0, 0);
+  });
+  Frames(40);
+  ASSERT_TRUE(Tap("UndoButton"));  // nothing to undo
+  Prefs().SetInt(PrefKeys::UndoTip, 2);
+  ASSERT_TRUE(Tap("UndoButton"));
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::UndoTip, -1), 2) << "without a move, whatever the stock";
+  // Six 8s merge; the undo then puts the board and the score back.
+  Game* game = Game::main;
+  game->StartTouch(game->CellCenter(0, 0));
+  for (int y = 1; y < 6; ++y) game->HoldTouch(game->CellCenter(0, y));
+  game->EndTouch(game->CellCenter(0, 5));
+  ASSERT_TRUE(FramesUntil([&] { return game->holdTouchTim <= 0; }));
+  ASSERT_GT(Panel()->targetScore, 0);
+  Prefs().SetInt(PrefKeys::UndoTip, 0);
+  ASSERT_TRUE(Tap("UndoButton"));
+  ASSERT_TRUE(game->undoDotList) << "no stock: nothing spent, nothing undone";
+  Prefs().SetInt(PrefKeys::UndoTip, 1);
+  ASSERT_TRUE(Tap("UndoButton"));
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::UndoTip, -1), 0);
+  EXPECT_FALSE(game->undoDotList);
+  EXPECT_EQ(Panel()->targetScore, 0);
+  Frames(120);
+  EXPECT_EQ(game->Levels(), ChainBoard());
+}
+
+TEST_F(GameScreen, TheReviveRearrangesTheBoardAndPlayGoesOn) {
+  StartGame([] { KeepGame(StuckBoard(), 800, 30.f); });
+  ASSERT_TRUE(FramesUntil([] { return Game::main->status == PLAYSTATUS::STOP; }));
+  Panel()->GameRevive();
+  EXPECT_EQ(Game::main->status, PLAYSTATUS::RUN);
+  EXPECT_FALSE(Panel()->isEnd);
+  EXPECT_EQ(Panel()->targetScore, 800);
+}
+
 TEST_F(GameScreen, TheTutorialHandHookSwapsTheScoreForTheGuideText) {
   StartGame();
   GamePanel* p = Panel();
