@@ -21,6 +21,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/SoundSource.h"
+#include "engine/Visuals.h"
 #include "engine/WallClock.h"
 
 using engine::Prefs;
@@ -103,6 +104,13 @@ void MenuPanel::OnShown() {
   // shows what the pause screen may have changed.
   if (started_) ApplyMusic(MainScreenSound);
   ShowSoundState();
+  ShowBest();
+}
+
+void MenuPanel::ShowBest() {
+  const int64_t best = GameUser::Instance().bestRecord;
+  if (bestGo) bestGo->SetActive(best > 0);
+  if (labBest && best > 0) labBest->text = "BEST " + Game::FormatScore(best);
 }
 
 void MenuPanel::SwitchSpTheme() {

@@ -8,7 +8,8 @@
 
 namespace engine {
 class SoundSource;
-}
+class TextVisual;
+}  // namespace engine
 
 class MenuPanel : public BasePanel {
  public:
@@ -28,6 +29,9 @@ class MenuPanel : public BasePanel {
   engine::SceneObject* soundOn = nullptr;
   engine::SceneObject* soundOff = nullptr;
   bool alreadyShowNgs = false;  // the back operation asked for its interstitial
+  // The best score under the logo, shown once there is one.
+  engine::SceneObject* bestGo = nullptr;
+  engine::TextVisual* labBest = nullptr;
 
   // Controls.
   void OnStart();
@@ -58,6 +62,7 @@ class MenuPanel : public BasePanel {
  private:
   void ScheduleDailyReminder();
   void ShowSoundState();
+  void ShowBest();
   void Click();
   int noticeHandler_ = 0;
   bool started_ = false;

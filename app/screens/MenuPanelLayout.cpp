@@ -15,9 +15,10 @@ using ui::Child;
 
 namespace {
 
-constexpr float kLogoY = 520.f;  // above the canvas centre
-constexpr float kPlayY = -40.f;
-constexpr float kRoundRowY = -330.f;
+constexpr float kLogoY = 450.f;  // above the canvas centre
+constexpr float kBestY = 170.f;
+constexpr float kPlayY = -110.f;
+constexpr float kRoundRowY = -400.f;
 constexpr float kRoundSize = 170.f;
 
 }  // namespace
@@ -25,7 +26,7 @@ constexpr float kRoundSize = 170.f;
 SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
-                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin"})
+                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best"})
     res.LoadSprite(sprite);
 
   // Built hidden; the scene shows it once every screen exists.
@@ -48,6 +49,14 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   christmas->SetActive(false);
   panel->commonLogo = logo;
   panel->spTheme1 = christmas;
+
+  // The best score, once there is one.
+  SceneObject* best = Child(panelObj, "Best", {0.5f, 0.5f}, {0, kBestY}, {600, 120});
+  ui::Image(Child(best, "BestIcon", {0.5f, 0.5f}, {-230, 0}, {110, 110}), "icon_best");
+  panel->labBest =
+      ui::Text(Child(best, "labBest", {0.5f, 0.5f}, {50, 0}, {460, 100}), "BEST 0", 66, {1.f, 0.86f, 0.36f, 1});
+  best->SetActive(false);
+  panel->bestGo = best;
 
   ui::PillButton(panelObj, "PlayButton", {0.5f, 0.5f}, {0, kPlayY}, 620, "btn_pill_green", "PLAY",
                  [panel] { panel->OnStart(); });

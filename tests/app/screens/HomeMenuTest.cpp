@@ -316,6 +316,19 @@ TEST_F(HomeMenu, ButtonsOfLaterScreensAreHiddenAndRateUsFollowsItsFlag) {
   EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
 }
 
+TEST_F(HomeMenu, TheBestScoreShowsOnceThereIsOne) {
+  Start();
+  EXPECT_FALSE(MenuPanel::instance->bestGo->ActiveSelf());
+  TearDown();
+  Start([] {
+    GameUser record;
+    record.bestRecord = 1234567;
+    Storage::WriteConfig(Storage::TypeInfos, record.ToJson());
+  });
+  EXPECT_TRUE(MenuPanel::instance->bestGo->ActiveSelf());
+  EXPECT_EQ(MenuPanel::instance->labBest->text, "BEST 1.2M");
+}
+
 TEST_F(HomeMenu, PlayTappedTwiceWhileTheMenuLeavesStartsOneGame) {
   Start();
   ASSERT_TRUE(Tap("PlayButton"));
