@@ -493,6 +493,24 @@ TEST_F(GameScreen, TheReviveRearrangesTheBoardAndPlayGoesOn) {
   EXPECT_EQ(Panel()->targetScore, 800);
 }
 
+TEST_F(GameScreen, AFeedbackFadesInHoldsASecondAndFadesOut) {
+  StartGame();
+  engine::SceneObject* note = Panel()->Object()->CreateChild("Note");
+  note->SetActive(false);
+  Panel()->FadeInOutFeedback(note);
+  EXPECT_TRUE(note->ActiveSelf());
+  auto* group = note->GetComponent<engine::FadeGroup>();
+  ASSERT_TRUE(group);
+  Frames(15);  // a quarter of a second: half-way in
+  EXPECT_NEAR(group->alpha, 0.5f, 0.05f);
+  Frames(20);
+  EXPECT_EQ(group->alpha, 1.f);
+  Frames(50);  // within the second it is held
+  EXPECT_EQ(group->alpha, 1.f) << "held";
+  ASSERT_TRUE(FramesUntil([&] { return !note->ActiveSelf(); }, 60));
+  EXPECT_EQ(group->alpha, 0.f);
+}
+
 TEST_F(GameScreen, TheTutorialHandHookSwapsTheScoreForTheGuideText) {
   StartGame();
   GamePanel* p = Panel();
