@@ -41,10 +41,12 @@ struct InputEvent {
 
 struct RGBA {
   float r = 1, g = 1, b = 1, a = 1;
+  bool operator==(const RGBA&) const = default;
 };
 
 struct Point {
   float x = 0, y = 0;
+  bool operator==(const Point&) const = default;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -57,6 +59,7 @@ struct SpriteDraw {
   RGBA color;
   // Pixel size the sprite should be rasterised at to stay sharp.
   int pixelWidth = 0, pixelHeight = 0;
+  bool operator==(const SpriteDraw&) const = default;
 };
 
 struct TextDraw {
@@ -71,11 +74,13 @@ struct TextDraw {
   Point center;
   float boxWidth = 0, boxHeight = 0;
   float rotationDeg = 0;
+  bool operator==(const TextDraw&) const = default;
 };
 
 struct RectDraw {
   Point corners[4];
   RGBA color;
+  bool operator==(const RectDraw&) const = default;
 };
 
 // Size in pixels of a line of text, for layout decisions of the game.
@@ -105,6 +110,21 @@ struct HttpResponse {
   std::string error;
 };
 
+// --------------------------------------------------------------- frames ---
+
+// What the game needs after a frame, so that a backend need not run or draw
+// frames that would show nothing new. The headless backend ignores it and
+// runs every frame.
+struct FramePacing {
+  // Something moves: the next frame follows at the display's rate.
+  bool continuous = true;
+  // Otherwise the next frame is due at this time (RealTimeSeconds), or as
+  // soon as an event arrives. A backend that can block (the desktop) waits
+  // for events until then; one that is called back every display frame
+  // (a browser) runs no frame before it unless an event came.
+  double wakeAt = 0;
+};
+
 // --------------------------------------------------------------- screen ---
 
 struct ScreenMetrics {
@@ -131,14 +151,22 @@ class Platform {
   virtual int64_t LocalClockTicks() const = 0;
   // Ends the frame: presents what was drawn, waits for vsync on the desktop.
   virtual void FinishFrame() = 0;
+  // Tells the backend, before FinishFrame, when the game needs its next
+  // frame. The desktop waits for the next event up to then instead of
+  // pacing to the display.
+  virtual void SetFramePacing(const FramePacing& /*pacing*/) {}
   virtual void SetTargetFrameRate(int fps) = 0;
   virtual void SetMultiTouch(bool enabled) = 0;
 
   // ---- drawing (coordinates in window pixels)
   virtual ScreenMetrics Screen() const = 0;
   // Whether this frame's draw calls are executed (headless skips drawing
-  // unless a screenshot is wanted).
+  // unless a screenshot is wanted; the desktop while it is minimised).
   virtual bool WantsDrawing() const = 0;
+  // Whether the picture of the last frame drawn is still held and shown
+  // when a frame draws nothing, so that a frame which would draw exactly the
+  // same may be left out.
+  virtual bool KeepsLastFrame() const { return false; }
   virtual void RegisterSprite(const std::string& name, const std::string& svgText) = 0;
   virtual void BeginDraw(const RGBA& clear) = 0;
   virtual void DrawSprite(const SpriteDraw& d) = 0;
