@@ -210,6 +210,8 @@ class Platform {
   virtual bool RemoveFile(const std::string& path) = 0;
 
   // ---- outside world
+  // One line on the terminal; levels 0 information, 1 warning, 2 error.
+  // Information is shown only when the options ask for verbose output.
   virtual void WriteConsole(int level, const std::string& line) = 0;
   virtual HttpResponse HttpRequest(const std::string& method, const std::string& url, const std::string& body,
                                    const std::vector<std::pair<std::string, std::string>>& headers) = 0;
@@ -231,6 +233,14 @@ struct PlatformOptions {
   bool deterministicClock = false;  // headless with --seed: wall clock from a fixed epoch
   bool drawEveryFrame = false;      // headless: render every frame (for screenshots)
   int windowWidth = 540, windowHeight = 960;
+  // Desktop: reopen at the size and place the player left the window (kept
+  // in the data folder) rather than at windowWidth x windowHeight.
+  bool rememberWindow = false;
+  // The console shows information lines too, not only warnings and errors.
+  bool verbose = false;
+  // Where the backend's own messages go (levels as in WriteConsole), so they
+  // reach the game's log; without it they go to the console.
+  std::function<void(int level, const std::string& line)> log;
 };
 
 // Backends. Both exist in every desktop build so one binary serves both modes.

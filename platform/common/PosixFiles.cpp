@@ -154,6 +154,22 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
   return true;
 }
 
+bool ReplaceFile(const std::string& path, const std::string& data, std::string* error) {
+  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail(error, "cannot create " + tmp, errno);
+  auto abandon = [&](const std::string& what, bool closeFd) {
+    const int err = errno;
+    if (closeFd) ::close(fd);
+    ::unlink(tmp.c_str());
+    return Fail(error, what, err);
+  };
+  if (!WriteAll(fd, data)) return abandon("cannot write " + tmp, true);
+  if (::close(fd) != 0) return abandon("cannot close " + tmp, false);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + tmp + " to " + path, false);
+  return true;
+}
+
 bool AppendToFile(const std::string& path, const std::string& data) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;

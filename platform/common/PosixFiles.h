@@ -22,6 +22,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // flushes the folder, so a crash leaves the old or the new file, never a torn
 // one. On failure the temporary file is removed and `path` is untouched.
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error);
+// Writes `path.tmp-<pid>` and renames it over `path` without waiting for the
+// disk: other programs see the old or the new file, but a power cut right
+// after may lose the new one. For small state that is cheap to lose.
+bool ReplaceFile(const std::string& path, const std::string& data, std::string* error);
 bool AppendToFile(const std::string& path, const std::string& data);
 bool RenamePath(const std::string& from, const std::string& to);
 bool PathExists(const std::string& path);

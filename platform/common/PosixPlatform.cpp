@@ -48,7 +48,15 @@ bool PosixPlatform::RemoveFile(const std::string& path) {
 }
 
 void PosixPlatform::WriteConsole(int level, const std::string& line) {
+  if (level < 1 && !options_.verbose) return;
   posix::WriteConsoleLine(level, line);
+}
+
+void PosixPlatform::LogLine(int level, const std::string& line) {
+  if (options_.log)
+    options_.log(level, line);
+  else
+    WriteConsole(level, line);
 }
 
 HttpResponse PosixPlatform::HttpRequest(const std::string&, const std::string&, const std::string&,
@@ -61,10 +69,10 @@ HttpResponse PosixPlatform::HttpRequest(const std::string&, const std::string&, 
 
 bool PosixPlatform::OpenUrl(const std::string& url) {
   if (!posix::IsOpenableUrl(url)) {
-    WriteConsole(1, "not opening \"" + url + "\": only http, https and mailto addresses are opened");
+    LogLine(1, "not opening \"" + url + "\": only http, https and mailto addresses are opened");
     return false;
   }
-  WriteConsole(0, "open URL: " + url);
+  LogLine(0, "open URL: " + url);
   return LaunchUrl(url);
 }
 

@@ -43,6 +43,9 @@ class PosixPlatform : public Platform {
  protected:
   // Creates the data folder; false with a reason when it cannot.
   bool PrepareDataDir(std::string* error);
+  // The backend's own messages: to the game's log when the options name
+  // one, else to the console.
+  void LogLine(int level, const std::string& line);
   // Hands a checked address to the system; the headless backend only logs.
   virtual bool LaunchUrl(const std::string& /*url*/) { return true; }
 
