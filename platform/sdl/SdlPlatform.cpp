@@ -41,7 +41,9 @@ std::optional<std::pair<SDL_Rect, bool>> ReadPlace(const std::string& text) {
   for (const char* key : {"x", "y", "width", "height"})
     if (!j.contains(key) || !j[key].is_number_integer()) return std::nullopt;
   SDL_Rect r{j["x"].get<int>(), j["y"].get<int>(), j["width"].get<int>(), j["height"].get<int>()};
-  if (r.w < kMinWindowWidth || r.h < kMinWindowHeight || r.w > 16384 || r.h > 16384) return std::nullopt;
+  if (r.w <= 0 || r.h <= 0 || r.w > 16384 || r.h > 16384) return std::nullopt;
+  r.w = std::max(r.w, kMinWindowWidth);
+  r.h = std::max(r.h, kMinWindowHeight);
   const bool maximized = j.value("maximized", false);
   // Enough of the window on a display to grab it again.
   constexpr int kGrip = 96;
@@ -113,10 +115,7 @@ bool SdlPlatform::Init(std::string* error) {
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  // A desktop smaller than the minimum still gets a window that fits it.
-  SDL_SetWindowMinimumSize(window_, knowsDesktop ? std::min(kMinWindowWidth, usable.w) : kMinWindowWidth,
-                           knowsDesktop ? std::min(kMinWindowHeight, usable.h) : kMinWindowHeight);
-  NoteWindowPlace();
+
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) {
     LogLine(1, std::string("no accelerated renderer (") + SDL_GetError() + "): drawing in software");
@@ -126,6 +125,13 @@ bool SdlPlatform::Init(std::string* error) {
     if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
     return false;
   }
+  // After the renderer, which may make the window anew for OpenGL and so
+  // drop its size hints. A desktop smaller than the minimum still gets a
+  // window that fits it.
+  SDL_SetWindowMinimumSize(window_, knowsDesktop ? std::min(kMinWindowWidth, usable.w) : kMinWindowWidth,
+                           knowsDesktop ? std::min(kMinWindowHeight, usable.h) : kMinWindowHeight);
+  NoteWindowPlace();
+
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -156,6 +162,14 @@ void SdlPlatform::NoteWindowPlace() {
   if (place_.maximized && place_.w > 0) return;
   SDL_GetWindowPosition(window_, &place_.x, &place_.y);
   SDL_GetWindowSize(window_, &place_.w, &place_.h);
+  // A window manager puts the frame, not the inside, where a new window asks
+  // to be: keep the frame's corner, or the window creeps by its title bar
+  // every run.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+    place_.x -= left;
+    place_.y -= top;
+  }
 }
 
 void SdlPlatform::SaveWindowPlace() {

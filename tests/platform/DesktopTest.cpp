@@ -342,10 +342,16 @@ TEST(Desktop, TheWindowReopensWhereThePlayerLeftIt) {
   EXPECT_EQ(r.w, 360);
   EXPECT_EQ(r.h, 640);
 
+  // A kept size below the minimum grows to it, in its place.
+  WriteAll(dir / platform::sdl::kWindowFile, "{\"x\": 40, \"y\": 30, \"width\": 150, \"height\": 120}");
+  r = placeOf(true);
+  EXPECT_EQ(r.x, 40);
+  EXPECT_EQ(r.w, platform::sdl::kMinWindowWidth);
+  EXPECT_EQ(r.h, platform::sdl::kMinWindowHeight);
+
   // A kept place that cannot be used opens at the asked size, centred.
   const char* unusable[] = {
       "{\"x\": 40, \"y\": 30, \"wid",
-      "{\"x\": 40, \"y\": 30, \"width\": 150, \"height\": 120}",
       "{\"x\": 5000, \"y\": 4000, \"width\": 420, \"height\": 700}",
       "{\"x\": 40, \"y\": 30, \"width\": \"wide\", \"height\": 700}",
   };
