@@ -158,8 +158,7 @@ int main(int argc, char** argv) {
   // file keeps every line of this run and of the one before. Both start with
   // what the backend said while it started.
   engine::Log::AddSink(
-      [p](engine::LogLevel level, const std::string& line) { p->WriteConsole(static_cast<int>(level), line); },
-      true);
+      [p](engine::LogLevel level, const std::string& line) { p->WriteConsole(static_cast<int>(level), line); }, true);
   auto logFile = std::make_shared<engine::LogFile>(p, dataDir + "/cindral.log");
   engine::Log::AddSink([logFile](engine::LogLevel level, const std::string& line) { logFile->Write(level, line); },
                        true);

@@ -141,6 +141,10 @@ bool Runtime::RunFrame() {
 void Runtime::Close() {
   if (closed_) return;
   closed_ = true;
+  // The last saves go to the files at once; the process need not outlive
+  // their flush to the disk (on a disk busy with other work that took most
+  // of a second).
+  platform_->SetFlushBehind(true);
   if (stats_.frames > 0) {
     char line[160];
     std::snprintf(line, sizeof line, "%llu frames, %.2f ms of work a frame on average, %.2f ms at worst",

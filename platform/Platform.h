@@ -204,6 +204,10 @@ class Platform {
   // Writes to a temporary file, flushes it to the disk and renames it over
   // `path`, so a crash leaves either the old or the new file, never a torn one.
   virtual bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) = 0;
+  // While on, WriteFileAtomic returns as soon as the new file is in place and
+  // its flush to the disk finishes behind, past the app's exit if need be: a
+  // closing app does not wait for a busy disk.
+  virtual void SetFlushBehind(bool /*on*/) {}
   virtual bool AppendFile(const std::string& path, const std::string& data) = 0;
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   virtual bool FileExists(const std::string& path) const = 0;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/common/PosixSystem.h"
+
 #ifndef CINDRAL_ASSET_DIR
 #define CINDRAL_ASSET_DIR "assets"
 #endif
@@ -167,6 +169,37 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string* 
   if (!WriteAll(fd, data)) return abandon("cannot write " + tmp, true);
   if (::close(fd) != 0) return abandon("cannot close " + tmp, false);
   if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + tmp + " to " + path, false);
+  return true;
+}
+
+bool WriteFileFlushBehind(const std::string& path, const std::string& data, std::string* error) {
+  if (!ReplaceFile(path, data, error)) return false;
+  const std::string dir = ParentDir(path);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The child of a process with threads: only calls that are safe there.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+      ::fsync(dirFd);
+      ::close(dirFd);
+    }
+    ::_exit(0);
+  }
+  if (pid > 0) {
+    KeepChild(pid);
+    return true;
+  }
+  // No child to be had: flush here.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
   return true;
 }
 

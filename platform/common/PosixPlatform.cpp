@@ -28,6 +28,7 @@ std::optional<std::string> PosixPlatform::ReadFile(const std::string& path) cons
 }
 
 bool PosixPlatform::WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
+  if (flushBehind_) return posix::WriteFileFlushBehind(path, data, error);
   return posix::WriteFileAtomic(path, data, error);
 }
 

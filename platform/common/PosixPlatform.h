@@ -18,6 +18,7 @@ class PosixPlatform : public Platform {
   std::string AssetDir() const override { return assetDir_; }
   std::optional<std::string> ReadFile(const std::string& path) const override;
   bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) override;
+  void SetFlushBehind(bool on) override { flushBehind_ = on; }
   bool AppendFile(const std::string& path, const std::string& data) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool FileExists(const std::string& path) const override;
@@ -57,6 +58,7 @@ class PosixPlatform : public Platform {
   std::string clipboard_;
   int lastVibrationMs_ = 0;
   bool quitRequested_ = false;
+  bool flushBehind_ = false;
 };
 
 }  // namespace platform

@@ -97,8 +97,8 @@ class Canvas {
   SDL_Texture* frame_ = nullptr;
   int frameW_ = 0, frameH_ = 0;
   bool drawn_ = false;
-  bool frameDrawn_ = false;  // since the last TakeFrameDrawn
-  bool frameHeld_ = false;   // the frame texture holds a whole frame
+  bool frameDrawn_ = false;                               // since the last TakeFrameDrawn
+  bool frameHeld_ = false;                                // the frame texture holds a whole frame
   std::unordered_map<std::string, std::string> sprites_;  // name -> SVG text
   std::set<std::string> warned_;
   LruCache<SpriteKey, Texture, SpriteKeyHash> spriteTextures_;

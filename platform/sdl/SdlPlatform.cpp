@@ -175,11 +175,8 @@ void SdlPlatform::NoteWindowPlace() {
 void SdlPlatform::SaveWindowPlace() {
   if (!window_ || !options_.rememberWindow || place_.w <= 0) return;
   NoteWindowPlace();
-  const nlohmann::json j = {{"x", place_.x},
-                            {"y", place_.y},
-                            {"width", place_.w},
-                            {"height", place_.h},
-                            {"maximized", place_.maximized}};
+  const nlohmann::json j = {
+      {"x", place_.x}, {"y", place_.y}, {"width", place_.w}, {"height", place_.h}, {"maximized", place_.maximized}};
   // Cheap to lose, so the close does not wait for the disk. The game's log
   // has closed by now: a failure goes to the console.
   std::string why;

@@ -138,10 +138,7 @@ TEST_F(PacingTest, TimersWakeTheGameWhenTheyAreDue) {
       {"a routine waiting", 1, [](Marker& m) { m.StartRoutine(m.WaitThenMark(false, 0.25f)); }, 0.25},
       {"a routine waiting real time", 0.5f, [](Marker& m) { m.StartRoutine(m.WaitThenMark(true, 0.45f)); }, 0.45},
       {"a tween after its delay", 1,
-       [](Marker& m) {
-         m.GetScene().Tweens().Value(&m, 0, 1, 0.5f, [&m](float) { m.Mark(); }).SetDelay(0.3f);
-       },
-       0.3},
+       [](Marker& m) { m.GetScene().Tweens().Value(&m, 0, 1, 0.5f, [&m](float) { m.Mark(); }).SetDelay(0.3f); }, 0.3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,8 +170,7 @@ TEST_F(PacingTest, WhatMovesOrRespondsKeepsTheDisplayRate) {
   };
   const Case cases[] = {
       {"nothing", false, [](PacingTest&) {}, false},
-      {"a playing tween", false,
-       [](PacingTest& t) { t.Scene().Tweens().Value(&t, 0, 1, 10, [](float) {}); }, true},
+      {"a playing tween", false, [](PacingTest& t) { t.Scene().Tweens().Value(&t, 0, 1, 10, [](float) {}); }, true},
       {"input", false,
        [](PacingTest& t) {
          InputEvent e;

@@ -89,7 +89,9 @@ SDL_Window* TheWindow() {
   return newest;
 }
 
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+void Push(SDL_Event e) {
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
 
 void Poll(platform::Platform& p) {
   std::vector<InputEvent> events;
