@@ -148,6 +148,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Platform> platform = args.headless ? platform::CreateHeadlessPlatform(options, &error)
                                                                : platform::CreateDesktopPlatform(options, &error);
   if (!platform) {
+    // What the backend said before it gave up.
+    for (const auto& [level, line] : engine::Log::Recent())
+      if (level != engine::LogLevel::Info || args.verbose) std::cerr << "cindral: " << line << "\n";
     std::cerr << "cindral: cannot start: " << error << (args.headless ? "" : " (try --headless)") << "\n";
     return 1;
   }

@@ -3,6 +3,7 @@
 // request. Each backend adds its window (or none), drawing, sound and clock.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "platform/Platform.h"
@@ -58,7 +59,7 @@ class PosixPlatform : public Platform {
   std::string clipboard_;
   int lastVibrationMs_ = 0;
   bool quitRequested_ = false;
-  bool flushBehind_ = false;
+  std::atomic<bool> flushBehind_{false};  // read by the store's writer thread
 };
 
 }  // namespace platform
