@@ -294,8 +294,9 @@ TEST(Desktop, AnIdleFrameEndsWhenAnEventComes) {
     p->BeginDraw({0, 0, 0, 1});
     p->FinishFrame();
     c.send(*p);
-    // Asked to wait an hour: the event ends the wait, and stays queued for
-    // the next frame.
+    // Asked to wait an hour: the event ends the wait (a wait that missed it
+    // would run into the test's time limit), and stays queued for the next
+    // frame.
     p->SetFramePacing({false, p->RealTimeSeconds() + 3600});
     p->FinishFrame();
     std::vector<InputEvent> got;
