@@ -131,7 +131,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return out;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
+namespace {
+
+// Writes `data` to `path.tmp-<pid>` and renames it over `path`; with
+// `flush` the file reaches the disk before the rename. On failure the
+// temporary file is removed and `path` is untouched.
+bool WriteAndRename(const std::string& path, const std::string& data, bool flush, std::string* error) {
   const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(error, "cannot create " + tmp, errno);
@@ -143,18 +148,29 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     return Fail(error, what, err);
   };
   if (!WriteAll(fd, data)) return abandon("cannot write " + tmp, true);
-  if (::fsync(fd) != 0) return abandon("cannot flush " + tmp + " to the disk", true);
+  if (flush && ::fsync(fd) != 0) return abandon("cannot flush " + tmp + " to the disk", true);
   if (::close(fd) != 0) return abandon("cannot close " + tmp, false);
   if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + tmp + " to " + path, false);
+  return true;
+}
 
+// Flushes a file or folder to the disk, quietly: some file systems refuse
+// to flush a folder. Only open, fsync and close, so a forked child may call it.
+void FlushToDisk(const char* path, int flags) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | flags);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
+  if (!WriteAndRename(path, data, true, error)) return false;
   // Make the rename itself durable. The new content is in place whatever
-  // happens here, so a folder that cannot be flushed (some file systems
-  // refuse) does not turn the write into a failure.
-  const int dirFd = ::open(ParentDir(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  // happens here, so a folder that cannot be flushed does not turn the write
+  // into a failure.
+  FlushToDisk(ParentDir(path).c_str(), O_DIRECTORY);
   return true;
 }
 
@@ -184,19 +200,7 @@ int RemoveStaleTemporaries(const std::string& path) {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& data, std::string* error) {
-  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(error, "cannot create " + tmp, errno);
-  auto abandon = [&](const std::string& what, bool closeFd) {
-    const int err = errno;
-    if (closeFd) ::close(fd);
-    ::unlink(tmp.c_str());
-    return Fail(error, what, err);
-  };
-  if (!WriteAll(fd, data)) return abandon("cannot write " + tmp, true);
-  if (::close(fd) != 0) return abandon("cannot close " + tmp, false);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + tmp + " to " + path, false);
-  return true;
+  return WriteAndRename(path, data, false, error);
 }
 
 bool WriteFileFlushBehind(const std::string& path, const std::string& data, std::string* error) {
@@ -205,16 +209,8 @@ bool WriteFileFlushBehind(const std::string& path, const std::string& data, std:
   const pid_t pid = ::fork();
   if (pid == 0) {
     // The child of a process with threads: only calls that are safe there.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-      ::fsync(dirFd);
-      ::close(dirFd);
-    }
+    FlushToDisk(path.c_str(), 0);
+    FlushToDisk(dir.c_str(), O_DIRECTORY);
     ::_exit(0);
   }
   if (pid > 0) {
@@ -222,11 +218,7 @@ bool WriteFileFlushBehind(const std::string& path, const std::string& data, std:
     return true;
   }
   // No child to be had: flush here.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+  FlushToDisk(path.c_str(), 0);
   return true;
 }
 
