@@ -5,6 +5,7 @@
 #include "ads/KelmarNativeInstance.h"
 #include "app/audio/SoundSynth.h"
 #include "app/screens/GameScreenLayout.h"
+#include "app/screens/RatePanelLayout.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
 #include "app/store/AppSettings.h"
@@ -56,6 +57,7 @@ void BuildScene(engine::Scene& s) {
 
   // The screens, back to front.
   SceneObject* game = screens::BuildGameScreen(canvas, root);
+  screens::BuildRatePanel(canvas, root);
 
   // Until the home menu joins, the game opens straight on the board.
   game->SetActive(true);
