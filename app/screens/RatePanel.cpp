@@ -9,9 +9,13 @@
 
 using engine::Prefs;
 
-std::string RatePanel::StorePageUrl() { return "market://details?id=" + AppSettings::Get().storeApplicationId; }
+std::string RatePanel::StorePageUrl() {
+  return "market://details?id=" + AppSettings::Get().storeApplicationId;
+}
 
-bool RatePanel::Showing() const { return Object()->ActiveInHierarchy(); }
+bool RatePanel::Showing() const {
+  return Object()->ActiveInHierarchy();
+}
 
 void RatePanel::OnCreated() {
   RegisterInvokable("ClosePopup", [this] { ClosePopup(); });

@@ -20,10 +20,10 @@ class RatePanel : public PopupController {
   // The index from which a rating opens the store page (the top star).
   static constexpr int kStorePageFrom = 4;
 
-  std::vector<engine::SceneObject*> starBtn;  // the five stars, in order; each has an image
-  std::string ratedSpr;                       // look of a lit star
-  std::string unratedSpr;                     // look of a star not lit
-  engine::SceneObject* laterBtn = nullptr;    // shown while unrated
+  std::vector<engine::SceneObject*> starBtn;       // the five stars, in order; each has an image
+  std::string ratedSpr;                            // look of a lit star
+  std::string unratedSpr;                          // look of a star not lit
+  engine::SceneObject* laterBtn = nullptr;         // shown while unrated
   engine::SceneObject* thanksContainer = nullptr;  // shown once rated
 
   // The store page of the game: "market://details?id=" and the app's id.

@@ -33,7 +33,7 @@ class RatePanelTest : public ScreensTest {
 
 TEST_F(RatePanelTest, ARatingLightsTheSameStarsWhenTappedAndWhenOpenedAgain) {
   struct Case {
-    int star;   // 1 to 5, as the player counts
+    int star;  // 1 to 5, as the player counts
     bool storePage;
   };
   const std::string savedId = AppSettings::Get().storeApplicationId;
