@@ -56,6 +56,7 @@ Json BoardSection() {
     if (d) chain.push_back({static_cast<int>(d->mPos.x), static_cast<int>(d->mPos.y)});
   }
   b["chain"] = std::move(chain);
+  b["undo"] = g->undoDotList.has_value();
   return b;
 }
 

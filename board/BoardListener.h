@@ -1,5 +1,6 @@
-// What the board reports to whoever plays it: the score of a merge and the
-// end of a game. The game screen listens; the board never calls a screen.
+// What the board reports to whoever plays it: the score of a merge or of an
+// undo, the end of a hammer action and the end of a game. The game screen
+// listens; the board never calls a screen.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,12 @@
 class BoardListener {
  public:
   virtual ~BoardListener() = default;
-  // A merge earned `addNum` (the sum of the merged tiles divided by 15).
+  // A merge earned `addNum` (the sum of the merged tiles divided by 15); an
+  // undo takes the undone merge's score back with a negative `addNum`.
   virtual void AddScore(int64_t addNum) = 0;
+  // The hammer hit a tile and hammer mode is over (its stock went down).
+  // A listener without power-up controls has nothing to refresh.
+  virtual void FinishRemove() {}
   // No move is left and the end-of-game wave has run.
   virtual void GameFinish() = 0;
 };

@@ -212,9 +212,10 @@ void Game::GameInit() {
   if (dots.empty()) dots.assign(static_cast<size_t>(cellSizeX), std::vector<Dot*>(static_cast<size_t>(cellSizeY)));
   tipStatus = TIPSTATUS::NONE;
   ClearTipStatus();
-  undoDotList.reset();
-  undoDotTarget.reset();
-  undoScore = 0;
+  DropUndoSnapshot();
+  // A new board is not over, whatever the one before was doing.
+  CancelInvoke("GameFinish");
+  gameFinished_ = false;
   // The guided first game joins later. Until then a board that waits for its
   // first deal ("IsGuide1" still 1) gets it now, as the guide's end would
   // give it, rather than on the first merge, which would throw away the

@@ -3,7 +3,8 @@
 // the board's save. It is the one class the rest of the game talks to about
 // the board; its pure rules are free functions in board/Rules.h, and its
 // implementation has a file per concern (Game.cpp, GameTouch.cpp,
-// GameMerge.cpp, GameRefill.cpp, GameEnd.cpp, GameSave.cpp, ...).
+// GameMerge.cpp, GameRefill.cpp, GameEnd.cpp, GamePowerUps.cpp,
+// GameSave.cpp, ...).
 #pragma once
 
 #include <cstdint>
@@ -172,8 +173,38 @@ class Game : public engine::Component {
   }
   void RemoveOneRandomDotAndRefill();
 
-  // ---- power-ups and end of game (the parts the board itself needs)
+  // ---- power-ups, revive and the scene's board controls
+  // The game screen decides when a power-up may be used (stocks, the end of
+  // a game). From the end test until the game has finished (IsEnding) the
+  // board refuses them all, and the touches too; each returns whether it
+  // acted.
+  //
+  // Lights every tile that has a neighbour of its own level (none may).
+  bool TipLight();
+  // Hammer mode: every tile shakes and the next short tap removes its tile
+  // (the hammer's stock goes down then, and the listener hears FinishRemove).
+  bool TipRemove();
+  // Leaves hint or hammer mode.
   void ClearTipStatus();
+  // Undoes the last merge or hammer blow; false (and nothing spent) without
+  // an undo snapshot. Takes one undo from the stock and the merge's score
+  // back through the listener.
+  bool TipUndo();
+  // Sorts the board's tiles along a snake from the bottom, highest first, so
+  // equal tiles touch, and lets the board run again.
+  bool Revive();
+  // A control of the scene: deals a fresh full board (score and status stay).
+  void OnResetButtonPressed();
+  // A control of the scene: starts the board again from the saved board.
+  void CancelPanel();
+  // Clears up to `n` random tiles at once (all there are when the board
+  // holds fewer) and returns how many; the caller refills. The undo
+  // snapshot goes: it no longer fits the board.
+  int ClearRandomTiles(int n);
+  // True from the end test that found no move until the game has finished.
+  bool IsEnding() const { return IsInvoking("GameFinish"); }
+
+  // ---- end of game
   void CheckEnd(bool isTip);
   void GameFinish();
 
@@ -204,6 +235,9 @@ class Game : public engine::Component {
   engine::Vec2 Origin(int x) const { return (x % 2 == 0) ? zeroOddPos : zeroEvenPos; }
   engine::Vec2 SpawnPos(int x, int rowIndex) const { return CellCenter(x, rowIndex); }
   void ReleaseChain();
+  // A release in hammer mode.
+  void HammerTap(engine::Vec2 pos);
+  void DropUndoSnapshot();
   void HidePraiseWords();
   int NewTileLevel() const;
 
@@ -215,4 +249,7 @@ class Game : public engine::Component {
   std::vector<Callback> scaleUpdates_;
   std::vector<Callback> unscaleUpdates_;
   bool iteratingScaled_ = false, iteratingUnscaled_ = false;
+  // GameFinish ran for the game that ended last; the next end test or board
+  // start clears it, so each game finishes once.
+  bool gameFinished_ = false;
 };

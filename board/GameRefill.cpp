@@ -50,6 +50,10 @@ void Game::FillDots(bool firstFill) {
   } else if (!firstFill && isGuide1 == 1) {
     engine::Log::Info("First Fill=true+not laoding previous state");
     Prefs().SetInt(PrefKeys::IsGuide1, 0);
+    // A new board: nothing of the old one can be undone, and a hint or the
+    // hammer running on it ends with it.
+    ClearTipStatus();
+    DropUndoSnapshot();
     ClearAllDots();
     struct Cell {
       int x, y;

@@ -1,6 +1,6 @@
 // The board's touch and chain: a press starts a chain on a tile, moving over
 // neighbours grows it under the link rule or cuts it back, and the release
-// merges it (GameMerge.cpp).
+// merges it (GameMerge.cpp), or in hammer mode strikes (GamePowerUps.cpp).
 #include <string>
 
 #include "app/audio/AudioSystem.h"
@@ -19,7 +19,7 @@ Dot* DotOf(engine::SceneObject* obj) { return obj ? obj->GetComponent<Dot>() : n
 // ---------------------------------------------------------------- touch ---
 
 void Game::OnTouched(int /*index*/, TouchBaseType touchType, Vec3 touchPos) {
-  if (holdTouchTim > 0 || status != PLAYSTATUS::RUN) return;
+  if (holdTouchTim > 0 || status != PLAYSTATUS::RUN || IsEnding()) return;
   const Vec2 point = ScreenToBoard({touchPos.x, touchPos.y});
   if (status != PLAYSTATUS::RUN) return;
   switch (touchType) {
@@ -95,9 +95,11 @@ void Game::HoldTouch(Vec2 pos) {
   linkLines.back()->targetPos = pos;
 }
 
-void Game::EndTouch(Vec2 /*pos*/) {
-  // A tap in hammer mode joins with the power-ups.
-  if (tipStatus == TIPSTATUS::REMOVE) return;
+void Game::EndTouch(Vec2 pos) {
+  if (tipStatus == TIPSTATUS::REMOVE) {
+    HammerTap(pos);
+    return;
+  }
   if (linkLines.size() < 2) {
     // A single tile merges nothing; its segment must not stay on screen.
     ClearLine(false, -1);

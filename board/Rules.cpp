@@ -151,4 +151,101 @@ bool HasEqualNeighbours(const LevelGrid& grid) {
   return false;
 }
 
+std::vector<Cell> HintCells(const LevelGrid& grid) {
+  std::vector<Cell> lit;
+  std::vector<bool> isLit(grid.levels.size(), false);
+  const auto light = [&](int x, int y) {
+    const size_t i = static_cast<size_t>(x * grid.rows + y);
+    if (isLit[i]) return;
+    isLit[i] = true;
+    lit.push_back({x, y});
+  };
+  for (int x = 0; x < grid.columns; ++x)
+    for (int y = 0; y < grid.rows; ++y) {
+      const int level = grid.At(x, y);
+      if (level == LevelGrid::kEmpty || isLit[static_cast<size_t>(x * grid.rows + y)]) continue;
+      for (int k = 0; k < 6; ++k) {
+        int nx, ny;
+        if (!Neighbour(grid.columns, grid.rows, x, y, k, nx, ny) || grid.At(nx, ny) != level) continue;
+        light(x, y);
+        light(nx, ny);
+      }
+    }
+  return lit;
+}
+
+std::vector<Cell> SnakeCells(int columns, int rows) {
+  std::vector<Cell> cells;
+  for (int y = 0; y < rows; ++y)
+    for (int i = 0; i < columns; ++i) cells.push_back({y % 2 == 0 ? i : columns - 1 - i, y});
+  return cells;
+}
+
+std::vector<Move> ReviveMoves(const LevelGrid& grid) {
+  std::vector<CellLevel> tiles;
+  for (int x = 0; x < grid.columns; ++x)
+    for (int y = 0; y < grid.rows; ++y)
+      if (grid.At(x, y) != LevelGrid::kEmpty) tiles.push_back({{x, y}, grid.At(x, y)});
+  std::stable_sort(tiles.begin(), tiles.end(),
+                   [](const CellLevel& a, const CellLevel& b) { return a.level > b.level; });
+  const std::vector<Cell> snake = SnakeCells(grid.columns, grid.rows);
+  std::vector<Move> moves;
+  for (size_t i = 0; i < tiles.size() && i < snake.size(); ++i) moves.push_back({tiles[i].cell, snake[i]});
+  return moves;
+}
+
+std::vector<UndoStep> UndoSteps(const LevelGrid& grid, const std::optional<CellLevel>& merged,
+                                const std::vector<CellLevel>& removed) {
+  std::vector<UndoStep> steps;
+  LevelGrid now = grid;
+  int changedColumns = 0;
+  for (int x = 0; x < now.columns; ++x) {
+    bool changed = false;
+    for (int y = 0; y < now.rows; ++y) {
+      if (now.At(x, y) == LevelGrid::kEmpty) continue;  // no tile to look at
+      const Cell here{x, y};
+      std::optional<UndoStep> step;
+      if (merged && merged->cell == here) {
+        step = UndoStep{UndoStep::Kind::Restore, here, merged->level, changedColumns};
+      } else {
+        for (const CellLevel& r : removed)
+          if (r.cell == here) {
+            step = UndoStep{UndoStep::Kind::Lift, here, r.level, changedColumns};
+            break;
+          }
+      }
+      if (!step) continue;
+      ApplyUndoStep(now, *step);
+      steps.push_back(*step);
+      changed = true;
+    }
+    if (changed) ++changedColumns;
+  }
+  return steps;
+}
+
+void ApplyUndoStep(LevelGrid& grid, const UndoStep& step) {
+  const int x = step.cell.x, y = step.cell.y;
+  if (!grid.InBoard(x, y)) return;
+  if (step.kind == UndoStep::Kind::Lift)
+    for (int k = grid.rows - 1; k > y; --k) grid.At(x, k) = grid.At(x, k - 1);
+  grid.At(x, y) = step.level;
+}
+
+std::vector<Cell> RandomTiles(const LevelGrid& grid, int n) {
+  std::vector<Cell> occupied;
+  for (int x = 0; x < grid.columns; ++x)
+    for (int y = 0; y < grid.rows; ++y)
+      if (grid.At(x, y) != LevelGrid::kEmpty) occupied.push_back({x, y});
+  if (n <= 0) return {};
+  if (static_cast<size_t>(n) >= occupied.size()) return occupied;
+  std::vector<Cell> picked;
+  while (picked.size() < static_cast<size_t>(n)) {
+    const auto i = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(occupied.size())));
+    picked.push_back(occupied[i]);
+    occupied.erase(occupied.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  return picked;
+}
+
 }  // namespace rules

@@ -1,11 +1,13 @@
 // The board's pure rules, over a plain grid of levels: neighbours, the link
-// rule, the merged value, the praise of a chain, the spawn levels and
-// gravity. Nothing here knows a tile, a scene or a sound; `Game` calls these
-// and the tests use them directly.
+// rule, the merged value, the praise of a chain, the spawn levels, gravity,
+// and what the power-ups and the revive do to a board. Nothing here knows a
+// tile, a scene or a sound; `Game` calls these and the tests use them
+// directly.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace rules {
@@ -100,5 +102,59 @@ std::vector<Fall> Gravity(const LevelGrid& grid);
 // ---- the end of a game
 // Whether any tile has a neighbour of the same level (a move is left).
 bool HasEqualNeighbours(const LevelGrid& grid);
+
+// ---- power-ups and the revive
+struct Cell {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Cell&) const = default;
+};
+struct CellLevel {
+  Cell cell;
+  int level = 0;
+};
+
+// The tiles the hint lights, in the order it lights them: going through the
+// board column by column, a tile not yet lit lights itself and every
+// neighbour of its level. So every tile with an equal neighbour is lit once.
+std::vector<Cell> HintCells(const LevelGrid& grid);
+
+// The cells in a snake from the bottom: row 0 from left to right, row 1 from
+// right to left, and so on. Each cell touches the one before it.
+std::vector<Cell> SnakeCells(int columns, int rows);
+
+// The revive: the tiles, taken column by column and sorted by level, highest
+// first (equal levels keep that order), go along the snake, so tiles of
+// equal level end up next to each other. One move per tile.
+struct Move {
+  Cell from;
+  Cell to;
+};
+std::vector<Move> ReviveMoves(const LevelGrid& grid);
+
+// The undo of the last merge or hammer blow, on the board as it is now.
+// `merged` is the merged tile's level and cell before the merge (none after a
+// hammer blow); `removed` holds the tiles that left the board. Going through
+// each column from the bottom: the tile on the merged cell takes its old
+// level back (Restore); a tile on a removed tile's cell is lifted with the
+// column above it, whose top tile leaves the board, and the removed tile comes
+// back under it (Lift). `columnOrder` counts the changed columns before this
+// one, so the columns rebuild one after another.
+struct UndoStep {
+  enum class Kind { Restore, Lift };
+  Kind kind = Kind::Restore;
+  Cell cell;
+  int level = 0;
+  int columnOrder = 0;
+};
+std::vector<UndoStep> UndoSteps(const LevelGrid& grid, const std::optional<CellLevel>& merged,
+                                const std::vector<CellLevel>& removed);
+// What a step does to the levels of a board.
+void ApplyUndoStep(LevelGrid& grid, const UndoStep& step);
+
+// Up to `n` different tiles picked at random (every tile equally likely);
+// all of them when the board holds `n` or fewer. Draws from the global
+// generator.
+std::vector<Cell> RandomTiles(const LevelGrid& grid, int n);
 
 }  // namespace rules

@@ -46,7 +46,13 @@ class BaseTest : public ::testing::Test {
     o->SetActive(false);
     return o->AddComponent<engine::TextVisual>();
   }
-  static std::string Sprite(engine::SceneObject* o) { return o->GetComponent<engine::ImageVisual>()->sprite; }
+  static std::string Sprite(engine::SceneObject* o) {
+    auto* image = o->GetComponent<engine::ImageVisual>();
+    return image ? image->sprite : std::string("(no image)");
+  }
+  static void SetSprite(engine::SceneObject* o, const char* sprite) {
+    if (auto* image = o->GetComponent<engine::ImageVisual>()) image->sprite = sprite;
+  }
 
   engine::Scene scene{nullptr};
   Base* base = nullptr;
@@ -159,13 +165,13 @@ TEST_F(BaseTest, VideoButtonsShowAsUnavailableEveryTenSecondsOfGameTime) {
   Frames(1);
   EXPECT_EQ(Sprite(base->removeVideo), "video_off");
   EXPECT_EQ(Sprite(base->undoViedo), "video_off");
-  base->removeVideo->GetComponent<engine::ImageVisual>()->sprite = "video_on";
+  SetSprite(base->removeVideo, "video_on");
   Frames(590);  // 9.83 s
   EXPECT_EQ(Sprite(base->removeVideo), "video_on");
   Frames(15);
   EXPECT_EQ(Sprite(base->removeVideo), "video_off");
   // Frozen game time holds the loop.
-  base->removeVideo->GetComponent<engine::ImageVisual>()->sprite = "video_on";
+  SetSprite(base->removeVideo, "video_on");
   scene.Clock().timeScale = 0;
   Frames(1200);
   EXPECT_EQ(Sprite(base->removeVideo), "video_on");

@@ -161,7 +161,9 @@ TEST_F(FrameStep, PointerInputFromTheSceneDrivesTheChain) {
 
 TEST_F(FrameStep, AChainHeldThroughTheEndOfAGameEndsWithIt) {
   // A press during the end-of-game wave, held while the next board is dealt:
-  // the new board starts without a chain or a bar, whenever the finger lifts.
+  // the board takes no input from the end test on, so the press draws no
+  // chain, and the new board starts without a chain or a bar, whenever the
+  // finger lifts.
   using platform::InputEvent;
   using platform::PointerPhase;
   using platform::PointerSource;
@@ -195,8 +197,8 @@ TEST_F(FrameStep, AChainHeldThroughTheEndOfAGameEndsWithIt) {
       Frames(2, 0.2f);
       ASSERT_TRUE(game->IsInvoking("GameFinish"));
       frame(0.1f, PointerPhase::Down);
-      ASSERT_EQ(game->linkLines.size(), 1u);
-      ASSERT_EQ(bars(), 1u);
+      EXPECT_TRUE(game->linkLines.empty());
+      EXPECT_EQ(bars(), 0u);
       for (int i = 0; i < 30 && game->status != PLAYSTATUS::STOP; ++i) frame(0.1f, PointerPhase::Move);
       ASSERT_EQ(game->status, PLAYSTATUS::STOP);
       EXPECT_TRUE(game->linkLines.empty());

@@ -40,8 +40,10 @@ TEST(BoardPlay, ScriptedChainsMergeIntoTheirHead) {
     auto held = ReadJson(dir / "held.json");
     ASSERT_EQ(held["board"]["chain"].size(), static_cast<size_t>(c.length)) << held["board"].dump();
     for (int y = 0; y < c.length; ++y) EXPECT_EQ(held["board"]["chain"][y], nlohmann::json::array({0, y}));
+    EXPECT_EQ(held["board"]["undo"], false);  // a restored board has nothing to undo
     auto end = ReadJson(dir / "end.json");
     EXPECT_TRUE(end["board"]["chain"].empty());
+    EXPECT_EQ(end["board"]["undo"], true);
     EXPECT_EQ(end["board"]["levels"][0][0], c.headLevel) << c.length;
     EXPECT_EQ(end["board"]["levels"][1], held["board"]["levels"][1]) << "other columns stay";
     EXPECT_EQ(end["prefs"]["Coins"], c.coins);
