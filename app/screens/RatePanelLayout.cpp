@@ -49,8 +49,8 @@ SceneObject* BuildRatePanel(SceneObject* canvas, UIManager* root) {
   Image(ribbon, "dialog_ribbon");
   Text(Child(ribbon, "txtRateTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "RATE US", 72, Color::White());
 
-  Text(Child(box, "txtRateQuestion", {0.5f, 0.5f}, {0, 300}, {760, 90}), "Enjoying Cindral?", 66, Color::White());
-  auto* hint = Text(Child(box, "txtRateHint", {0.5f, 0.5f}, {0, 190}, {720, 120}),
+  Text(Child(box, "txtRateQuestion", {0.5f, 0.5f}, {0, 290}, {760, 90}), "Enjoying Cindral?", 66, Color::White());
+  auto* hint = Text(Child(box, "txtRateHint", {0.5f, 0.5f}, {0, 175}, {720, 120}),
                     "Tap a star to tell us\nhow you like it!", 44, kSoft, false);
   hint->wrap = true;
 
@@ -59,20 +59,20 @@ SceneObject* BuildRatePanel(SceneObject* canvas, UIManager* root) {
   for (int i = 0; i < 5; ++i) {
     const std::string name = "Star" + std::to_string(i + 1);
     SceneObject* star =
-        Child(box, name.c_str(), {0.5f, 0.5f}, {(static_cast<float>(i) - 2.f) * kStarStep, 10}, {kStarSize, kStarSize});
+        Child(box, name.c_str(), {0.5f, 0.5f}, {(static_cast<float>(i) - 2.f) * kStarStep, -45}, {kStarSize, kStarSize});
     Image(star, "star_off");
     // The stars pass 0-based indexes, which "rated" keeps.
     star->AddComponent<engine::PushButton>()->AddOnClick([panel, i] { panel->Rate(i); });
     panel->starBtn.push_back(star);
   }
 
-  SceneObject* later = Child(box, "LaterButton", {0.5f, 0.5f}, {0, -300}, {480, 144});
+  SceneObject* later = Child(box, "LaterButton", {0.5f, 0.5f}, {0, -310}, {480, 144});
   Image(later, "btn_pill_grey");
   Text(Child(later, "txtLater", {0.5f, 0.5f}, {0, 9}, {430, 100}), "LATER", 56, Color::White());
   later->AddComponent<engine::PushButton>()->AddOnClick([panel] { panel->OnLater(); });
   panel->laterBtn = later;
 
-  SceneObject* thanks = Child(box, "Thanks", {0.5f, 0.5f}, {0, -270}, {760, 260});
+  SceneObject* thanks = Child(box, "Thanks", {0.5f, 0.5f}, {0, -290}, {760, 260});
   Text(Child(thanks, "txtThanks", {0.5f, 0.5f}, {0, 50}, {720, 100}), "THANK YOU!", 76, kGold);
   Text(Child(thanks, "txtThanksNote", {0.5f, 0.5f}, {0, -50}, {720, 70}), "Your rating means a lot to us.", 42, kSoft,
        false);
