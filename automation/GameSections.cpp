@@ -1,7 +1,9 @@
 #include "automation/GameSections.h"
 
 #include "app/screens/GamePanel.h"
+#include "app/store/GameUser.h"
 #include "app/ui/BasePanel.h"
+#include "app/ui/PopupController.h"
 #include "automation/Automation.h"
 #include "automation/StateDump.h"
 #include "board/Game.h"
@@ -63,18 +65,20 @@ Json BoardSection() {
 Json ScoreSection() {
   GamePanel* p = GamePanel::Current();
   if (!p) return nullptr;
-  return Json{{"now", p->nowScore}, {"target", p->targetScore}};
+  return Json{{"now", p->nowScore}, {"target", p->targetScore}, {"best", GameUser::Instance().bestRecord}};
 }
 
-// The names of the panels shown now, in the scene's order.
+// The names of the panels and dialogs shown now, in the scene's order.
 Json VisibleSection() {
   Json names = Json::array();
   auto* scene = engine::Scene::Current();
   if (!scene) return names;
-  std::vector<BasePanel*> panels;
-  scene->Root()->GetComponentsInChildren(panels, false);
-  for (BasePanel* p : panels)
-    if (p->IsActiveAndEnabled()) names.push_back(p->Object()->Name());
+  std::vector<engine::Component*> components;
+  scene->Root()->GetComponentsInChildren(components, false);
+  for (engine::Component* c : components) {
+    const bool screen = dynamic_cast<BasePanel*>(c) || dynamic_cast<PopupController*>(c);
+    if (screen && c->IsActiveAndEnabled()) names.push_back(c->Object()->Name());
+  }
   return names;
 }
 

@@ -4,14 +4,16 @@
 #include "ads/KelmarAdsInstance.h"
 #include "ads/KelmarNativeInstance.h"
 #include "app/audio/SoundSynth.h"
+#include "app/screens/BkgPanelLayout.h"
 #include "app/screens/GameScreenLayout.h"
+#include "app/screens/MenuPanelLayout.h"
+#include "app/screens/PausePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
+#include "app/screens/TopPanelLayout.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
 #include "app/store/AppSettings.h"
 #include "app/ui/Canvas.h"
-#include "app/ui/Layout.h"
-#include "board/Game.h"
 #include "economy/RewardInventory.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -26,7 +28,6 @@ using engine::Vec3;
 SceneObject* CanvasObject(engine::Scene& s) { return s.Root()->Find("Canvas", false); }
 
 void BuildScene(engine::Scene& s) {
-  engine::Resources::Get().LoadSprite("background");
   RegisterSynthesisedClips();
 
   s.ClearColor() = {0.03f, 0.04f, 0.08f, 1};
@@ -52,16 +53,16 @@ void BuildScene(engine::Scene& s) {
   // The power-up stocks before anything that grants or spends them.
   canvas->AddComponent<RewardInventory>();
 
-  SceneObject* bg = ui::StretchedChild(canvas, "Background");
-  ui::Image(bg, "background");
-
-  // The screens, back to front.
-  SceneObject* game = screens::BuildGameScreen(canvas, root);
+  // The screens, back to front. Each is built hidden.
+  SceneObject* background = screens::BuildBackground(canvas, root);
+  SceneObject* menu = screens::BuildHomeMenu(canvas, root);
+  screens::BuildGameScreen(canvas, root);
+  SceneObject* topBar = screens::BuildTopBar(canvas, root);
+  screens::BuildPauseScreen(canvas, root);
   screens::BuildRatePanel(canvas, root);
 
-  // Until the home menu joins, the game opens straight on the board.
-  game->SetActive(true);
-  if (Game::main) Game::main->UpdateText();
+  // The app opens on the home menu, over the background and under the top bar.
+  for (SceneObject* shown : {background, menu, topBar}) shown->SetActive(true);
 }
 
 }  // namespace scene

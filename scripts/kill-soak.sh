@@ -117,7 +117,8 @@ def plan(levels):
     the background after each one."""
     grid = [[(levels[x * ROWS + y] if levels and levels[x * ROWS + y] >= 0 else UNKNOWN) for y in range(ROWS)]
             for x in range(COLUMNS)]
-    lines, t, chains = [], FIRST_CHAIN, 0
+    # The app opens on the home menu; the play button shows the kept game.
+    lines, t, chains = ["at 0 tap PlayButton"], FIRST_CHAIN, 0
     for k in range(MERGES):
         chain = longest_chain(grid)
         if chain:
@@ -162,6 +163,16 @@ def moment_of_dump(d):
     return (levels, target, min(target, INT_MAX), p.get("Coins", 0), p.get("LightTip", 0), p.get("RemoveTip", 0),
             p.get("UndoTip", 0))
 
+def without_clock(record_text):
+    """The player record without its play-time clock."""
+    try:
+        record = json.loads(record_text)
+    except ValueError:
+        return record_text
+    if isinstance(record, dict):
+        record.pop("lastTime", None)
+    return record
+
 def leftovers(folder):
     return [n for n in os.listdir(folder) if n.startswith("prefs.json.tmp-")]
 
@@ -198,6 +209,7 @@ class Series:
         with open(setup, "w") as f:
             f.write("pref int IsGuide1 0\npref int Coins %d\npref int LightTip 3\npref int RemoveTip 2\n"
                     "pref int UndoTip 3\nentry useInfo {\"guideStep\":4,\"lastGames\":%s}\n"
+                    "at 0 tap PlayButton\n"
                     % (self.rng.randint(0, 500), json.dumps(board)))
         run(["--frames", "5", "--data-dir", self.data, "--script", setup], os.path.join(self.dir, "setup.log"))
 
@@ -262,7 +274,10 @@ class Series:
             score = start_moment[2] if start_moment[2] < INT_MAX else max(start_moment[1], start_moment[2])
             if not (board_ok and m[1] == score and m[3:] == start_moment[3:]):
                 self.problem("restart_mismatch", "the restart showed %s for the stored %s" % (m[1:], start_moment[1:]))
-            if "key_useInfo" in before and d["entries"].get("useInfo") != before["key_useInfo"]:
+            # The play-time clock moves on while the board runs: the record
+            # may differ in its clock alone.
+            if "key_useInfo" in before and (d["entries"].get("useInfo") is None or
+                                            without_clock(d["entries"]["useInfo"]) != without_clock(before["key_useInfo"])):
                 self.problem("unreadable", "the player record failed its check at the restart")
         else:
             self.problem("restart_mismatch", "the restart dumped no game")

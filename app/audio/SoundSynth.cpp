@@ -504,11 +504,18 @@ std::vector<platform::SoundClipData> MakeAll() {
 }  // namespace SoundSynth
 
 void RegisterSynthesisedClips() {
+  // A second scene of the same process finds its clips made already.
+  auto& resources = engine::Resources::Get();
+  std::vector<std::string> missing;
+  for (const std::string& name : SoundSynth::ClipNames())
+    if (!resources.Clip(name)) missing.push_back(name);
+  if (missing.empty()) return;
   const auto t0 = std::chrono::steady_clock::now();
-  auto clips = SoundSynth::MakeAll();
+  std::vector<platform::SoundClipData> clips;
+  for (const std::string& name : missing) clips.push_back(SoundSynth::Make(name));
   const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   const size_t count = clips.size();
-  for (auto& c : clips) engine::Resources::Get().AddClip(std::move(c));
+  for (auto& c : clips) resources.AddClip(std::move(c));
   char line[96];
   std::snprintf(line, sizeof line, "synthesised %zu sound clips in %.1f ms", count, ms);
   engine::Log::Info(line);

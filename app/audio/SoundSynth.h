@@ -41,5 +41,5 @@ std::vector<platform::SoundClipData> MakeAll();
 }  // namespace SoundSynth
 
 // Makes every clip and adds it to engine::Resources (which hands it to the
-// platform). Logs how long it took.
+// platform), apart from those it already holds. Logs how long it took.
 void RegisterSynthesisedClips();

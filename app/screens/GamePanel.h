@@ -1,37 +1,123 @@
-// The in-game screen around the board: the score counting up towards its
-// target, the play-time clock, and the calls the board makes into the screen.
+// The in-game screen around the board: the bars placed around it, the level,
+// the score counting up towards its target, the play-time clock, the hint,
+// hammer and undo buttons with their counts, the tutorial hand's hook, pause
+// and resume, the way to the result screen, and the score upload.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/ui/BasePanel.h"
 #include "board/BoardListener.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Visuals.h"
 
 class GamePanel : public BasePanel, public BoardListener {
  public:
-  engine::TextVisual* labNow = nullptr;      // the score label
-  engine::TextVisual* labCostTim = nullptr;  // the play-time label
-  engine::TextVisual* levelText = nullptr;
-  engine::SceneObject* gameGo = nullptr;     // the board's container
-  float costTim = 0;
-  int64_t nowScore = 0;
-  int64_t targetScore = 0;
+  // ---- scene references, set by the layout
+  engine::SceneObject* congratulationsScreen = nullptr;  // shown by CheckDotsFor64
+  // The result screen's object; when unset, the scene root's result screen.
+  engine::SceneObject* PassPanel = nullptr;
   int64_t lastFeedbackShown = 0;
   int64_t lastFeedbackValue = 0;
+  engine::PushButton* shopButton = nullptr;  // may be absent
+  bool lastGuideState = false;
+  engine::SceneObject* tipImg = nullptr;  // hidden whenever the buttons are refreshed; may be absent
+  // The hint, hammer and undo buttons.
+  engine::SceneObject* lightGo = nullptr;
+  engine::SceneObject* removeGo = nullptr;
+  engine::SceneObject* undoGo = nullptr;
+  engine::ImageVisual* undoImg = nullptr;  // the undo button's picture
+  std::string undoEnable, undoDisable;     // undo available / not available
+  // The cancel controls of a running hammer: the button and its line.
+  engine::SceneObject* cancelGo = nullptr;
+  engine::SceneObject* cancelGo2 = nullptr;
+  engine::SceneObject* guideHand = nullptr;  // the tutorial hand
+  engine::SceneObject* topRect = nullptr;    // the bars above and below the board
+  engine::SceneObject* bottomRect = nullptr;
+  engine::SceneObject* gameGo = nullptr;  // the board's container
+  engine::SceneObject* costTimeGo = nullptr;
+  engine::TextVisual* labCostTim = nullptr;  // the play-time label
+  engine::TextVisual* labNow = nullptr;      // the score label
+  engine::SceneObject* txtGuide = nullptr;   // the tutorial text
+  float costTim = 0;                         // play time of the current game, seconds
+  int64_t nowScore = 0;                      // score shown
+  int64_t targetScore = 0;                   // score of the current game
+  engine::TextVisual* levelText = nullptr;   // may be absent
+  engine::SceneObject* objectToDisableDuringGuide = nullptr;
+
+  // ---- layout values (canvas units)
+  float barGap = 10;        // between the board and the top bar
+  float phoneBottomY = 96;  // the bottom bar's height above the canvas bottom
+  float tabletBottomY = 96;
 
   // The game screen of the scene root, if there is one.
   static GamePanel* Current();
+  // The object of the screen named `name` (each screen's object is named
+  // after its class) under the scene root's canvas; nullptr when the scene
+  // has no such screen yet.
+  static engine::SceneObject* ScreenObject(const std::string& name);
 
-  // What the board reports (the screen's layout makes it the board's listener).
+  // ---- what the board reports (the layout makes this the board's listener)
   void AddScore(int64_t addNum) override;
+  // Sends the score and goes on to the revive offer or the result screen.
   void GameFinish() override;
+  // The hammer blow is over: the power-up buttons come back.
+  void FinishRemove() override;
+  // Shows or hides the tutorial hand at `newPos` (anchored position); while
+  // it shows, the tutorial text shows instead of the score.
+  void UpdateGuideHand(bool isShow, engine::Vec2 newPos);
+
+  // Starts the board for a new or a kept game with the stored score, level
+  // and play time.
   void UpdateLevel();
+  void UpdateTipStatus1();  // the three power-up buttons show
+  void UpdateTipStatus2();  // they give way to the cancel controls
+
+  // ---- controls (also called by the pause, revive and result screens)
+  // The hint, hammer and undo buttons: each acts only with its stock (the
+  // undo also with a move to undo) and never while the screen is locked.
+  void OnLight();
+  void OnRemove();
+  void OnUndo();
+  void OnCancel();
+  // The pause button and the back key: stops the board and shows the pause
+  // screen.
+  void OnPauseButton();
+  void OnPause();
+  void OnResume();
+  void OnRestart();
+  void OnClose();
+  // The revive screen's reward: the board is rearranged and play goes on.
+  void GameRevive();
+  // Switches to the result screen (the game screen is then the previous
+  // panel).
+  void ToPassPanel();
+  // Shows the game screen again to go on with the board as it is (after a
+  // rescue or a continue): the board is not started again and the score and
+  // the play time stay.
+  void ShowToGoOn();
+  void CheckDotsFor64();
+  // Closes the congratulations and lets game time run again.
+  void CloseCongratulations();
+  void SubmitScoreToLeaderboard();
+  // Asks the interstitial gate after `delayTim` seconds of game time (a
+  // pending request is replaced).
+  void DelayNgs(float delayTim);
+  void InvokeAds();
+  void ShowFeedback(int64_t number);
+  // Fades `obj` in, holds it a second and fades it out (then hides it).
+  void FadeInOutFeedback(engine::SceneObject* obj);
+
+  static bool IsTablet();
   // The screen's number form: 1,234 / 1.5M / 2B / 3T.
   static std::string FormatScore(int64_t value);
   // Whole minutes (two digits under ten minutes) and seconds: 05:07, 100:00.
   static std::string FormatPlayTime(float seconds);
+
+  static constexpr float kUploadDelaySeconds = 180.f;
 
   void OnCreated() override;
   void OnShown() override;
@@ -39,4 +125,23 @@ class GamePanel : public BasePanel, public BoardListener {
   void OnFrame() override;
   void OnAppPaused(bool paused) override;
   void OnDestroyed() override;
+
+ private:
+  void HideGuide();
+  void PlaceBars();
+  void ShowPlayTime();
+  void SaveShareScreenshot();
+  void StartNextGame();
+  engine::Routine GoToPassPanel();
+  engine::Routine DelayedUpload();
+  engine::Routine FadeInOut(engine::SceneObject* obj);
+
+  int backKeyHandler_ = 0;
+  bool goOn_ = false;  // the next show keeps the board
+  // The board on screen is a game to keep (not one that has ended, or one
+  // being started): only then does a save snapshot it into the record.
+  bool offersGame_ = false;
+  long shownSecond_ = -1;       // the whole second the clock label shows
+  float frozenTimeScale_ = -1;  // the time scale the congratulations froze
+  engine::RoutineHandle upload_;
 };

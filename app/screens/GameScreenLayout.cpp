@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ads/Base.h"
+#include "app/screens/BkgPanel.h"
 #include "app/screens/BoardTemplates.h"
 #include "app/screens/GamePanel.h"
 #include "app/shell/UIManager.h"
@@ -9,6 +11,7 @@
 #include "board/Game.h"
 #include "board/TouchBase.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/SoundSource.h"
 #include "engine/Visuals.h"
 
@@ -27,6 +30,20 @@ constexpr float kCellHeight = 180.f;
 constexpr Vec2 kBoardOffset{40.f, 30.f};
 constexpr float kBoardY = -70.f;  // the board's centre below the canvas centre
 
+// The bars: the top bar carries the pause button at its left end and makes
+// room for the theme button at its right end; the bottom bar the power-ups.
+constexpr Vec2 kTopBarSize{1000, 220};
+constexpr float kBarButton = 150.f;
+constexpr float kBarButtonInset = 95.f;
+// The canvas is letterboxed at 9 : 16 on every screen, so a tablet keeps the
+// phone's bottom bar height.
+constexpr float kBottomBarY = 96.f;
+constexpr float kPowerUp = 160.f;
+constexpr float kPowerUpSpacing = 230.f;
+
+const engine::Color kCaption{0.75f, 0.8f, 1.f, 0.85f};
+const engine::Color kInfo{0.85f, 0.9f, 1.f, 1};
+
 // A praise word: a banner with the word on it, hidden at rest.
 SceneObject* PraiseWord(SceneObject* parent, const char* name, const char* word, engine::Color wordColor) {
   SceneObject* o = Child(parent, name, {0.5f, 0.5f}, {0, 330}, {620, 170});
@@ -38,11 +55,42 @@ SceneObject* PraiseWord(SceneObject* parent, const char* name, const char* word,
   return o;
 }
 
+// A power-up button with its glyph and the count badge at its upper right.
+SceneObject* PowerUp(SceneObject* bar, const char* name, float x, const char* icon, engine::TextVisual** count,
+                     std::function<void()> onClick) {
+  SceneObject* b = ui::RoundButton(bar, name, {0.5f, 0.5f}, {x, 0}, kPowerUp, icon, std::move(onClick));
+  SceneObject* badge = Child(b, "Badge", {1.f, 1.f}, {-14, -14}, {66, 66});
+  Image(badge, "badge");
+  *count = Text(Child(badge, "Count", {0.5f, 0.5f}, {0, 1}, {60, 44}), "0", 34, engine::Color::White());
+  return b;
+}
+
+// A dialog over the dimmed screen: the congratulations on a 64.
+SceneObject* Congratulations(SceneObject* panelObj, GamePanel* panel) {
+  SceneObject* screen = ui::StretchedChild(panelObj, "CongratulationsScreen");
+  Image(ui::StretchedChild(screen, "Dim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
+  SceneObject* box = Child(screen, "Dialog", {0.5f, 0.5f}, {0, 0}, {720, 880});
+  Image(box, "dialog_box");
+  SceneObject* ribbon = Child(box, "Ribbon", {0.5f, 0.5f}, {0, 410}, {640, 160});
+  Image(ribbon, "dialog_ribbon");
+  Text(Child(ribbon, "txtCongrats", {0.5f, 0.5f}, {0, 10}, {560, 100}), "WELL DONE!", 72, engine::Color::White());
+  Text(Child(box, "txtCongrats64", {0.5f, 0.5f}, {0, 130}, {600, 120}), "You made 64!", 70, {0.18f, 0.22f, 0.42f, 1});
+  Text(Child(box, "txtKeepGoing", {0.5f, 0.5f}, {0, 20}, {600, 80}), "Keep merging for more.", 44,
+       {0.32f, 0.36f, 0.55f, 1}, false);
+  ui::PillButton(box, "CongratsContinueButton", {0.5f, 0.5f}, {0, -220}, 480, "btn_pill_green", "CONTINUE",
+                 [panel] { panel->CloseCongratulations(); });
+  screen->SetActive(false);
+  return screen;
+}
+
 }  // namespace
 
 SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
-  for (const char* sprite : {"board_back", "banner", "coin", "panel_bar"}) res.LoadSprite(sprite);
+  for (const char* sprite :
+       {"board_back", "banner", "coin", "panel_bar", "btn_round", "btn_round_off", "badge", "icon_pause", "icon_hint",
+        "icon_hammer", "icon_undo", "icon_cancel", "dim", "dialog_box", "dialog_ribbon", "btn_pill_green"})
+    res.LoadSprite(sprite);
   RegisterBoardTemplates();
 
   SceneObject* panelObj = canvas->CreateChild("GamePanel");
@@ -50,23 +98,9 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   panelObj->SetActive(false);
   // The screen's switch animation: it fades and grows in when shown.
   panelObj->AddComponent<engine::AnimParams>();
+  auto* panel = panelObj->AddComponent<GamePanel>();
 
-  SceneObject* top = Child(panelObj, "TopBar", {0.5f, 1.f}, {0, -150}, {1000, 220});
-  Image(top, "panel_bar");
-  SceneObject* scoreCaption = Child(top, "ScoreCaption", {0.5f, 0.5f}, {0, 58}, {600, 60});
-  Text(scoreCaption, "SCORE", 40, {0.75f, 0.8f, 1.f, 0.8f});
-  SceneObject* score = Child(top, "labNow", {0.5f, 0.5f}, {0, -20}, {600, 110});
-  auto* labNow = Text(score, "0", 96, engine::Color::White());
-  SceneObject* coinIcon = Child(top, "CoinIcon", {0.f, 0.5f}, {90, 0}, {72, 72});
-  Image(coinIcon, "coin");
-  SceneObject* coins = Child(top, "diamondQuantity", {0.f, 0.5f}, {215, 0}, {160, 70});
-  auto* coinLabel = Text(coins, "0", 50, engine::Color::White());
-  coinLabel->align = engine::TextAlign::Left;
-  SceneObject* level = Child(top, "levelText", {1.f, 0.5f}, {-150, 30}, {260, 56});
-  auto* levelLabel = Text(level, "Level : 1", 38, {0.85f, 0.9f, 1.f, 1});
-  SceneObject* clock = Child(top, "labCostTim", {1.f, 0.5f}, {-150, -34}, {260, 56});
-  auto* clockLabel = Text(clock, "00:00", 38, {0.85f, 0.9f, 1.f, 0.8f}, false);
-
+  // ---- the board
   SceneObject* boardObj = Child(panelObj, "Game", {0.5f, 0.5f}, {0, kBoardY}, {860, 1410});
   // Tiles falling in from above appear at the board's edge.
   boardObj->AddComponent<engine::ClipRegion>();
@@ -78,6 +112,48 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   SceneObject* dotsObj = boardObj->CreateChild("Dots");
   dotsObj->Stretch();
 
+  // ---- the top bar: pause, coins, score, level and play time
+  SceneObject* top = Child(panelObj, "TopBar", {0.5f, 0.5f}, {0, 0}, kTopBarSize);
+  auto* topImage = Image(top, "panel_bar");
+  ui::RoundButton(top, "PauseButton", {0.f, 0.5f}, {kBarButtonInset, 0}, kBarButton, "icon_pause",
+                  [panel] { panel->OnPauseButton(); });
+  SceneObject* coinIcon = Child(top, "CoinIcon", {0.f, 0.5f}, {232, 0}, {64, 64});
+  Image(coinIcon, "coin");
+  SceneObject* coins = Child(top, "diamondQuantity", {0.f, 0.5f}, {330, 0}, {120, 60});
+  auto* coinLabel = Text(coins, "0", 46, engine::Color::White());
+  coinLabel->align = engine::TextAlign::Left;
+  SceneObject* scoreCaption = Child(top, "ScoreCaption", {0.5f, 0.5f}, {0, 58}, {300, 50});
+  auto* caption = Text(scoreCaption, "SCORE", 38, kCaption);
+  SceneObject* score = Child(top, "labNow", {0.5f, 0.5f}, {0, -22}, {320, 100});
+  auto* labNow = Text(score, "0", 84, engine::Color::White());
+  SceneObject* guideText = Child(top, "txtGuide", {0.5f, 0.5f}, {0, -22}, {360, 100});
+  Text(guideText, "Link equal tiles!", 44, engine::Color::White());
+  guideText->SetActive(false);
+  SceneObject* level = Child(top, "levelText", {1.f, 0.5f}, {-262, 30}, {200, 52});
+  auto* levelLabel = Text(level, "Level : 1", 34, kInfo);
+  SceneObject* clock = Child(top, "labCostTim", {1.f, 0.5f}, {-262, -32}, {200, 52});
+  auto* clockLabel = Text(clock, "00:00", 36, {0.85f, 0.9f, 1.f, 0.8f}, false);
+
+  // ---- the bottom bar: hint, hammer and undo, or the hammer's cancel
+  SceneObject* bottom = Child(panelObj, "BottomBar", {0.5f, 0.f}, {0, kBottomBarY}, {1080, 180});
+  engine::TextVisual *hintCount = nullptr, *hammerCount = nullptr, *undoCount = nullptr;
+  SceneObject* hint =
+      PowerUp(bottom, "HintButton", -kPowerUpSpacing, "icon_hint", &hintCount, [panel] { panel->OnLight(); });
+  SceneObject* hammer = PowerUp(bottom, "HammerButton", 0, "icon_hammer", &hammerCount, [panel] { panel->OnRemove(); });
+  SceneObject* undo =
+      PowerUp(bottom, "UndoButton", kPowerUpSpacing, "icon_undo", &undoCount, [panel] { panel->OnUndo(); });
+  SceneObject* cancel = ui::RoundButton(bottom, "CancelButton", {0.5f, 0.5f}, {330, 0}, kPowerUp, "icon_cancel",
+                                        [panel] { panel->OnCancel(); });
+  cancel->SetActive(false);
+  SceneObject* cancelLine = Child(bottom, "txtHammer", {0.5f, 0.5f}, {-110, 0}, {660, 80});
+  Text(cancelLine, "Tap a tile to smash it", 46, engine::Color::White());
+  cancelLine->SetActive(false);
+
+  // ---- the tutorial hand (its picture comes with the tutorial)
+  SceneObject* hand = Child(panelObj, "GuideHand", {0.5f, 0.5f}, {0, 0}, {160, 160});
+  hand->SetActive(false);
+
+  // ---- praise words and the floating score
   SceneObject* great = PraiseWord(panelObj, "greatObject", "GREAT!", {0.16f, 0.62f, 0.24f, 1});
   SceneObject* awesome = PraiseWord(panelObj, "awesomeObject", "AWESOME!", {0.14f, 0.45f, 0.85f, 1});
   SceneObject* amazing = PraiseWord(panelObj, "amazingObject", "AMAZING!", {0.55f, 0.25f, 0.8f, 1});
@@ -86,6 +162,9 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   auto* floatingText = Text(floating, "+0", 80, {0.2f, 1.f, 0.2f, 1});
   floating->SetActive(false);
 
+  SceneObject* congratulations = Congratulations(panelObj, panel);
+
+  // ---- the board controller
   boardObj->AddComponent<TouchBase>();
   auto* game = boardObj->AddComponent<Game>();
   game->cellHeight = kCellHeight;
@@ -100,9 +179,10 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   game->floatingScoreText = floatingText;
   game->diamondQuantity = coinLabel;
   // Each praise word has its own chime.
-  const std::pair<SceneObject*, const char*> voices[] = {
-      {great, "music/levelcomplete"}, {awesome, "music/levelcomplete"}, {amazing, "music/newlevel"},
-      {ohWow, "music/newlevel"}};
+  const std::pair<SceneObject*, const char*> voices[] = {{great, "music/levelcomplete"},
+                                                         {awesome, "music/levelcomplete"},
+                                                         {amazing, "music/newlevel"},
+                                                         {ohWow, "music/newlevel"}};
   engine::SoundSource* sources[4];
   for (int i = 0; i < 4; ++i) {
     sources[i] = voices[i].first->AddComponent<engine::SoundSource>();
@@ -113,12 +193,40 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   game->amazingAudioSource = sources[2];
   game->ohWowAudioSource = sources[3];
 
-  auto* panel = panelObj->AddComponent<GamePanel>();
-  panel->labNow = labNow;
-  panel->labCostTim = clockLabel;
-  panel->levelText = levelLabel;
+  // ---- the screen
+  panel->congratulationsScreen = congratulations;
+  panel->lightGo = hint;
+  panel->removeGo = hammer;
+  panel->undoGo = undo;
+  panel->undoImg = undo->GetComponent<engine::ImageVisual>();
+  panel->undoEnable = "btn_round";
+  panel->undoDisable = "btn_round_off";
+  panel->cancelGo = cancel;
+  panel->cancelGo2 = cancelLine;
+  panel->guideHand = hand;
+  panel->topRect = top;
+  panel->bottomRect = bottom;
   panel->gameGo = boardObj;
+  panel->costTimeGo = clock;
+  panel->labCostTim = clockLabel;
+  panel->labNow = labNow;
+  panel->txtGuide = guideText;
+  panel->levelText = levelLabel;
+  panel->objectToDisableDuringGuide = bottom;
+  panel->phoneBottomY = panel->tabletBottomY = kBottomBarY;
   game->listener = panel;
+
+  // The power-up counts are the videos' business (Base), on these badges.
+  if (Base* videos = canvas->GetScene().FindComponent<Base>()) {
+    videos->ligtCount = hintCount;
+    videos->removeCount = hammerCount;
+    videos->undoCount = undoCount;
+  }
+  // The bars and the score caption take the theme colour.
+  if (root->bkgPanel) {
+    root->bkgPanel->lightImgs.push_back(topImage);
+    root->bkgPanel->lightLabs.push_back(caption);
+  }
   root->gamePanel = panel;
   return panelObj;
 }

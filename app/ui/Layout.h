@@ -1,8 +1,10 @@
 // Small helpers the screens' layout builders share: a child placed on an
-// anchor, a stretched child, a picture and a text label.
+// anchor, a stretched child, a picture, a text label and named buttons.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
@@ -44,6 +46,52 @@ inline engine::TextVisual* Text(engine::SceneObject* o, const std::string& text,
   t->color = c;
   t->bold = bold;
   return t;
+}
+
+// A named control: an object with the picture `sprite` (none when empty), an
+// optional bold white label across it, and a push button whose click calls
+// `onClick`. Scripts press it by `name`, so names are unique in the scene.
+inline engine::SceneObject* Button(engine::SceneObject* parent, const char* name, engine::Vec2 anchor, engine::Vec2 pos,
+                                   engine::Vec2 size, const char* sprite, std::function<void()> onClick,
+                                   const std::string& label = "", float labelSize = 64) {
+  engine::SceneObject* o = Child(parent, name, anchor, pos, size);
+  if (sprite && *sprite) Image(o, sprite);
+  if (!label.empty()) {
+    // The pill faces sit above a darker lip: the label goes a little above
+    // the middle.
+    engine::SceneObject* l = Child(o, "Label", {0.5f, 0.5f}, {0, size.y * 0.06f}, {size.x * 0.9f, size.y * 0.7f});
+    Text(l, label, labelSize, engine::Color::White());
+  }
+  auto* button = o->AddComponent<engine::PushButton>();
+  if (onClick) button->AddOnClick(std::move(onClick));
+  return o;
+}
+
+// A glyph (`icon_*`) on a round button face, centred on the face, which sits
+// a little above the base's middle.
+inline engine::SceneObject* Glyph(engine::SceneObject* button, const char* name, const char* icon) {
+  const engine::Vec2 size = button->Size();
+  engine::SceneObject* g = Child(button, name, {0.5f, 0.5f}, {0, size.y * 0.03f}, size * 0.62f);
+  Image(g, icon);
+  return g;
+}
+
+// A round button (`btn_round`, `diameter` units) with the glyph `icon`.
+inline engine::SceneObject* RoundButton(engine::SceneObject* parent, const char* name, engine::Vec2 anchor,
+                                        engine::Vec2 pos, float diameter, const char* icon,
+                                        std::function<void()> onClick) {
+  engine::SceneObject* o = Button(parent, name, anchor, pos, {diameter, diameter}, "btn_round", std::move(onClick));
+  if (icon && *icon) Glyph(o, "Icon", icon);
+  return o;
+}
+
+// A wide pill button (`btn_pill_<colour>`, drawn at its 10 : 3 shape) with a
+// bold label.
+inline engine::SceneObject* PillButton(engine::SceneObject* parent, const char* name, engine::Vec2 anchor,
+                                       engine::Vec2 pos, float width, const char* pillSprite, const std::string& label,
+                                       std::function<void()> onClick) {
+  return Button(parent, name, anchor, pos, {width, width * 0.3f}, pillSprite, std::move(onClick), label,
+                width * 0.3f * 0.36f);
 }
 
 }  // namespace ui

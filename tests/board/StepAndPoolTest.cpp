@@ -60,17 +60,20 @@ TEST_F(FrameStep, AGameWithoutMovesEndsAndTheNextOneIsDealt) {
 
   Frames(1, 0.1f);
   EXPECT_EQ(game->status, PLAYSTATUS::STOP);
-  EXPECT_EQ(panel->targetScore, 0);
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::CurrentScore, -1), 0);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::IsGuide1, -1), 0);  // used by the new deal
   const std::vector<int> counts = LevelCounts();
   EXPECT_EQ(std::vector<int>(counts.begin(), counts.begin() + 7), (std::vector<int>{0, 7, 4, 9, 4, 4, 7}));
 
-  // The game screen lets the new game run a second later.
-  Frames(9, 0.1f);
+  // Without a result screen the game screen starts the next game on that
+  // deal 0.6 s later (the screenshot's and the revive offer's waits), at 0.
+  Frames(5, 0.1f);
   EXPECT_EQ(game->status, PLAYSTATUS::STOP);
+  EXPECT_EQ(panel->targetScore, 500);
   Frames(1, 0.1f);
   EXPECT_EQ(game->status, PLAYSTATUS::RUN);
+  EXPECT_EQ(panel->targetScore, 0);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::CurrentScore, -1), 0);
+  EXPECT_EQ(LevelCounts(), counts) << "the deal stays";
 }
 
 TEST_F(FrameStep, TouchesGetThroughOnlyWhileRunningAndUnlocked) {

@@ -25,8 +25,11 @@ std::string KeptGame() {
   return std::string(
              "pref int IsGuide1 0\npref int Coins 10\nentry useInfo {\"guideStep\":4,\"bestRecord\":321,"
              "\"lastGames\":") +
-         kBoard + "}\n";
+         kBoard + "}\nat 0 tap PlayButton\n";
 }
+
+// The app opens on the home menu: a later run plays through this.
+constexpr const char* kPlay = "at 0 tap PlayButton\n";
 
 // Six 2048s in column 0: one merge, a Great (one coin) and a score of 341.
 std::string Chain(double at) {
@@ -68,7 +71,10 @@ TEST(StoreSafety, AnEditedEntryIsKeptAsideBeforeTheGameSavesOverIt) {
   ASSERT_NE(at, std::string::npos) << store;
   store.replace(at, 17, "\\\"bestRecord\\\":999");  // one hand edit
   WriteAll(dir / "data/prefs.json", store);
-  auto r = RunGame("--headless --frames 30 --data-dir " + dir / "data" + " --dump-state " + dir / "out.json", dir);
+  WriteAll(dir / "play.txt", kPlay);
+  auto r = RunGame("--headless --frames 30 --data-dir " + dir / "data" + " --script " + dir / "play.txt" +
+                       " --dump-state " + dir / "out.json",
+                   dir);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(ReadJson(dir / "out.json")["record"]["bestRecord"], -1) << "an edited entry reads as missing";
   const auto aside = nlohmann::json::parse(ReadAll(dir / "data/prefs.json.set-aside"), nullptr, false);
@@ -175,8 +181,10 @@ TEST(StoreSafety, AKillAfterAMergeRestartsOnThatMergesBoardScoreAndCoins) {
 
   // The next start shows exactly that moment: the same chain cannot be
   // merged a second time.
-  auto r =
-      RunGame("--headless --seed 5 --frames 40 --data-dir " + dir / "data" + " --dump-state " + dir / "next.json", dir);
+  WriteAll(dir / "play.txt", kPlay);
+  auto r = RunGame("--headless --seed 5 --frames 40 --data-dir " + dir / "data" + " --script " + dir / "play.txt" +
+                       " --dump-state " + dir / "next.json",
+                   dir);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const auto next = ReadJson(dir / "next.json");
   std::vector<int> shown;

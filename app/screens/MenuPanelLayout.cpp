@@ -1,0 +1,99 @@
+#include "app/screens/MenuPanelLayout.h"
+
+#include "app/screens/BkgPanel.h"
+#include "app/screens/MenuPanel.h"
+#include "app/shell/UIManager.h"
+#include "app/ui/Layout.h"
+#include "engine/Resources.h"
+#include "engine/SoundSource.h"
+#include "engine/Visuals.h"
+
+namespace screens {
+
+using engine::SceneObject;
+using ui::Child;
+
+namespace {
+
+constexpr float kLogoY = 450.f;  // above the canvas centre
+constexpr float kBestY = 170.f;
+constexpr float kPlayY = -110.f;
+constexpr float kRoundRowY = -400.f;
+constexpr float kRoundSize = 170.f;
+
+}  // namespace
+
+SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
+  auto& res = engine::Resources::Get();
+  for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
+                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best"})
+    res.LoadSprite(sprite);
+
+  // Built hidden; the scene shows it once every screen exists.
+  SceneObject* panelObj = ui::StretchedChild(canvas, "MenuPanel");
+  panelObj->SetActive(false);
+  panelObj->AddComponent<engine::AnimParams>();
+  auto* switchAnim = panelObj->AddComponent<PanelSwitchAnimation>();
+  auto* panel = panelObj->AddComponent<MenuPanel>();
+  // The end of the entry animation.
+  switchAnim->onFinished = [panel, switchAnim](int state) {
+    if (state == switchAnim->inValue) panel->OnAnimInAfter();
+  };
+
+  // The plain logo, or in the Christmas season the garland and the snowy logo.
+  SceneObject* logo = Child(panelObj, "Logo", {0.5f, 0.5f}, {0, kLogoY}, {900, 420});
+  ui::Image(logo, "logo");
+  SceneObject* christmas = ui::StretchedChild(panelObj, "ChristmasDecor");
+  ui::Image(Child(christmas, "Garland", {0.5f, 1.f}, {0, -200}, {1080, 400}), "christmas_decor");
+  ui::Image(Child(christmas, "ChristmasLogo", {0.5f, 0.5f}, {0, kLogoY}, {900, 420}), "logo_christmas");
+  christmas->SetActive(false);
+  panel->commonLogo = logo;
+  panel->spTheme1 = christmas;
+
+  // The best score, once there is one.
+  SceneObject* best = Child(panelObj, "Best", {0.5f, 0.5f}, {0, kBestY}, {600, 120});
+  ui::Image(Child(best, "BestIcon", {0.5f, 0.5f}, {-230, 0}, {110, 110}), "icon_best");
+  panel->labBest =
+      ui::Text(Child(best, "labBest", {0.5f, 0.5f}, {50, 0}, {460, 100}), "BEST 0", 66, {1.f, 0.86f, 0.36f, 1});
+  best->SetActive(false);
+  panel->bestGo = best;
+
+  ui::PillButton(panelObj, "PlayButton", {0.5f, 0.5f}, {0, kPlayY}, 620, "btn_pill_green", "PLAY",
+                 [panel] { panel->OnStart(); });
+
+  SceneObject* rate = ui::RoundButton(panelObj, "RateButton", {0.5f, 0.5f}, {-120, kRoundRowY}, kRoundSize, "star_on",
+                                      [panel] { panel->OnRate(); });
+  panel->RateUsButton = rate;
+  SceneObject* sound = ui::RoundButton(panelObj, "MenuSoundButton", {0.5f, 0.5f}, {120, kRoundRowY}, kRoundSize,
+                                       nullptr, [panel] { panel->OnSoundButton(); });
+  panel->soundOn = ui::Glyph(sound, "SoundOn", "icon_sound_on");
+  panel->soundOff = ui::Glyph(sound, "SoundOff", "icon_sound_off");
+  panel->soundOff->SetActive(false);
+
+  // Buttons to screens that come later stay hidden until those screens exist.
+  SceneObject* settings = ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {360, kRoundRowY}, kRoundSize,
+                                          "icon_settings", [panel] { panel->OnSetting(); });
+  settings->SetActive(false);
+  SceneObject* daily =
+      ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize, "coin", nullptr);
+  daily->SetActive(false);
+  SceneObject* hint = Child(daily, "DailyHint", {1.f, 1.f}, {-20, -20}, {64, 64});
+  ui::Image(hint, "badge");
+  panel->iconPng = hint;
+
+  auto* music = panelObj->AddComponent<engine::SoundSource>();
+  music->clip = "music/menu";
+  music->loop = true;
+  music->kind = engine::SoundKind::Music;
+  panel->MainScreenSound = music;
+
+  if (root->bkgPanel) {
+    panel->BKGPanel = root->bkgPanel->Object();
+    for (int i = 0; i < 2; ++i)
+      if (root->bkgPanel->bkgImgs[i]) panel->BKG1Panel[i] = root->bkgPanel->bkgImgs[i]->Object();
+  }
+  root->menuPanel = panel;
+  return panelObj;
+}
+
+}  // namespace screens

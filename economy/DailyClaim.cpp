@@ -1,0 +1,35 @@
+#include "economy/DailyClaim.h"
+
+#include "app/store/PrefKeys.h"
+#include "engine/PreferenceStore.h"
+
+namespace DailyClaim {
+
+std::optional<engine::CivilTime> ParseStamp(const std::string& stamp) {
+  const size_t space = stamp.find(' ');
+  if (space == std::string::npos) return std::nullopt;
+  return engine::WallClock::ParseCivil(stamp.substr(0, space), stamp.substr(space + 1));
+}
+
+std::optional<int64_t> DaysSince(const std::string& stamp, const engine::CivilTime& today) {
+  const std::optional<engine::CivilTime> then = ParseStamp(stamp);
+  if (!then) return std::nullopt;
+  constexpr int64_t kTicksPerDay = 86400 * engine::WallClock::kTicksPerSecond;
+  const engine::CivilTime thenDate{then->year, then->month, then->day};
+  const engine::CivilTime todayDate{today.year, today.month, today.day};
+  return (engine::WallClock::TicksFromCivil(todayDate) - engine::WallClock::TicksFromCivil(thenDate)) / kTicksPerDay;
+}
+
+bool CanClaimToday(int hasClaimedToday, const std::string& lastClaimDate, const engine::CivilTime& today) {
+  if (hasClaimedToday != 1) return true;
+  const std::optional<int64_t> days = DaysSince(lastClaimDate, today);
+  return days && *days >= 1;
+}
+
+bool CanClaimToday() {
+  const auto& prefs = engine::Prefs();
+  return CanClaimToday(prefs.GetInt(PrefKeys::HasClaimedToday, 0), prefs.GetString(PrefKeys::LastClaimDate, ""),
+                       engine::WallClock::LocalNow());
+}
+
+}  // namespace DailyClaim

@@ -1,0 +1,179 @@
+#include "tests/app/screens/ScreenFixture.h"
+
+#include "ads/Base.h"
+#include "app/audio/SoundSynth.h"
+#include "app/shell/InitScript.h"
+#include "app/shell/StartupHooks.h"
+#include "app/shell/UIManager.h"
+#include "app/store/GameUser.h"
+#include "app/store/PrefKeys.h"
+#include "app/store/Storage.h"
+#include "app/ui/BasePanel.h"
+#include "app/ui/PopupController.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Visuals.h"
+#include "scene/SceneBuilder.h"
+
+namespace screentest {
+
+bool ScreenPlatform::SaveScreenshot(const std::string& path, std::string* error) {
+  screenshots.push_back(path);
+  if (failScreenshots) {
+    if (error) *error = "no screen";
+    return false;
+  }
+  return WriteFileAtomic(path, "png", error);
+}
+
+std::string RecordingAds::invokeAds(int type, const std::string& msg) {
+  sent.emplace_back(type, msg);
+  return type == KA_IS_NGS_CACHE ? ngsCached : "";
+}
+
+std::string RecordingNative::invokeNative(int type, const std::string& msg) {
+  sent.emplace_back(type, msg);
+  return "";
+}
+
+namespace {
+
+// Short silent clips under every name the game plays, so that no test pays
+// for the synthesis of the real ones.
+void SilentClips() {
+  for (const std::string& name : SoundSynth::ClipNames()) {
+    if (engine::Resources::Get().Clip(name)) continue;
+    platform::SoundClipData clip;
+    clip.name = name;
+    clip.samples.assign(4410, 0);
+    engine::Resources::Get().AddClip(std::move(clip));
+  }
+}
+
+}  // namespace
+
+void ScreenTest::Start(std::function<void()> setup, engine::CivilTime localDate) {
+  engine::Prefs().Reset();
+  Storage::ResetSalt();
+  GameUser::SetInstance(GameUser{});
+  InitScript::alreadyInited = false;
+  engine::Random::InitState(1234);
+  engine::Entropy::SetFixedSeed(99);
+  engine::Resources::Get().SetPlatform(&platform);
+  SilentClips();
+  engine::Prefs().Open(&platform, platform.Dir() / "prefs.json");
+  StartupHooks::afterStoreOpened = std::move(setup);
+
+  runtime = std::make_unique<engine::Runtime>(&platform);
+  engine::WallClock::SetLocal(localDate);
+  engine::Scene& scene = runtime->GetScene();
+  // The recording channels come first; the scene's own copies then step aside.
+  ads = scene.CreateObject("RecordingAds")->AddComponent<RecordingAds>();
+  native = scene.CreateObject("RecordingNative")->AddComponent<RecordingNative>();
+  scene::BuildScene(scene);
+  ASSERT_TRUE(UIManager::selfInstance);
+  ASSERT_EQ(UIManager::selfInstance->KAinstance, ads);
+  Frames(1);
+  gateStart = ads->ngsCount;
+}
+
+void ScreenTest::StartGame(std::function<void()> setup) {
+  Start(std::move(setup));
+  ASSERT_TRUE(Tap("PlayButton"));
+  Frames(20);
+  ASSERT_TRUE(Shown("GamePanel"));
+}
+
+void ScreenTest::TearDown() {
+  runtime.reset();
+  StartupHooks::afterStoreOpened = nullptr;
+  Base::rewardedVideos = nullptr;
+  KelmarAdsInstance::onIos = false;
+  engine::WallClock::Clear();
+  engine::Entropy::UseSystem();
+  engine::Prefs().Reset();
+  Storage::ResetSalt();
+  GameUser::SetInstance(GameUser{});
+}
+
+void ScreenTest::Frames(int n) {
+  for (int i = 0; i < n; ++i) runtime->RunFrame();
+}
+
+bool ScreenTest::FramesUntil(const std::function<bool()>& done, int limit) {
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    runtime->RunFrame();
+  }
+  return done();
+}
+
+bool ScreenTest::Tap(const std::string& name) {
+  engine::SceneObject* obj = runtime->GetScene().Find(name);
+  auto* button = obj ? obj->GetComponent<engine::PushButton>() : nullptr;
+  if (!button || !button->IsActiveAndEnabled()) return false;
+  button->Click();
+  return true;
+}
+
+void ScreenTest::BackKey() {
+  platform::InputEvent back;
+  back.kind = platform::InputEvent::Kind::Back;
+  platform.InjectEvent(back);
+  Frames(1);
+}
+
+std::vector<std::string> ScreenTest::Visible() const {
+  std::vector<std::string> names;
+  std::vector<engine::Component*> all;
+  runtime->GetScene().Root()->GetComponentsInChildren(all, false);
+  for (engine::Component* c : all)
+    if ((dynamic_cast<BasePanel*>(c) || dynamic_cast<PopupController*>(c)) && c->IsActiveAndEnabled())
+      names.push_back(c->Object()->Name());
+  return names;
+}
+
+bool ScreenTest::Shown(const std::string& name) const {
+  for (const std::string& n : Visible())
+    if (n == name) return true;
+  return false;
+}
+
+int ScreenTest::GateRequests() const {
+  return gateStart - ads->ngsCount;
+}
+
+std::vector<std::string> ScreenTest::AdsSent(int type) const {
+  std::vector<std::string> out;
+  for (const auto& [t, msg] : ads->sent)
+    if (t == type) out.push_back(msg);
+  return out;
+}
+
+void KeepGame(const std::vector<int>& levels, int score, float playTime) {
+  GameUser record;
+  record.guideStep = 4;
+  record.lastGames = levels;
+  record.lastTime = playTime;
+  record.lastRecord = score;
+  Storage::WriteConfig(Storage::TypeInfos, record.ToJson());
+  engine::Prefs().SetInt(PrefKeys::CurrentScore, score);
+  engine::Prefs().SetInt(PrefKeys::IsGuide1, 0);
+}
+
+std::vector<int> StuckBoard() {
+  std::vector<int> levels;
+  for (int i = 0; i < 35; ++i) levels.push_back(i);
+  return levels;
+}
+
+std::vector<int> OpenBoard() {
+  std::vector<int> levels;
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 7; ++y) levels.push_back(1 + (x + y) % 3);
+  return levels;
+}
+
+}  // namespace screentest

@@ -1,0 +1,88 @@
+// The whole game scene, built as the program builds it, on a test platform
+// with the game's real assets, its data in a temporary folder, a wall clock
+// set to a chosen moment and native channels that record what they are sent.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ads/KelmarAdsInstance.h"
+#include "ads/KelmarNativeInstance.h"
+#include "engine/Runtime.h"
+#include "engine/WallClock.h"
+#include "tests/engine/EngineTestUtil.h"
+
+namespace screentest {
+
+// The test machine: real assets, screenshots recorded (and written as a
+// small file, so a later one can find it there).
+class ScreenPlatform : public enginetest::FakePlatform {
+ public:
+  std::vector<std::string> screenshots;
+  bool failScreenshots = false;
+  std::string AssetDir() const override { return std::string(CINDRAL_SOURCE_DIR) + "/assets"; }
+  bool SaveScreenshot(const std::string& path, std::string* error) override;
+};
+
+// The ads channel, recording each command and answering the interstitial
+// query with `ngsCached`.
+class RecordingAds : public KelmarAdsInstance {
+ public:
+  std::vector<std::pair<int, std::string>> sent;
+  std::string ngsCached;
+  std::string invokeAds(int type, const std::string& msg) override;
+};
+
+class RecordingNative : public KelmarNativeInstance {
+ public:
+  std::vector<std::pair<int, std::string>> sent;
+  std::string invokeNative(int type, const std::string& msg) override;
+};
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void TearDown() override;
+
+  // Builds the scene on `localDate` (noon unless said). `setup` runs right
+  // after the store opens and before anything reads it (as a script's setup
+  // lines do). Then runs one frame: the home menu has started.
+  void Start(std::function<void()> setup = nullptr, engine::CivilTime localDate = {2026, 3, 10, 12, 0, 0});
+  // Start, then the play button and the frames until the game screen has
+  // come in.
+  void StartGame(std::function<void()> setup = nullptr);
+
+  void Frames(int n);
+  // Runs frames until `done` holds (at most `limit`); false if it never did.
+  bool FramesUntil(const std::function<bool()>& done, int limit = 600);
+  // Presses the shown button named `name`; false when there is none.
+  bool Tap(const std::string& name);
+  void BackKey();
+  // The shown panels, in the scene's order.
+  std::vector<std::string> Visible() const;
+  bool Shown(const std::string& name) const;
+  // Gate requests made since the start (each request uses up one count).
+  int GateRequests() const;
+  // Commands of `type` sent on the ads channel.
+  std::vector<std::string> AdsSent(int type) const;
+
+  ScreenPlatform platform;
+  std::unique_ptr<engine::Runtime> runtime;
+  RecordingAds* ads = nullptr;
+  RecordingNative* native = nullptr;
+  int gateStart = 0;
+};
+
+// The player record of a kept game on a full board (levels column by
+// column) with `score` and `playTime`.
+void KeepGame(const std::vector<int>& levels, int score, float playTime);
+// A board of 35 levels with no equal neighbours anywhere.
+std::vector<int> StuckBoard();
+// A board with plenty of moves.
+std::vector<int> OpenBoard();
+
+}  // namespace screentest

@@ -1,0 +1,41 @@
+// The daily reward's rule about today, which the home menu's hint shares
+// with the daily screen.
+#include <gtest/gtest.h>
+
+#include "economy/DailyClaim.h"
+
+namespace {
+
+TEST(DailyClaim, TodaysRewardIsToClaimUnlessAClaimStandsOnTodaysDate) {
+  const engine::CivilTime today{2026, 3, 10, 9, 30, 0};
+  struct Case {
+    int claimed;
+    const char* lastClaimDate;
+    bool canClaim;
+  } cases[] = {
+      {0, "", true},                      // never claimed
+      {0, "2026-03-10 08:00:00", true},   // the day unlocked this morning, not yet claimed
+      {1, "2026-03-10 00:00:01", false},  // claimed just after midnight
+      {1, "2026-03-10 23:59:59", false},  // a stamp later today (another zone) still stands
+      {1, "2026-03-09 23:59:59", true},   // claimed yesterday, a second before midnight
+      {1, "2026-02-10 12:00:00", true},   // a month ago
+      {1, "2026-03-11 08:00:00", false},  // the clock went back: the claim stands
+      {1, "", false},                     // a claim without a stamp stands (the daily screen stamps it)
+      {1, "yesterday", false},            // nor does an unreadable one unlock a claim
+      {1, "2026-02-30 10:00:00", false},  // not a date
+      {2, "2026-03-10 08:00:00", true},   // only 1 means claimed
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DailyClaim::CanClaimToday(c.claimed, c.lastClaimDate, today), c.canClaim)
+        << c.claimed << " " << c.lastClaimDate;
+}
+
+TEST(DailyClaim, DaysCountCalendarDatesNotHours) {
+  const engine::CivilTime today{2027, 1, 1, 0, 0, 5};
+  EXPECT_EQ(DailyClaim::DaysSince("2026-12-31 23:59:59", today), 1);
+  EXPECT_EQ(DailyClaim::DaysSince("2026-12-01 00:00:00", today), 31);
+  EXPECT_EQ(DailyClaim::DaysSince("2027-01-03 10:00:00", today), -2);
+  EXPECT_FALSE(DailyClaim::DaysSince("2026-12-31", today));
+}
+
+}  // namespace
