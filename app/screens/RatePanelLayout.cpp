@@ -36,21 +36,21 @@ SceneObject* BuildRatePanel(SceneObject* canvas, UIManager* root) {
   auto* panel = panelObj->AddComponent<RatePanel>();
 
   // The backdrop takes the taps meant for the screen behind.
-  SceneObject* dim = ui::StretchedChild(panelObj, "Dim");
+  SceneObject* dim = ui::StretchedChild(panelObj, "RateDim");
   Image(dim, "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
 
-  SceneObject* box = Child(panelObj, "Box", {0.5f, 0.5f}, {0, 0}, {900, 1100});
+  SceneObject* box = Child(panelObj, "RateBox", {0.5f, 0.5f}, {0, 0}, {900, 1100});
   Image(box, "dialog_box");
   // It scales in from half its size.
   box->SetLocalScale(engine::Vec3::One(RatePanel::kClosedScale));
   panel->popupChild = box;
 
-  SceneObject* ribbon = Child(box, "Ribbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
+  SceneObject* ribbon = Child(box, "RateRibbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
   Image(ribbon, "dialog_ribbon");
-  Text(Child(ribbon, "txtRateTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "RATE US", 72, Color::White());
+  Text(Child(ribbon, "RateTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "RATE US", 72, Color::White());
 
-  Text(Child(box, "txtRateQuestion", {0.5f, 0.5f}, {0, 290}, {760, 90}), "Enjoying Cindral?", 66, Color::White());
-  auto* hint = Text(Child(box, "txtRateHint", {0.5f, 0.5f}, {0, 175}, {720, 120}),
+  Text(Child(box, "RateQuestion", {0.5f, 0.5f}, {0, 290}, {760, 90}), "Enjoying Cindral?", 66, Color::White());
+  auto* hint = Text(Child(box, "RateHint", {0.5f, 0.5f}, {0, 175}, {720, 120}),
                     "Tap a star to tell us\nhow you like it!", 44, kSoft, false);
   hint->wrap = true;
 
@@ -58,8 +58,8 @@ SceneObject* BuildRatePanel(SceneObject* canvas, UIManager* root) {
   panel->unratedSpr = "star_off";
   for (int i = 0; i < 5; ++i) {
     const std::string name = "Star" + std::to_string(i + 1);
-    SceneObject* star =
-        Child(box, name.c_str(), {0.5f, 0.5f}, {(static_cast<float>(i) - 2.f) * kStarStep, -45}, {kStarSize, kStarSize});
+    SceneObject* star = Child(box, name.c_str(), {0.5f, 0.5f}, {(static_cast<float>(i) - 2.f) * kStarStep, -45},
+                              {kStarSize, kStarSize});
     Image(star, "star_off");
     // The stars pass 0-based indexes, which "rated" keeps.
     star->AddComponent<engine::PushButton>()->AddOnClick([panel, i] { panel->Rate(i); });
@@ -68,13 +68,13 @@ SceneObject* BuildRatePanel(SceneObject* canvas, UIManager* root) {
 
   SceneObject* later = Child(box, "LaterButton", {0.5f, 0.5f}, {0, -310}, {480, 144});
   Image(later, "btn_pill_grey");
-  Text(Child(later, "txtLater", {0.5f, 0.5f}, {0, 9}, {430, 100}), "LATER", 56, Color::White());
+  Text(Child(later, "LaterLabel", {0.5f, 0.5f}, {0, 9}, {430, 100}), "LATER", 56, Color::White());
   later->AddComponent<engine::PushButton>()->AddOnClick([panel] { panel->OnLater(); });
   panel->laterBtn = later;
 
-  SceneObject* thanks = Child(box, "Thanks", {0.5f, 0.5f}, {0, -290}, {760, 260});
-  Text(Child(thanks, "txtThanks", {0.5f, 0.5f}, {0, 50}, {720, 100}), "THANK YOU!", 76, kGold);
-  Text(Child(thanks, "txtThanksNote", {0.5f, 0.5f}, {0, -50}, {720, 70}), "Your rating means a lot to us.", 42, kSoft,
+  SceneObject* thanks = Child(box, "RateThanks", {0.5f, 0.5f}, {0, -290}, {760, 260});
+  Text(Child(thanks, "RateThanksTitle", {0.5f, 0.5f}, {0, 50}, {720, 100}), "THANK YOU!", 76, kGold);
+  Text(Child(thanks, "RateThanksNote", {0.5f, 0.5f}, {0, -50}, {720, 70}), "Your rating means a lot to us.", 42, kSoft,
        false);
   thanks->SetActive(false);
   panel->thanksContainer = thanks;
