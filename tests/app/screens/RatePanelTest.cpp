@@ -1,19 +1,22 @@
-// The rate-us popup: the stars a rating lights, now and when the popup opens
-// again, the store page of the top rating, "later", and taps that come too late.
+// The rate-us dialog: the stars a rating lights, when tapped and when the
+// dialog opens again, the store page of the top rating, "later", and taps
+// that come twice or too late.
 #include <gtest/gtest.h>
 
 #include "app/screens/RatePanel.h"
 #include "app/store/AppSettings.h"
-#include "tests/app/screens/ScreensFixture.h"
+#include "app/store/PrefKeys.h"
+#include "engine/PreferenceStore.h"
+#include "tests/app/screens/ResultScreensUtil.h"
 
 using engine::Prefs;
 
-namespace screenstest {
+namespace screentest {
 namespace {
 
-class RatePanelTest : public ScreensTest {
+class RateDialog : public ResultScreensTest {
  protected:
-  RatePanel* Popup() { return root->ratePanel; }
+  RatePanel* Popup() { return Root()->ratePanel; }
   void Open() {
     Popup()->Object()->SetActive(true);
     Frames(30);  // the box has scaled in
@@ -31,33 +34,35 @@ class RatePanelTest : public ScreensTest {
   }
 };
 
-TEST_F(RatePanelTest, ARatingLightsTheSameStarsWhenTappedAndWhenOpenedAgain) {
+TEST_F(RateDialog, ARatingLightsTheSameStarsWhenTappedAndWhenOpenedAgain) {
   struct Case {
     int star;  // 1 to 5, as the player counts
     bool storePage;
   };
   const std::string savedId = AppSettings::Get().storeApplicationId;
   ASSERT_TRUE(AppSettings::Get().Set("store.applicationId", "org.example.cindral"));
+  Start();
   for (const Case c : {Case{1, false}, Case{3, false}, Case{4, false}, Case{5, true}}) {
     SCOPED_TRACE(c.star);
     Prefs().DeleteKey(PrefKeys::Rated);
     platform.opened.clear();
     Open();
     EXPECT_EQ(LitStars(), 0);
-    EXPECT_TRUE(Shown("LaterButton"));
-    EXPECT_FALSE(Shown("Thanks"));
+    EXPECT_TRUE(ObjectShown("LaterButton"));
+    EXPECT_FALSE(ObjectShown("RateThanks"));
 
     ASSERT_TRUE(Tap("Star" + std::to_string(c.star)));
     EXPECT_EQ(LitStars(), c.star);
     EXPECT_EQ(Prefs().GetInt(PrefKeys::Rated, -9), c.star - 1);
-    EXPECT_FALSE(Shown("LaterButton"));
-    EXPECT_TRUE(Shown("Thanks"));
-    if (c.storePage)
+    EXPECT_FALSE(ObjectShown("LaterButton"));
+    EXPECT_TRUE(ObjectShown("RateThanks"));
+    if (c.storePage) {
       EXPECT_EQ(platform.opened, std::vector<std::string>{"market://details?id=org.example.cindral"});
-    else
+    } else {
       EXPECT_TRUE(platform.opened.empty());
+    }
 
-    // The thank-you stays a second, then the popup closes.
+    // The thanks stay a second, then the dialog closes.
     Seconds(0.9);
     EXPECT_TRUE(Popup()->Showing());
     Seconds(0.6);
@@ -65,8 +70,8 @@ TEST_F(RatePanelTest, ARatingLightsTheSameStarsWhenTappedAndWhenOpenedAgain) {
 
     Open();
     EXPECT_EQ(LitStars(), c.star);
-    EXPECT_TRUE(Shown("Thanks"));
-    EXPECT_FALSE(Shown("LaterButton"));
+    EXPECT_TRUE(ObjectShown("RateThanks"));
+    EXPECT_FALSE(ObjectShown("LaterButton"));
     // Rated once: another star changes nothing.
     ASSERT_TRUE(Tap("Star" + std::to_string(6 - c.star)));
     EXPECT_EQ(LitStars(), c.star);
@@ -78,7 +83,8 @@ TEST_F(RatePanelTest, ARatingLightsTheSameStarsWhenTappedAndWhenOpenedAgain) {
   AppSettings::Get().storeApplicationId = savedId;
 }
 
-TEST_F(RatePanelTest, LaterClosesAndTapsWhileClosingRateNothing) {
+TEST_F(RateDialog, LaterClosesAndTapsWhileClosingRateNothing) {
+  Start();
   Open();
   ASSERT_TRUE(Tap("LaterButton"));
   // A second tap, and a star caught before the box has shrunk away.
@@ -91,13 +97,16 @@ TEST_F(RatePanelTest, LaterClosesAndTapsWhileClosingRateNothing) {
   EXPECT_FALSE(Popup()->Showing());
   // Opened again it offers the stars as before.
   Open();
-  EXPECT_TRUE(Shown("LaterButton"));
+  EXPECT_TRUE(ObjectShown("LaterButton"));
   ASSERT_TRUE(Tap("Star2"));
   EXPECT_EQ(Prefs().GetInt(PrefKeys::Rated, -9), 1);
 }
 
-TEST_F(RatePanelTest, ADoubleTapOnAStarRatesOnce) {
+TEST_F(RateDialog, ADoubleTapOnAStarRatesOnceAndTheBackKeyLeavesTheDialogOpen) {
+  Start();
   Open();
+  BackKey();
+  EXPECT_TRUE(Popup()->Showing());
   ASSERT_TRUE(Tap("Star5"));
   Tap("Star5");
   Tap("Star1");
@@ -107,4 +116,4 @@ TEST_F(RatePanelTest, ADoubleTapOnAStarRatesOnce) {
 }
 
 }  // namespace
-}  // namespace screenstest
+}  // namespace screentest
