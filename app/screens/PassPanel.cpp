@@ -118,7 +118,8 @@ void PassPanel::OnHidden() {
 
 engine::Routine PassPanel::GrowTime() {
   AudioSystem::playEffect("levelcomplete");
-  if (labNow) labNow->text = "0";
+  // A literal assigned in this coroutine trips a false -Wrestrict of GCC 12 at -O2.
+  if (labNow) labNow->text = numberformat::Grouped(0);
   GamePanel* game = GamePanel::Current();
   const int64_t score = game ? game->targetScore : 0;
   co_await engine::Wait(0.2f);
