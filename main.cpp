@@ -25,7 +25,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: cindral [--data-dir DIR] [--headless] [--frames N] [--script FILE] [--seed N]\n"
-    "               [--dump-state FILE] [--screenshot FILE] [--set NAME=VALUE] [--size WxH]\n";
+    "               [--dump-state FILE] [--screenshot FILE] [--set NAME=VALUE] [--size WxH]\n"
+    "               [--verbose]\n";
 
 struct Args {
   std::string dataDir;
@@ -37,6 +38,8 @@ struct Args {
   std::string screenshotPath;
   std::vector<std::pair<std::string, std::string>> settings;
   int width = 540, height = 960;
+  bool sizeGiven = false;
+  bool verbose = false;
 };
 
 bool ParseLong(const std::string& s, long long& out) {
@@ -83,6 +86,9 @@ std::string ParseArgs(int argc, char** argv, Args& a) {
         return "--size needs WIDTHxHEIGHT in pixels";
       a.width = w;
       a.height = h;
+      a.sizeGiven = true;
+    } else if (arg == "--verbose") {
+      a.verbose = true;
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       std::exit(0);
@@ -129,24 +135,32 @@ int main(int argc, char** argv) {
   options.deterministicClock = args.headless && args.seed.has_value();
   options.windowWidth = args.width;
   options.windowHeight = args.height;
+  options.rememberWindow = !args.sizeGiven;
+  options.verbose = args.verbose;
+  options.log = [](int level, const std::string& line) {
+    engine::Log::Write(static_cast<engine::LogLevel>(level), line);
+  };
   std::string error;
   std::unique_ptr<platform::Platform> platform = args.headless ? platform::CreateHeadlessPlatform(options, &error)
                                                                : platform::CreateDesktopPlatform(options, &error);
   if (!platform) {
+    // What the backend said before it gave up.
+    for (const auto& [level, line] : engine::Log::Recent())
+      if (level != engine::LogLevel::Info || args.verbose) std::cerr << "cindral: " << line << "\n";
     std::cerr << "cindral: cannot start: " << error << (args.headless ? "" : " (try --headless)") << "\n";
     return 1;
   }
 
   const std::string dataDir = platform->DataDir();
   platform::Platform* p = platform.get();
-  engine::Log::AddSink([p](engine::LogLevel level, const std::string& line) {
-    p->WriteConsole(static_cast<int>(level), line);
-  });
-  const std::string logPath = dataDir + "/cindral.log";
-  engine::Log::AddSink([p, logPath](engine::LogLevel level, const std::string& line) {
-    static const char* kTags[] = {"info", "warning", "error"};
-    p->AppendFile(logPath, std::string(kTags[static_cast<int>(level)]) + ": " + line + "\n");
-  });
+  // The console shows warnings and errors (everything with --verbose); the
+  // file keeps every line of this run and of the one before. Both start with
+  // what the backend said while it started.
+  engine::Log::AddSink(
+      [p](engine::LogLevel level, const std::string& line) { p->WriteConsole(static_cast<int>(level), line); }, true);
+  auto logFile = std::make_shared<engine::LogFile>(p, dataDir + "/cindral.log");
+  engine::Log::AddSink([logFile](engine::LogLevel level, const std::string& line) { logFile->Write(level, line); },
+                       true);
   engine::Log::Info(std::string("Cindral starting on the ") + p->Name() + " backend");
 
   AppSettings::Get().LoadFile(*p, dataDir + "/settings.json");

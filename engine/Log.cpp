@@ -1,7 +1,8 @@
 #include "engine/Log.h"
 
-#include <deque>
 #include <utility>
+
+#include "platform/Platform.h"
 
 namespace engine {
 namespace {
@@ -24,8 +25,10 @@ void Log::Write(LogLevel level, const std::string& line) {
   for (auto& [id, sink] : s.sinks) sink(level, line);
 }
 
-int Log::AddSink(Sink sink) {
+int Log::AddSink(Sink sink, bool withEarlier) {
   auto& s = State();
+  if (withEarlier)
+    for (const auto& [level, line] : s.recent) sink(level, line);
   s.sinks.emplace_back(s.nextId, std::move(sink));
   return s.nextId++;
 }
@@ -40,6 +43,27 @@ void Log::RemoveSink(int id) {
 }
 
 void Log::ClearSinks() { State().sinks.clear(); }
+
+LogFile::LogFile(platform::Platform* platform, std::string path, size_t capBytes)
+    : platform_(platform), path_(std::move(path)), capBytes_(capBytes) {
+  Rotate();
+}
+
+void LogFile::Rotate() {
+  written_ = 0;
+  if (!platform_->FileExists(path_)) return;
+  const std::string previous = path_ + ".1";
+  // rename replaces the older file; if it cannot, the old log is dropped
+  // rather than grown.
+  if (!platform_->RenameFile(path_, previous)) platform_->RemoveFile(path_);
+}
+
+void LogFile::Write(LogLevel level, const std::string& line) {
+  static const char* kTags[] = {"info", "warning", "error"};
+  const std::string text = std::string(kTags[static_cast<int>(level)]) + ": " + line + "\n";
+  if (written_ > 0 && written_ + text.size() > capBytes_) Rotate();
+  if (platform_->AppendFile(path_, text)) written_ += text.size();
+}
 const std::vector<std::pair<LogLevel, std::string>>& Log::Recent() { return State().recent; }
 void Log::ClearRecent() { State().recent.clear(); }
 

@@ -85,6 +85,25 @@ double Runtime::RealTimeAt(double now) const {
 
 double Runtime::NextFrameRealTime() const { return RealTimeAt(platform_->RealTimeSeconds()); }
 
+platform::FramePacing Runtime::PlanNextFrame(double now, bool hadInput) const {
+  platform::FramePacing p;
+  const Scene::Activity a = scene_->PendingActivity();
+  if (!background_ && (a.moving || hadInput || !carried_.empty())) {
+    p.continuous = true;
+    p.wakeAt = now;
+    return p;
+  }
+  // Seconds from this frame until the next timer; scaled time moves at the
+  // time scale (and not at all at zero).
+  const FrameClock& clock = scene_->Clock();
+  double wait = kIdleFrameSeconds;
+  if (clock.timeScale > 0) wait = std::min(wait, (a.dueScaled - clock.time) / clock.timeScale);
+  wait = std::min(wait, a.dueReal - clock.realTime);
+  p.continuous = false;
+  p.wakeAt = now + std::max(0.0, wait);
+  return p;
+}
+
 bool Runtime::RunFrame() {
   if (closed_) return false;
   const auto workStart = std::chrono::steady_clock::now();
@@ -105,6 +124,8 @@ bool Runtime::RunFrame() {
   scene_->Tick(realTime - scene_->Clock().realTime, events);
   PreferenceStore::Get().EndFrame();
   if (afterFrame) afterFrame();
+  pacing_ = PlanNextFrame(now, !events.empty());
+  platform_->SetFramePacing(pacing_);
   const double workMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart).count();
   stats_.frames++;
   stats_.totalMs += workMs;
@@ -120,6 +141,10 @@ bool Runtime::RunFrame() {
 void Runtime::Close() {
   if (closed_) return;
   closed_ = true;
+  // The last saves go to the files at once; the process need not outlive
+  // their flush to the disk (on a disk busy with other work that took most
+  // of a second).
+  platform_->SetFlushBehind(true);
   if (stats_.frames > 0) {
     char line[160];
     std::snprintf(line, sizeof line, "%llu frames, %.2f ms of work a frame on average, %.2f ms at worst",

@@ -45,8 +45,20 @@ class Runtime {
   // The real time (since start-up) the next frame will have.
   double NextFrameRealTime() const;
 
+  // When the game needs its next frame, worked out after every frame and
+  // handed to the platform before FinishFrame: at the display's rate while
+  // something moves or input came; otherwise when the next timer is due or
+  // an event arrives. Frame hooks may change what the engine cannot see (a
+  // countdown of their own), so a waiting game still runs a frame every
+  // kIdleFrameSeconds, which also keeps every frame's time step below the
+  // longest step the clock allows. In the background nothing is drawn and
+  // frames come at that pace too.
+  static constexpr double kIdleFrameSeconds = 0.1;
+  const platform::FramePacing& Pacing() const { return pacing_; }
+
  private:
   void Pump(std::vector<platform::InputEvent>& frameEvents);
+  platform::FramePacing PlanNextFrame(double now, bool hadInput) const;
   double RealTimeAt(double now) const;
 
   platform::Platform* platform_;
@@ -57,6 +69,7 @@ class Runtime {
   bool background_ = false;
   bool closed_ = false;
   FrameStats stats_;
+  platform::FramePacing pacing_;
 };
 
 }  // namespace engine

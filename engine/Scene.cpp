@@ -1,7 +1,9 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "engine/DrawList.h"
 #include "engine/Log.h"
 #include "engine/Visuals.h"
 
@@ -50,7 +52,8 @@ Vec2 View::ScreenToWorld(Vec2 s) const {
 
 // ---------------------------------------------------------------- Scene ---
 
-Scene::Scene(platform::Platform* platform) : platform_(platform) {
+Scene::Scene(platform::Platform* platform)
+    : platform_(platform), drawing_(std::make_unique<DrawList>()), shown_(std::make_unique<DrawList>()) {
   root_ = std::make_unique<SceneObject>("Root", this);
   LiveScenes().push_back(this);
   if (platform_) {
@@ -117,6 +120,7 @@ RoutineHandle Scene::StartRoutine(Component* owner, Routine routine) {
   st->root = h;
   st->leaf = h;
   routines_.push_back(st);
+  routineStartedFrame_ = clock_.frame;
   ++resumeDepth_;
   st->leaf.resume();
   --resumeDepth_;
@@ -293,6 +297,7 @@ void Scene::Tick(double realDelta, const std::vector<platform::InputEvent>& even
   tweens_.Update(clock_.deltaTime, clock_.unscaledDeltaTime);
 
   // 8. drawing
+  pictureChanged_ = false;
   if (platform_ && platform_->WantsDrawing()) Draw();
 
   // 9. end of frame, 10. destruction
@@ -357,9 +362,31 @@ void Scene::Shutdown() {
 
 void Scene::Draw() {
   if (!platform_) return;
-  DrawContext ctx(platform_, &view_);
-  platform_->BeginDraw({clearColor_.r, clearColor_.g, clearColor_.b, 1});
+  DrawContext ctx(platform_, &view_, drawing_.get());
+  drawing_->Begin({clearColor_.r, clearColor_.g, clearColor_.b, 1});
   DrawObject(root_.get(), ctx);
+  pictureChanged_ = !(*drawing_ == *shown_);
+  if (pictureChanged_ || !platform_->KeepsLastFrame()) drawing_->Replay(*platform_);
+  std::swap(drawing_, shown_);
+}
+
+Scene::Activity Scene::PendingActivity() const {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  Activity a{false, kNever, kNever};
+  const TweenManager::Outlook tweens = tweens_.Look();
+  a.moving = tweens.playing || pictureChanged_ || routineStartedFrame_ == clock_.frame;
+  for (const Component* c : live_)
+    if (c && !c->started_) a.moving = true;
+  a.dueScaled = clock_.time + static_cast<double>(tweens.scaledDelay);
+  a.dueReal = clock_.realTime + static_cast<double>(tweens.realDelay);
+  for (const DelayedCall& d : delayed_)
+    if (!d.cancelled) a.dueScaled = std::min(a.dueScaled, d.at);
+  for (const auto& st : routines_) {
+    if (st->stopped || st->done) continue;
+    if (st->wait == WaitKind::Scaled) a.dueScaled = std::min(a.dueScaled, st->resumeAt);
+    if (st->wait == WaitKind::Real) a.dueReal = std::min(a.dueReal, st->resumeAt);
+  }
+  return a;
 }
 
 void Scene::DrawObject(SceneObject* obj, DrawContext& ctx) {
@@ -388,7 +415,7 @@ void Scene::DrawObject(SceneObject* obj, DrawContext& ctx) {
     ctx.clipY = y0;
     ctx.clipW = std::max(0.01f, x1 - x0);
     ctx.clipH = std::max(0.01f, y1 - y0);
-    platform_->SetClip(ctx.clipX, ctx.clipY, ctx.clipW, ctx.clipH);
+    ctx.SetClip(ctx.clipX, ctx.clipY, ctx.clipW, ctx.clipH);
     clipped = true;
   }
   if (ctx.alpha > 0.f) {
@@ -401,7 +428,7 @@ void Scene::DrawObject(SceneObject* obj, DrawContext& ctx) {
     ctx.clipY = savedClip[1];
     ctx.clipW = savedClip[2];
     ctx.clipH = savedClip[3];
-    platform_->SetClip(ctx.clipX, ctx.clipY, ctx.clipW, ctx.clipH);
+    ctx.SetClip(ctx.clipX, ctx.clipY, ctx.clipW, ctx.clipH);
   }
   ctx.alpha = saved;
 }

@@ -54,6 +54,7 @@ struct View {
 };
 
 class DrawContext;
+class DrawList;
 
 class Scene {
  public:
@@ -112,8 +113,25 @@ class Scene {
   void ForgetComponent(Component* c);  // a component is being deleted
   void ForgetObject(SceneObject* obj);  // an object is being deleted
 
-  // Draws the tree once (also used for screenshots).
+  // Draws the tree once (also used for screenshots). On a backend that keeps
+  // its last frame, a picture equal to the last one is not sent again.
   void Draw();
+  // Whether the picture drawn this frame differs from the one before.
+  bool PictureChanged() const { return pictureChanged_; }
+
+  // What a frame loop needs to know to let the backend wait between frames.
+  // Asked after a frame has run.
+  struct Activity {
+    // Something moves: a tween plays, the picture changed this frame, a
+    // component starts or a routine was started (its first steps follow at
+    // the display's rate).
+    bool moving = false;
+    // When the next timer is due: a delayed call, a routine waiting some
+    // seconds, a tween ending its delay. Scaled time (Clock().time) and real
+    // time (Clock().realTime); infinite when nothing waits.
+    double dueScaled, dueReal;
+  };
+  Activity PendingActivity() const;
 
  private:
   void ResumeRoutines(WaitKind phase);
@@ -124,6 +142,9 @@ class Scene {
 
   platform::Platform* platform_;
   std::unique_ptr<SceneObject> root_;
+  std::unique_ptr<DrawList> drawing_, shown_;  // this frame's draw calls, the last ones sent
+  bool pictureChanged_ = false;
+  uint64_t routineStartedFrame_ = 0;
   FrameClock clock_;
   TweenManager tweens_;
   InputState input_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/SceneObject.h"
 
@@ -132,6 +133,21 @@ size_t TweenManager::Count() const {
     for (auto& t : *list)
       if (!t->killed) ++n;
   return n;
+}
+
+TweenManager::Outlook TweenManager::Look() const {
+  Outlook o{false, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+  for (auto* list : {&tweens_, &pending_})
+    for (auto& t : *list) {
+      if (t->killed) continue;
+      if (t->delay <= 0) {
+        o.playing = true;
+        return o;
+      }
+      float& least = t->realtime ? o.realDelay : o.scaledDelay;
+      least = std::min(least, t->delay);
+    }
+  return o;
 }
 
 void TweenManager::Update(float dt, float udt) {

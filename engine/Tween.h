@@ -88,6 +88,14 @@ class TweenManager {
   bool IsTweening(const void* target) const;
   size_t Count() const;
 
+  // Whether a tween plays now, and otherwise the least delay left before one
+  // starts, in scaled and in real seconds (infinite when none waits).
+  struct Outlook {
+    bool playing = false;
+    float scaledDelay, realDelay;
+  };
+  Outlook Look() const;
+
   // Advances all tweens; `dt` scaled, `udt` real.
   void Update(float dt, float udt);
 

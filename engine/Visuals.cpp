@@ -1,5 +1,6 @@
 #include "engine/Visuals.h"
 
+#include "engine/DrawList.h"
 #include "engine/Scene.h"
 #include "platform/Platform.h"
 
@@ -16,6 +17,34 @@ void DrawContext::Corners(const SceneObject* obj, Vec2 out[4], float grow) const
   const Affine m = obj->LocalToWorld();
   const Vec2 local[4] = {{c.x - h.x, c.y + h.y}, {c.x + h.x, c.y + h.y}, {c.x + h.x, c.y - h.y}, {c.x - h.x, c.y - h.y}};
   for (int i = 0; i < 4; ++i) out[i] = view_->WorldToScreen(m.Apply(local[i]));
+}
+
+void DrawContext::Draw(const platform::SpriteDraw& d) {
+  if (list_)
+    list_->Add(d);
+  else
+    platform_->DrawSprite(d);
+}
+
+void DrawContext::Draw(const platform::TextDraw& d) {
+  if (list_)
+    list_->Add(d);
+  else
+    platform_->DrawText(d);
+}
+
+void DrawContext::Draw(const platform::RectDraw& d) {
+  if (list_)
+    list_->Add(d);
+  else
+    platform_->DrawRect(d);
+}
+
+void DrawContext::SetClip(float x, float y, float w, float h) {
+  if (list_)
+    list_->Clip(x, y, w, h);
+  else
+    platform_->SetClip(x, y, w, h);
 }
 
 float DrawContext::PixelsPerUnit(const SceneObject* obj) const {
@@ -39,7 +68,7 @@ void ImageVisual::Draw(DrawContext& ctx) {
     platform::RectDraw r;
     for (int i = 0; i < 4; ++i) r.corners[i] = {corners[i].x, corners[i].y};
     r.color = ToRGBA(c, ctx.alpha);
-    ctx.GetPlatform()->DrawRect(r);
+    ctx.Draw(r);
     return;
   }
   platform::SpriteDraw d;
@@ -66,7 +95,7 @@ void ImageVisual::Draw(DrawContext& ctx) {
   const Vec2 s = Object()->Size();
   d.pixelWidth = static_cast<int>(s.x * ws.x * k + 0.5f);
   d.pixelHeight = static_cast<int>(s.y * ws.y * k + 0.5f);
-  ctx.GetPlatform()->DrawSprite(d);
+  ctx.Draw(d);
 }
 
 void TextVisual::Draw(DrawContext& ctx) {
@@ -92,7 +121,7 @@ void TextVisual::Draw(DrawContext& ctx) {
   d.boxWidth = s.x * sc.x * k;
   d.boxHeight = s.y * sc.y * k;
   d.rotationDeg = m.RotationDeg();
-  if (d.pixelSize >= 1.f) ctx.GetPlatform()->DrawText(d);
+  if (d.pixelSize >= 1.f) ctx.Draw(d);
 }
 
 void PushButton::PointerDown() {

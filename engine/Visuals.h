@@ -12,18 +12,28 @@
 
 namespace platform {
 class Platform;
-}
+struct SpriteDraw;
+struct TextDraw;
+struct RectDraw;
+}  // namespace platform
 
 namespace engine {
 
 struct View;
+class DrawList;
 
-// Passed down the tree while drawing.
+// Passed down the tree while drawing. The draw calls go to the frame's draw
+// list, or straight to the platform when there is none.
 class DrawContext {
  public:
-  DrawContext(platform::Platform* p, const View* view) : platform_(p), view_(view) {}
+  DrawContext(platform::Platform* p, const View* view, DrawList* list = nullptr)
+      : platform_(p), view_(view), list_(list) {}
   platform::Platform* GetPlatform() const { return platform_; }
   const View& GetView() const { return *view_; }
+  void Draw(const platform::SpriteDraw& d);
+  void Draw(const platform::TextDraw& d);
+  void Draw(const platform::RectDraw& d);
+  void SetClip(float x, float y, float w, float h);
   float alpha = 1.f;
   // The clip rectangle in force (pixels); width <= 0 means none.
   float clipX = 0, clipY = 0, clipW = 0, clipH = 0;
@@ -36,6 +46,7 @@ class DrawContext {
  private:
   platform::Platform* platform_;
   const View* view_;
+  DrawList* list_;
 };
 
 // Base of drawn components: a colour and whether it catches pointers.

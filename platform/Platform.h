@@ -41,10 +41,12 @@ struct InputEvent {
 
 struct RGBA {
   float r = 1, g = 1, b = 1, a = 1;
+  bool operator==(const RGBA&) const = default;
 };
 
 struct Point {
   float x = 0, y = 0;
+  bool operator==(const Point&) const = default;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -57,6 +59,7 @@ struct SpriteDraw {
   RGBA color;
   // Pixel size the sprite should be rasterised at to stay sharp.
   int pixelWidth = 0, pixelHeight = 0;
+  bool operator==(const SpriteDraw&) const = default;
 };
 
 struct TextDraw {
@@ -71,11 +74,13 @@ struct TextDraw {
   Point center;
   float boxWidth = 0, boxHeight = 0;
   float rotationDeg = 0;
+  bool operator==(const TextDraw&) const = default;
 };
 
 struct RectDraw {
   Point corners[4];
   RGBA color;
+  bool operator==(const RectDraw&) const = default;
 };
 
 // Size in pixels of a line of text, for layout decisions of the game.
@@ -103,6 +108,21 @@ struct HttpResponse {
   int status = 0;  // 0 when the request never reached a server
   std::string body;
   std::string error;
+};
+
+// --------------------------------------------------------------- frames ---
+
+// What the game needs after a frame, so that a backend need not run or draw
+// frames that would show nothing new. The headless backend ignores it and
+// runs every frame.
+struct FramePacing {
+  // Something moves: the next frame follows at the display's rate.
+  bool continuous = true;
+  // Otherwise the next frame is due at this time (RealTimeSeconds), or as
+  // soon as an event arrives. A backend that can block (the desktop) waits
+  // for events until then; one that is called back every display frame
+  // (a browser) runs no frame before it unless an event came.
+  double wakeAt = 0;
 };
 
 // --------------------------------------------------------------- screen ---
@@ -134,14 +154,22 @@ class Platform {
   virtual int64_t UtcClockTicks() const { return LocalClockTicks(); }
   // Ends the frame: presents what was drawn, waits for vsync on the desktop.
   virtual void FinishFrame() = 0;
+  // Tells the backend, before FinishFrame, when the game needs its next
+  // frame. The desktop waits for the next event up to then instead of
+  // pacing to the display.
+  virtual void SetFramePacing(const FramePacing& /*pacing*/) {}
   virtual void SetTargetFrameRate(int fps) = 0;
   virtual void SetMultiTouch(bool enabled) = 0;
 
   // ---- drawing (coordinates in window pixels)
   virtual ScreenMetrics Screen() const = 0;
   // Whether this frame's draw calls are executed (headless skips drawing
-  // unless a screenshot is wanted).
+  // unless a screenshot is wanted; the desktop while it is minimised).
   virtual bool WantsDrawing() const = 0;
+  // Whether the picture of the last frame drawn is still held and shown
+  // when a frame draws nothing, so that a frame which would draw exactly the
+  // same may be left out.
+  virtual bool KeepsLastFrame() const { return false; }
   virtual void RegisterSprite(const std::string& name, const std::string& svgText) = 0;
   virtual void BeginDraw(const RGBA& clear) = 0;
   virtual void DrawSprite(const SpriteDraw& d) = 0;
@@ -179,6 +207,10 @@ class Platform {
   // Writes to a temporary file, flushes it to the disk and renames it over
   // `path`, so a crash leaves either the old or the new file, never a torn one.
   virtual bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) = 0;
+  // While on, WriteFileAtomic returns as soon as the new file is in place and
+  // its flush to the disk finishes behind, past the app's exit if need be: a
+  // closing app does not wait for a busy disk.
+  virtual void SetFlushBehind(bool /*on*/) {}
   virtual bool AppendFile(const std::string& path, const std::string& data) = 0;
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   virtual bool FileExists(const std::string& path) const = 0;
@@ -189,6 +221,8 @@ class Platform {
   virtual int RemoveStaleTemporaries(const std::string& /*path*/) { return 0; }
 
   // ---- outside world
+  // One line on the terminal; levels 0 information, 1 warning, 2 error.
+  // Information is shown only when the options ask for verbose output.
   virtual void WriteConsole(int level, const std::string& line) = 0;
   virtual HttpResponse HttpRequest(const std::string& method, const std::string& url, const std::string& body,
                                    const std::vector<std::pair<std::string, std::string>>& headers) = 0;
@@ -210,6 +244,14 @@ struct PlatformOptions {
   bool deterministicClock = false;  // headless with --seed: wall clock from a fixed epoch
   bool drawEveryFrame = false;      // headless: render every frame (for screenshots)
   int windowWidth = 540, windowHeight = 960;
+  // Desktop: reopen at the size and place the player left the window (kept
+  // in the data folder) rather than at windowWidth x windowHeight.
+  bool rememberWindow = false;
+  // The console shows information lines too, not only warnings and errors.
+  bool verbose = false;
+  // Where the backend's own messages go (levels as in WriteConsole), so they
+  // reach the game's log; without it they go to the console.
+  std::function<void(int level, const std::string& line)> log;
 };
 
 // Backends. Both exist in every desktop build so one binary serves both modes.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test (clang
 # builds the fuzz targets), when some are missing. As root it runs apt-get;
-# otherwise it prints the exact line to run and stops.
+# otherwise it prints the exact line to run and stops. `setup.sh measure`
+# adds what scripts/measure-desktop.sh needs: a virtual display, a window
+# manager and tools to drive the window.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +14,9 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
 )
+if [ "${1:-}" = measure ]; then
+  PACKAGES+=(xvfb xauth openbox xdotool wmctrl)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

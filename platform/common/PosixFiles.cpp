@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/common/PosixSystem.h"
+
 #ifndef CINDRAL_ASSET_DIR
 #define CINDRAL_ASSET_DIR "assets"
 #endif
@@ -179,6 +181,53 @@ int RemoveStaleTemporaries(const std::string& path) {
   int removed = 0;
   for (const std::string& file : stale) removed += ::unlink(file.c_str()) == 0 ? 1 : 0;
   return removed;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& data, std::string* error) {
+  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail(error, "cannot create " + tmp, errno);
+  auto abandon = [&](const std::string& what, bool closeFd) {
+    const int err = errno;
+    if (closeFd) ::close(fd);
+    ::unlink(tmp.c_str());
+    return Fail(error, what, err);
+  };
+  if (!WriteAll(fd, data)) return abandon("cannot write " + tmp, true);
+  if (::close(fd) != 0) return abandon("cannot close " + tmp, false);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon("cannot rename " + tmp + " to " + path, false);
+  return true;
+}
+
+bool WriteFileFlushBehind(const std::string& path, const std::string& data, std::string* error) {
+  if (!ReplaceFile(path, data, error)) return false;
+  const std::string dir = ParentDir(path);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The child of a process with threads: only calls that are safe there.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+      ::fsync(dirFd);
+      ::close(dirFd);
+    }
+    ::_exit(0);
+  }
+  if (pid > 0) {
+    KeepChild(pid);
+    return true;
+  }
+  // No child to be had: flush here.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return true;
 }
 
 bool AppendToFile(const std::string& path, const std::string& data) {

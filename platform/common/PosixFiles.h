@@ -26,6 +26,17 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
 // no longer running left behind (a kill in the middle of a write); those of
 // this process and of live ones stay. Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& path);
+// Writes `path.tmp-<pid>` and renames it over `path` without waiting for the
+// disk: other programs see the old or the new file, but a power cut right
+// after may lose the new one. For small state that is cheap to lose.
+bool ReplaceFile(const std::string& path, const std::string& data, std::string* error);
+// Like WriteFileAtomic, but returns once the new file is in place: the flush
+// of the file and its folder to the disk goes on in a child process, which
+// may outlive us. For an app that is closing and need not wait for a busy
+// disk. Linux's usual file systems (ext4, XFS, btrfs) flush a file renamed
+// over another before the rename itself, so a crash still leaves the old or
+// the new file.
+bool WriteFileFlushBehind(const std::string& path, const std::string& data, std::string* error);
 bool AppendToFile(const std::string& path, const std::string& data);
 bool RenamePath(const std::string& from, const std::string& to);
 bool PathExists(const std::string& path);

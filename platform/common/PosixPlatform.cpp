@@ -28,6 +28,7 @@ std::optional<std::string> PosixPlatform::ReadFile(const std::string& path) cons
 }
 
 bool PosixPlatform::WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
+  if (flushBehind_) return posix::WriteFileFlushBehind(path, data, error);
   return posix::WriteFileAtomic(path, data, error);
 }
 
@@ -52,7 +53,15 @@ int PosixPlatform::RemoveStaleTemporaries(const std::string& path) {
 }
 
 void PosixPlatform::WriteConsole(int level, const std::string& line) {
+  if (level < 1 && !options_.verbose) return;
   posix::WriteConsoleLine(level, line);
+}
+
+void PosixPlatform::LogLine(int level, const std::string& line) {
+  if (options_.log)
+    options_.log(level, line);
+  else
+    WriteConsole(level, line);
 }
 
 HttpResponse PosixPlatform::HttpRequest(const std::string&, const std::string&, const std::string&,
@@ -65,10 +74,10 @@ HttpResponse PosixPlatform::HttpRequest(const std::string&, const std::string&, 
 
 bool PosixPlatform::OpenUrl(const std::string& url) {
   if (!posix::IsOpenableUrl(url)) {
-    WriteConsole(1, "not opening \"" + url + "\": only http, https and mailto addresses are opened");
+    LogLine(1, "not opening \"" + url + "\": only http, https and mailto addresses are opened");
     return false;
   }
-  WriteConsole(0, "open URL: " + url);
+  LogLine(0, "open URL: " + url);
   return LaunchUrl(url);
 }
 

@@ -3,6 +3,7 @@
 // request. Each backend adds its window (or none), drawing, sound and clock.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "platform/Platform.h"
@@ -18,6 +19,7 @@ class PosixPlatform : public Platform {
   std::string AssetDir() const override { return assetDir_; }
   std::optional<std::string> ReadFile(const std::string& path) const override;
   bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) override;
+  void SetFlushBehind(bool on) override { flushBehind_ = on; }
   bool AppendFile(const std::string& path, const std::string& data) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool FileExists(const std::string& path) const override;
@@ -44,6 +46,9 @@ class PosixPlatform : public Platform {
  protected:
   // Creates the data folder; false with a reason when it cannot.
   bool PrepareDataDir(std::string* error);
+  // The backend's own messages: to the game's log when the options name
+  // one, else to the console.
+  void LogLine(int level, const std::string& line);
   // Hands a checked address to the system; the headless backend only logs.
   virtual bool LaunchUrl(const std::string& /*url*/) { return true; }
 
@@ -55,6 +60,7 @@ class PosixPlatform : public Platform {
   std::string clipboard_;
   int lastVibrationMs_ = 0;
   bool quitRequested_ = false;
+  std::atomic<bool> flushBehind_{false};  // read by the store's writer thread
 };
 
 }  // namespace platform

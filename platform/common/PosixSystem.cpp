@@ -130,6 +130,11 @@ bool SpawnDetached(const std::vector<std::string>& argv, std::string* error) {
   return true;
 }
 
+void KeepChild(int pid) {
+  std::lock_guard<std::mutex> lock(ChildMutex());
+  Children().push_back(static_cast<pid_t>(pid));
+}
+
 void ReapChildren() {
   std::lock_guard<std::mutex> lock(ChildMutex());
   auto& pids = Children();

@@ -38,5 +38,7 @@ bool IsOpenableUrl(const std::string& url);
 bool SpawnDetached(const std::vector<std::string>& argv, std::string* error);
 // Collects children that have exited, without waiting.
 void ReapChildren();
+// Hands a child made with fork to ReapChildren.
+void KeepChild(int pid);
 
 }  // namespace platform::posix

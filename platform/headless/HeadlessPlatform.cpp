@@ -49,7 +49,7 @@ bool HeadlessPlatform::Init(std::string* error) {
     return false;
   }
   canvas_ = std::make_unique<sdl::Canvas>(renderer_, false,
-                                          [this](int level, const std::string& line) { WriteConsole(level, line); });
+                                          [this](int level, const std::string& line) { LogLine(level, line); });
   return true;
 }
 

@@ -1,7 +1,11 @@
 #include "platform/sdl/SdlAudio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace platform::sdl {
@@ -16,18 +20,75 @@ int MixVolume(float v) {
 }
 }  // namespace
 
+// The sound libraries print their own complaints (ALSA's eight lines about a
+// missing card, a sound server that is not running) straight to the
+// terminal. While the drivers are tried, the process's error output goes
+// nowhere; what failed is logged by us instead.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 Audio::Audio(Logger log) : log_(std::move(log)) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (log_) log_(1, std::string("no sound: ") + SDL_GetError());
-    return;
+  // A driver named in SDL_AUDIODRIVER is the only one tried; otherwise each
+  // driver SDL offers for a real device, in SDL's order, until one opens
+  // (SDL alone stops at the first driver that loads, even when it finds no
+  // device).
+  std::vector<std::string> drivers;
+  const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
+  if (chosen && *chosen) {
+    drivers.emplace_back(chosen);
+  } else {
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+      const std::string name = SDL_GetAudioDriver(i);
+      if (name != "dummy" && name != "disk") drivers.push_back(name);
+    }
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  std::vector<std::string> failures;
+  {
+    QuietStderr quiet;
+    for (const std::string& name : drivers) {
+      if (!chosen || !*chosen) SDL_SetHint(SDL_HINT_AUDIODRIVER, name.c_str());
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failures.push_back(name + ": " + SDL_GetError());
+        continue;
+      }
+      if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
+        open_ = true;
+        driver_ = name;
+        break;
+      }
+      failures.push_back(name + ": " + Mix_GetError());
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (!chosen || !*chosen) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+  if (!open_) {
     // Machines without a sound card: the game goes on silently.
-    if (log_) log_(1, std::string("no sound: the audio device cannot open: ") + Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (log_) {
+      for (const std::string& why : failures) log_(0, "sound driver " + why);
+      log_(1, "no sound device, playing silently");
+    }
     return;
   }
-  open_ = true;
+  if (log_) log_(0, "sound through the " + driver_ + " driver");
   Mix_QuerySpec(&frequency_, &format_, &channels_);
   const int count = Mix_AllocateChannels(kStartChannels);
   channelVoice_.assign(static_cast<size_t>(std::max(count, 0)), 0);

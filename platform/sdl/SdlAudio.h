@@ -25,6 +25,8 @@ class Audio {
   Audio& operator=(const Audio&) = delete;
 
   bool Available() const { return open_; }
+  // The SDL driver that opened the device ("" when silent).
+  const std::string& Driver() const { return driver_; }
   void RegisterClip(const SoundClipData& clip);
   VoiceId Play(const std::string& name, float volume, bool loop);
   void Stop(VoiceId id);
@@ -44,6 +46,7 @@ class Audio {
 
   Logger log_;
   bool open_ = false;
+  std::string driver_;
   int frequency_ = 44100;
   Uint16 format_ = AUDIO_S16SYS;
   int channels_ = 2;

@@ -200,6 +200,20 @@ void Canvas::BeginDraw(const RGBA& clear) {
   SDL_RenderClear(renderer_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   drawn_ = true;
+  frameDrawn_ = true;
+  frameHeld_ = frame_ && useFrameTexture_;
+}
+
+bool Canvas::TakeFrameDrawn() {
+  const bool drawn = frameDrawn_;
+  frameDrawn_ = false;
+  return drawn;
+}
+
+bool Canvas::HoldsFrame() const {
+  if (!frameHeld_) return false;
+  int w = 0, h = 0;
+  return OutputSize(&w, &h) && w == frameW_ && h == frameH_;
 }
 
 SDL_Surface* Canvas::SpriteSurface(const std::string& name, int w, int h) {

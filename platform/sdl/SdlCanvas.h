@@ -38,8 +38,16 @@ class Canvas {
   void DrawText(const TextDraw& d);
   void SetClip(float x, float y, float w, float h);
   TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold);
-  // Shows the frame (desktop).
+  // Shows the frame (desktop); again the last one when nothing was drawn
+  // since.
   void Present();
+  // Whether BeginDraw ran since the last call.
+  bool TakeFrameDrawn();
+  // Whether the last frame is still held in the frame texture at the
+  // window's size, so that it can be shown again without drawing it.
+  bool HoldsFrame() const;
+  // The frame texture's pixels were lost (the renderer reset its targets).
+  void ForgetFrame() { frameHeld_ = false; }
   bool SaveScreenshot(const std::string& path, std::string* error);
   bool DrewAnything() const { return drawn_; }
 
@@ -89,6 +97,8 @@ class Canvas {
   SDL_Texture* frame_ = nullptr;
   int frameW_ = 0, frameH_ = 0;
   bool drawn_ = false;
+  bool frameDrawn_ = false;                               // since the last TakeFrameDrawn
+  bool frameHeld_ = false;                                // the frame texture holds a whole frame
   std::unordered_map<std::string, std::string> sprites_;  // name -> SVG text
   std::set<std::string> warned_;
   LruCache<SpriteKey, Texture, SpriteKeyHash> spriteTextures_;

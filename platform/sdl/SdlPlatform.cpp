@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
 
+#include "platform/common/PosixFiles.h"
 #include "platform/common/PosixSystem.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlCanvas.h"
@@ -29,6 +33,29 @@ InputEvent Pointer(PointerSource source, PointerPhase phase, int64_t finger, flo
   return e;
 }
 
+// A window place kept from an earlier run, if it is whole and still lies on
+// one of the displays (a monitor may have gone since).
+std::optional<std::pair<SDL_Rect, bool>> ReadPlace(const std::string& text) {
+  const auto j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  for (const char* key : {"x", "y", "width", "height"})
+    if (!j.contains(key) || !j[key].is_number_integer()) return std::nullopt;
+  SDL_Rect r{j["x"].get<int>(), j["y"].get<int>(), j["width"].get<int>(), j["height"].get<int>()};
+  if (r.w <= 0 || r.h <= 0 || r.w > 16384 || r.h > 16384) return std::nullopt;
+  r.w = std::max(r.w, kMinWindowWidth);
+  r.h = std::max(r.h, kMinWindowHeight);
+  const bool maximized = j.value("maximized", false);
+  // Enough of the window on a display to grab it again.
+  constexpr int kGrip = 96;
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect usable{}, overlap{};
+    if (SDL_GetDisplayUsableBounds(d, &usable) != 0) continue;
+    if (SDL_IntersectRect(&r, &usable, &overlap) && overlap.w >= kGrip && overlap.h >= kGrip)
+      return std::make_pair(r, maximized);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(const PlatformOptions& options) : PosixPlatform(options) {}
@@ -36,6 +63,7 @@ SdlPlatform::SdlPlatform(const PlatformOptions& options) : PosixPlatform(options
 SdlPlatform::~SdlPlatform() {
   // Textures and fonts first, then the renderer and the window, then the
   // sound device, and SDL_ttf, SDL_image and SDL last (SdlLibraries).
+  SaveWindowPlace();
   canvas_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -52,36 +80,64 @@ bool SdlPlatform::Init(std::string* error) {
   libraries_ = SdlLibraries::Acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error);
   if (!libraries_) return false;
 
-  // Portrait at the asked size, shrunk as a whole to fit a smaller desktop.
-  int w = options_.windowWidth > 0 ? options_.windowWidth : 540;
-  int h = options_.windowHeight > 0 ? options_.windowHeight : 960;
+  // Where the player left the window, else portrait at the asked size in the
+  // middle of the first display; never below the readable minimum, and shrunk
+  // as a whole to fit a smaller desktop.
+  int w = std::max(options_.windowWidth > 0 ? options_.windowWidth : 540, kMinWindowWidth);
+  int h = std::max(options_.windowHeight > 0 ? options_.windowHeight : 960, kMinWindowHeight);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  int display = 0;
+  if (options_.rememberWindow)
+    if (auto text = ReadFile(DataDir() + "/" + kWindowFile))
+      if (auto saved = ReadPlace(*text)) {
+        const SDL_Rect& r = saved->first;
+        x = r.x;
+        y = r.y;
+        w = r.w;
+        h = r.h;
+        if (saved->second) flags |= SDL_WINDOW_MAXIMIZED;
+        const SDL_Point corner{r.x, r.y};
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+          SDL_Rect bounds{};
+          if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) display = d;
+        }
+      }
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 && (w > usable.w || h > usable.h)) {
+  const bool knowsDesktop = SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  if (knowsDesktop && (w > usable.w || h > usable.h)) {
     const double scale = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
     w = std::max(1, static_cast<int>(w * scale));
     h = std::max(1, static_cast<int>(h * scale));
   }
-  window_ = SDL_CreateWindow("Cindral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow("Cindral", x, y, w, h, flags);
   if (!window_) {
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) {
-    WriteConsole(1, std::string("no accelerated renderer (") + SDL_GetError() + "): drawing in software");
+    LogLine(1, std::string("no accelerated renderer (") + SDL_GetError() + "): drawing in software");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!renderer_) {
     if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
     return false;
   }
+  // After the renderer, which may make the window anew for OpenGL and so
+  // drop its size hints. A desktop smaller than the minimum still gets a
+  // window that fits it.
+  SDL_SetWindowMinimumSize(window_, knowsDesktop ? std::min(kMinWindowWidth, usable.w) : kMinWindowWidth,
+                           knowsDesktop ? std::min(kMinWindowHeight, usable.h) : kMinWindowHeight);
+  NoteWindowPlace();
+
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   const bool targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
 
-  auto log = [this](int level, const std::string& line) { WriteConsole(level, line); };
+  auto log = [this](int level, const std::string& line) { LogLine(level, line); };
   canvas_ = std::make_unique<Canvas>(renderer_, targets, log);
   audio_ = std::make_unique<Audio>(log);
 
@@ -95,6 +151,37 @@ void SdlPlatform::UpdateDpi() {
   float ddpi = 0;
   const int display = SDL_GetWindowDisplayIndex(window_);
   dpi_ = display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 ? ddpi : 0;
+}
+
+void SdlPlatform::NoteWindowPlace() {
+  if (!window_) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN)) return;
+  place_.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+  // A maximised window keeps the size and place it will go back to.
+  if (place_.maximized && place_.w > 0) return;
+  SDL_GetWindowPosition(window_, &place_.x, &place_.y);
+  SDL_GetWindowSize(window_, &place_.w, &place_.h);
+  // A window manager puts the frame, not the inside, where a new window asks
+  // to be: keep the frame's corner, or the window creeps by its title bar
+  // every run.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+    place_.x -= left;
+    place_.y -= top;
+  }
+}
+
+void SdlPlatform::SaveWindowPlace() {
+  if (!window_ || !options_.rememberWindow || place_.w <= 0) return;
+  NoteWindowPlace();
+  const nlohmann::json j = {
+      {"x", place_.x}, {"y", place_.y}, {"width", place_.w}, {"height", place_.h}, {"maximized", place_.maximized}};
+  // Cheap to lose, so the close does not wait for the disk. The game's log
+  // has closed by now: a failure goes to the console.
+  std::string why;
+  if (!posix::ReplaceFile(DataDir() + "/" + kWindowFile, j.dump() + "\n", &why))
+    WriteConsole(1, "could not keep the window's size and place: " + why);
 }
 
 void SdlPlatform::GoBackground(std::vector<InputEvent>& out) {
@@ -145,7 +232,14 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           UpdateDpi();
+          NoteWindowPlace();
           out.push_back(Simple(Kind::Resized));
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          NoteWindowPlace();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          repaint_ = true;
           break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           UpdateDpi();
@@ -153,6 +247,10 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         default:
           break;
       }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      canvas_->ForgetFrame();
       break;
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
@@ -227,18 +325,44 @@ int64_t SdlPlatform::UtcClockTicks() const {
   return posix::UtcNowTicks();
 }
 
+bool SdlPlatform::KeepsLastFrame() const {
+  return canvas_ && canvas_->HoldsFrame();
+}
+
 void SdlPlatform::FinishFrame() {
-  canvas_->Present();
-  if (targetFps_ > 0) {
-    // Vsync paces most frames; the cap covers no vsync and screens faster
-    // than the target.
-    const double target = 1.0 / targetFps_;
-    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameEndCounter_) / counterFrequency_;
-    const double early = target - elapsed;
-    if (early > 0 && (!vsync_ || early > 0.002)) SDL_Delay(static_cast<Uint32>(early * 1000.0));
+  // A frame that drew nothing leaves the last picture on the screen; one the
+  // window lost (uncovered, restored) is shown again from the frame texture.
+  const bool drawn = canvas_->TakeFrameDrawn();
+  const bool presented = drawn || repaint_;
+  if (presented) canvas_->Present();
+  repaint_ = false;
+  const FramePacing pacing = pacing_;
+  pacing_ = FramePacing{};  // a frame not told otherwise follows at the display's rate
+  if (drawn || pacing.continuous) {
+    if (targetFps_ > 0) {
+      // Vsync paces most presented frames; the cap covers no vsync, screens
+      // faster than the target and frames that present nothing.
+      const double target = 1.0 / targetFps_;
+      const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameEndCounter_) / counterFrequency_;
+      const double early = target - elapsed;
+      if (early > 0 && (!(vsync_ && presented) || early > 0.002)) SDL_Delay(static_cast<Uint32>(early * 1000.0));
+    }
+  } else {
+    WaitForEvent(pacing.wakeAt);
   }
   frameEndCounter_ = SDL_GetPerformanceCounter();
   posix::ReapChildren();
+}
+
+void SdlPlatform::WaitForEvent(double until) {
+  // SDL_WaitEventTimeout with no event only looks: the event stays queued
+  // for the next frame's PollEvents.
+  while (injected_.empty()) {
+    const double left = until - RealTimeSeconds();
+    if (left <= 0) return;
+    const int ms = static_cast<int>(std::ceil(std::min(left, 1.0) * 1000.0));
+    if (SDL_WaitEventTimeout(nullptr, ms) == 1) return;
+  }
 }
 
 ScreenMetrics SdlPlatform::Screen() const {
@@ -312,7 +436,7 @@ std::string SdlPlatform::Clipboard() const {
 bool SdlPlatform::LaunchUrl(const std::string& url) {
   std::string why;
   if (posix::SpawnDetached({"xdg-open", url}, &why)) return true;
-  WriteConsole(1, "cannot open the address: " + why);
+  LogLine(1, "cannot open the address: " + why);
   return false;
 }
 

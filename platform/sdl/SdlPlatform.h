@@ -1,6 +1,8 @@
-// The desktop backend on SDL2: a resizable portrait window, mouse and touch
+// The desktop backend on SDL2: a resizable portrait window that keeps a
+// readable minimum size and reopens where the player left it, mouse and touch
 // input as neutral events, drawing through the shared canvas, sound through
-// SDL_mixer (silent when no device opens), vsync plus a frame-rate cap.
+// SDL_mixer (silent when no device opens), vsync plus a frame-rate cap while
+// something moves and a wait for the next event while nothing does.
 #pragma once
 
 #include <SDL.h>
@@ -31,11 +33,14 @@ class SdlPlatform final : public PosixPlatform {
   int64_t LocalClockTicks() const override;
   int64_t UtcClockTicks() const override;
   void FinishFrame() override;
+  void SetFramePacing(const FramePacing& pacing) override { pacing_ = pacing; }
   void SetTargetFrameRate(int fps) override { targetFps_ = fps; }
   void SetMultiTouch(bool enabled) override { multiTouch_ = enabled; }
 
   ScreenMetrics Screen() const override;
-  bool WantsDrawing() const override { return true; }
+  // Nothing is drawn while the window is minimised or hidden.
+  bool WantsDrawing() const override { return !background_; }
+  bool KeepsLastFrame() const override;
   void RegisterSprite(const std::string& name, const std::string& svgText) override;
   void BeginDraw(const RGBA& clear) override;
   void DrawSprite(const SpriteDraw& d) override;
@@ -65,6 +70,11 @@ class SdlPlatform final : public PosixPlatform {
   void GoBackground(std::vector<InputEvent>& out);
   void GoForeground(std::vector<InputEvent>& out);
   void UpdateDpi();
+  // Blocks until an event arrives or the clock reaches `until`.
+  void WaitForEvent(double until);
+  // Where the window was when it was last neither minimised nor maximised.
+  void NoteWindowPlace();
+  void SaveWindowPlace();
 
   std::unique_ptr<SdlLibraries> libraries_;
   SDL_Window* window_ = nullptr;
@@ -82,6 +92,19 @@ class SdlPlatform final : public PosixPlatform {
   bool background_ = false;
   bool quitSent_ = false;
   float dpi_ = 0;
+  FramePacing pacing_;
+  bool repaint_ = false;  // the window lost its picture: show the last frame again
+  struct Place {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool maximized = false;
+  } place_;
 };
+
+// The smallest window, in window units: a 9:16 portrait in which the game's
+// smallest labels stay readable.
+constexpr int kMinWindowWidth = 360;
+constexpr int kMinWindowHeight = 640;
+// The file of the data folder that keeps the window's size and place.
+constexpr const char* kWindowFile = "window.json";
 
 }  // namespace platform::sdl

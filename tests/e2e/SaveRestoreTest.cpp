@@ -40,7 +40,9 @@ TEST(SaveRestore, ClosingAndStartingAgainGivesTheSameBoardAndScore) {
   EXPECT_EQ(second["board"]["levels"], first["board"]["levels"]);
   EXPECT_EQ(second["score"]["now"], first["score"]["now"]);
   EXPECT_GT(second["score"]["now"].get<int>(), 0);
-  EXPECT_NE(r2.output.find("Loading saved game state"), std::string::npos) << r2.output;
+  // An information line: in the log file, not on the terminal.
+  const std::string log = ReadAll(dir / "data/cindral.log");
+  EXPECT_NE(log.find("Loading saved game state"), std::string::npos) << log;
 }
 
 TEST(SaveRestore, GoingToTheBackgroundSnapshotsTheGameIntoTheRecord) {

@@ -95,6 +95,27 @@ TEST_F(RuntimeTest, ClosePausesThenHidesAndDestroysThenSaves) {
   }
 }
 
+TEST_F(RuntimeTest, TheLastSavesDoNotWaitForTheDisk) {
+  // A platform that notes when it is told to flush behind.
+  struct Noting : FakePlatform {
+    Log* log = nullptr;
+    void SetFlushBehind(bool on) override { log->push_back(on ? "flush behind" : "flush first"); }
+  } noting;
+  noting.log = &log;
+  noting.onWrite = [this](const std::string&) { log.push_back("saved"); };
+  Prefs().Open(&noting, noting.Dir() / "prefs.json");
+  {
+    Runtime closing(&noting);
+    closing.GetScene().CreateObject("o")->AddComponent<Recorder>(&log, "o");
+    ASSERT_TRUE(closing.RunFrame());
+    Prefs().SetInt("k", 1);
+    Take();
+    closing.Close();
+  }
+  EXPECT_EQ(Take(), (Log{"flush behind", "o.paused", "o.hidden", "o.destroyed", "saved"}));
+  Prefs().Open(&platform, PrefsPath());
+}
+
 TEST_F(RuntimeTest, DestroyingAnOpenRuntimeClosesIt) {
   GetScene().CreateObject("o")->AddComponent<Recorder>(&log, "o");
   Frames(1);

@@ -1,6 +1,10 @@
 // The desktop backend under SDL's dummy video and audio drivers: start and
 // stop, events from SDL turned into neutral events, drawing through the
-// window's frame texture, and sound on and off.
+// window's frame texture, waiting while nothing moves, the window's size and
+// place, and sound on and off.
+#include <functional>
+
+#include "platform/sdl/SdlPlatform.h"
 #include "tests/platform/PlatformTestUtil.h"
 
 using namespace platform_test;
@@ -10,11 +14,13 @@ using Kind = platform::InputEvent::Kind;
 namespace {
 
 // 360 x 640 fits the dummy driver's 1024 x 768 display.
-std::unique_ptr<platform::Platform> MakeDesktop(const TempDir& dir, int width = 360, int height = 640) {
+std::unique_ptr<platform::Platform> MakeDesktop(const TempDir& dir, int width = 360, int height = 640,
+                                                bool rememberWindow = false) {
   platform::PlatformOptions o;
   o.dataDir = dir.Path().string();
   o.windowWidth = width;
   o.windowHeight = height;
+  o.rememberWindow = rememberWindow;
   std::string error;
   auto p = platform::CreateDesktopPlatform(o, &error);
   if (p) {
@@ -73,6 +79,23 @@ SDL_Event Plain(Uint32 type) {
   SDL_Event e{};
   e.type = type;
   return e;
+}
+
+// The backend's window: the newest one SDL knows.
+SDL_Window* TheWindow() {
+  SDL_Window* newest = nullptr;
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) newest = w;
+  return newest;
+}
+
+void Push(SDL_Event e) {
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void Poll(platform::Platform& p) {
+  std::vector<InputEvent> events;
+  p.PollEvents(events);
 }
 
 TEST(Desktop, StartsDrawsAndStopsUnderTheDummyDriver) {
@@ -217,6 +240,131 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
       EXPECT_FLOAT_EQ(g.x, x.x);
       EXPECT_FLOAT_EQ(g.y, x.y);
     }
+  }
+}
+
+TEST(Desktop, NothingIsDrawnWhileMinimisedAndAStillFrameIsKept) {
+  TempDir dir;
+  MAKE_DESKTOP_OR_SKIP(p, dir);
+  EXPECT_FALSE(p->KeepsLastFrame()) << "nothing drawn yet";
+  p->BeginDraw({0, 0, 1, 1});
+  p->FinishFrame();
+  EXPECT_TRUE(p->KeepsLastFrame());
+
+  Push(Window(SDL_WINDOWEVENT_MINIMIZED));
+  Poll(*p);
+  EXPECT_FALSE(p->WantsDrawing());
+  Push(Window(SDL_WINDOWEVENT_RESTORED));
+  Poll(*p);
+  EXPECT_TRUE(p->WantsDrawing());
+  EXPECT_TRUE(p->KeepsLastFrame()) << "the frame texture still holds the picture";
+
+  // Pictures the renderer lost, or one of another size, are drawn anew.
+  Push(Plain(SDL_RENDER_TARGETS_RESET));
+  Poll(*p);
+  EXPECT_FALSE(p->KeepsLastFrame());
+  p->BeginDraw({0, 0, 1, 1});
+  p->FinishFrame();
+  ASSERT_TRUE(p->KeepsLastFrame());
+  SDL_SetWindowSize(TheWindow(), 400, 700);
+  Poll(*p);
+  EXPECT_FALSE(p->KeepsLastFrame());
+}
+
+TEST(Desktop, AnIdleFrameEndsWhenAnEventComes) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::Platform&)> send;
+    Kind expected;
+  };
+  const Case cases[] = {
+      {"from the machine", [](platform::Platform&) { Push(Key(SDLK_ESCAPE)); }, Kind::Back},
+      {"injected",
+       [](platform::Platform& p) {
+         InputEvent e;
+         e.kind = Kind::FocusLost;
+         p.InjectEvent(e);
+       },
+       Kind::FocusLost},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MAKE_DESKTOP_OR_SKIP(p, dir);
+    p->BeginDraw({0, 0, 0, 1});
+    p->FinishFrame();
+    c.send(*p);
+    // Asked to wait an hour: the event ends the wait (a wait that missed it
+    // would run into the test's time limit), and stays queued for the next
+    // frame.
+    p->SetFramePacing({false, p->RealTimeSeconds() + 3600});
+    p->FinishFrame();
+    std::vector<InputEvent> got;
+    p->PollEvents(got);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, c.expected);
+  }
+}
+
+TEST(Desktop, TheWindowKeepsAReadableMinimumSize) {
+  TempDir dir;
+  MAKE_DESKTOP_OR_SKIP(p, dir, 150, 120);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(TheWindow(), &w, &h);
+  EXPECT_EQ(w, platform::sdl::kMinWindowWidth);
+  EXPECT_EQ(h, platform::sdl::kMinWindowHeight);
+  SDL_SetWindowSize(TheWindow(), 150, 120);
+  SDL_GetWindowSize(TheWindow(), &w, &h);
+  EXPECT_EQ(w, platform::sdl::kMinWindowWidth);
+  EXPECT_EQ(h, platform::sdl::kMinWindowHeight);
+}
+
+TEST(Desktop, TheWindowReopensWhereThePlayerLeftIt) {
+  TempDir dir;
+  {
+    MAKE_DESKTOP_OR_SKIP(p, dir, 360, 640, true);
+    SDL_SetWindowPosition(TheWindow(), 40, 30);
+    SDL_SetWindowSize(TheWindow(), 420, 700);
+    Poll(*p);
+  }
+  auto placeOf = [&](bool remember) {
+    auto p = MakeDesktop(dir, 360, 640, remember);
+    EXPECT_TRUE(p);
+    SDL_Rect r{};
+    SDL_GetWindowPosition(TheWindow(), &r.x, &r.y);
+    SDL_GetWindowSize(TheWindow(), &r.w, &r.h);
+    return r;
+  };
+  SDL_Rect r = placeOf(true);
+  EXPECT_EQ(r.x, 40);
+  EXPECT_EQ(r.y, 30);
+  EXPECT_EQ(r.w, 420);
+  EXPECT_EQ(r.h, 700);
+  // An asked size (--size) wins over the kept one.
+  r = placeOf(false);
+  EXPECT_EQ(r.w, 360);
+  EXPECT_EQ(r.h, 640);
+
+  // A kept size below the minimum grows to it, in its place.
+  WriteAll(dir / platform::sdl::kWindowFile, "{\"x\": 40, \"y\": 30, \"width\": 150, \"height\": 120}");
+  r = placeOf(true);
+  EXPECT_EQ(r.x, 40);
+  EXPECT_EQ(r.w, platform::sdl::kMinWindowWidth);
+  EXPECT_EQ(r.h, platform::sdl::kMinWindowHeight);
+
+  // A kept place that cannot be used opens at the asked size, centred.
+  const char* unusable[] = {
+      "{\"x\": 40, \"y\": 30, \"wid",
+      "{\"x\": 5000, \"y\": 4000, \"width\": 420, \"height\": 700}",
+      "{\"x\": 40, \"y\": 30, \"width\": \"wide\", \"height\": 700}",
+  };
+  for (const char* text : unusable) {
+    SCOPED_TRACE(text);
+    WriteAll(dir / platform::sdl::kWindowFile, text);
+    r = placeOf(true);
+    EXPECT_EQ(r.w, 360);
+    EXPECT_EQ(r.h, 640);
+    EXPECT_EQ(r.x, (1024 - 360) / 2);
   }
 }
 

@@ -19,19 +19,35 @@ std::vector<std::string> Listing(const fs::path& dir) {
   return names;
 }
 
+// The ways a whole file is put in place: flushed to the disk first, not
+// flushed (state cheap to lose), and flushed behind by a child process (the
+// last saves of a closing app).
+using Writer = bool (*)(const std::string&, const std::string&, std::string*);
+const struct {
+  const char* name;
+  Writer write;
+} kWriters[] = {
+    {"flushed", platform::posix::WriteFileAtomic},
+    {"not flushed", platform::posix::ReplaceFile},
+    {"flushed behind", platform::posix::WriteFileFlushBehind},
+};
+
 TEST(AtomicWrite, ReplacesTheContentAndLeavesNoTemporaryFile) {
-  TempDir dir;
-  const std::string file = dir / "prefs.json";
-  std::string error;
-  ASSERT_TRUE(platform::posix::WriteFileAtomic(file, "first", &error)) << error;
-  ASSERT_TRUE(platform::posix::WriteFileAtomic(file, "second, longer than the first", &error)) << error;
-  ASSERT_TRUE(platform::posix::WriteFileAtomic(file, "3", &error)) << error;
-  EXPECT_EQ(ReadAll(file), "3");
-  EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"prefs.json"});
-  // Empty content is a valid file, not a failure.
-  ASSERT_TRUE(platform::posix::WriteFileAtomic(file, "", &error)) << error;
-  EXPECT_TRUE(fs::exists(file));
-  EXPECT_EQ(fs::file_size(file), 0u);
+  for (const auto& w : kWriters) {
+    SCOPED_TRACE(w.name);
+    TempDir dir;
+    const std::string file = dir / "prefs.json";
+    std::string error;
+    ASSERT_TRUE(w.write(file, "first", &error)) << error;
+    ASSERT_TRUE(w.write(file, "second, longer than the first", &error)) << error;
+    ASSERT_TRUE(w.write(file, "3", &error)) << error;
+    EXPECT_EQ(ReadAll(file), "3");
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"prefs.json"});
+    // Empty content is a valid file, not a failure.
+    ASSERT_TRUE(w.write(file, "", &error)) << error;
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::file_size(file), 0u);
+  }
 }
 
 TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndCleansUp) {
@@ -65,27 +81,28 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndCleansUp) {
        },
        true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.needsNonRoot && geteuid() == 0) continue;  // root writes anywhere
-    TempDir dir;
-    const std::string target = c.setup(dir);
-    const bool hadFile = fs::is_regular_file(target);
-    const std::string before = hadFile ? ReadAll(target) : "";
-    const auto listingBefore = Listing(dir.Path());
+  for (const auto& w : kWriters)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+      if (c.needsNonRoot && geteuid() == 0) continue;  // root writes anywhere
+      TempDir dir;
+      const std::string target = c.setup(dir);
+      const bool hadFile = fs::is_regular_file(target);
+      const std::string before = hadFile ? ReadAll(target) : "";
+      const auto listingBefore = Listing(dir.Path());
 
-    std::string error;
-    EXPECT_FALSE(platform::posix::WriteFileAtomic(target, "new content", &error));
-    EXPECT_FALSE(error.empty());
-    if (hadFile) {
-      EXPECT_EQ(ReadAll(target), before);
+      std::string error;
+      EXPECT_FALSE(w.write(target, "new content", &error));
+      EXPECT_FALSE(error.empty());
+      if (hadFile) {
+        EXPECT_EQ(ReadAll(target), before);
+      }
+      EXPECT_EQ(Listing(dir.Path()), listingBefore);
+      const fs::path parent = fs::path(target).parent_path();
+      if (fs::is_directory(parent)) {
+        for (const auto& name : Listing(parent)) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+      }
     }
-    EXPECT_EQ(Listing(dir.Path()), listingBefore);
-    const fs::path parent = fs::path(target).parent_path();
-    if (fs::is_directory(parent)) {
-      for (const auto& name : Listing(parent)) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
-    }
-  }
 }
 
 TEST(AtomicWrite, AppendAddsToTheEndAndCreatesTheFile) {

@@ -1,0 +1,26 @@
+#include "engine/DrawList.h"
+
+namespace engine {
+
+void DrawList::Begin(const platform::RGBA& clear) {
+  begun_ = true;
+  clear_ = clear;
+  items_.clear();
+}
+
+void DrawList::Replay(platform::Platform& p) const {
+  if (!begun_) return;
+  p.BeginDraw(clear_);
+  for (const auto& item : items_) {
+    if (const auto* s = std::get_if<platform::SpriteDraw>(&item))
+      p.DrawSprite(*s);
+    else if (const auto* t = std::get_if<platform::TextDraw>(&item))
+      p.DrawText(*t);
+    else if (const auto* r = std::get_if<platform::RectDraw>(&item))
+      p.DrawRect(*r);
+    else if (const auto* c = std::get_if<ClipRect>(&item))
+      p.SetClip(c->x, c->y, c->w, c->h);
+  }
+}
+
+}  // namespace engine

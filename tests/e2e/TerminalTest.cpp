@@ -1,0 +1,82 @@
+// What the program says and keeps: the terminal shows warnings and errors
+// (everything with --verbose), the log file keeps every line of this run and
+// of the one before, and a machine without a sound card hears about it once.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/E2eUtil.h"
+
+using namespace e2e;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(Terminal, ShowsWarningsAndErrorsUnlessVerboseAndTheFileKeepsEverything) {
+  TempDir dir;
+  const std::string run = "--headless --frames 30 --data-dir " + dir / "data";
+  // A warning of our own: a damaged store is set aside.
+  fs::create_directories(dir / "data");
+  WriteAll(dir / "data/prefs.json", "{damaged");
+  auto quiet = RunGame(run, dir);
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+  EXPECT_EQ(Count(quiet.output, "[info]"), 0u) << quiet.output;
+  EXPECT_NE(quiet.output.find("[warn] The preference store"), std::string::npos) << quiet.output;
+  const std::string log = ReadAll(dir / "data/cindral.log");
+  EXPECT_NE(log.find("info: Cindral starting on the headless backend"), std::string::npos) << log;
+  EXPECT_NE(log.find("warning: The preference store"), std::string::npos) << log;
+
+  auto verbose = RunGame(run + " --verbose", dir);
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("[info] Cindral starting on the headless backend"), std::string::npos)
+      << verbose.output;
+}
+
+TEST(Terminal, TheLogFileKeepsThisRunAndTheOneBefore) {
+  TempDir dir;
+  const std::string run = "--headless --frames 5 --data-dir " + dir / "data";
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(RunGame(run, dir).exitCode, 0);
+  const std::string starting = "Cindral starting";
+  EXPECT_EQ(Count(ReadAll(dir / "data/cindral.log"), starting), 1u);
+  EXPECT_EQ(Count(ReadAll(dir / "data/cindral.log.1"), starting), 1u);
+  EXPECT_FALSE(fs::exists(dir / "data/cindral.log.2"));
+}
+
+TEST(Terminal, WithoutASoundCardTheDriversAreTriedQuietly) {
+  TempDir dir;
+  // The desktop backend on SDL's dummy display with the machine's own sound
+  // drivers. What those libraries leak is theirs, not ours.
+  const std::string cmd = "env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \"" +
+                          std::string(CINDRAL_BINARY) + "\" --frames 5 --size 360x640 --data-dir " + dir / "data" +
+                          " >\"" + dir / "out.txt" + "\" 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadAll(dir / "out.txt");
+  const std::string out = ReadAll(dir / "out.txt");
+  if (ReadAll(dir / "data/cindral.log").find("info: sound through the") != std::string::npos)
+    GTEST_SKIP() << "this machine has a sound device";
+  int soundLines = 0;
+  for (const std::string& line : Lines(out)) {
+    // Only our own lines: none of the sound libraries' noise.
+    EXPECT_TRUE(line.rfind("[warn] ", 0) == 0 || line.rfind("[error] ", 0) == 0) << line;
+    if (line.find("sound") != std::string::npos) {
+      ++soundLines;
+      EXPECT_EQ(line, "[warn] no sound device, playing silently");
+    }
+  }
+  EXPECT_EQ(soundLines, 1) << out;
+}
+
+}  // namespace
