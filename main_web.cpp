@@ -28,7 +28,7 @@
 
 extern "C" {
 // WebLibrary.js: after every frame, for the page's waiters.
-void cw_after_frame(double frame, double linesRun, int pictureComplete);
+void cw_after_frame(double frame, double linesRun, int pictureComplete, int moving);
 void cw_closed();
 }
 
@@ -71,7 +71,7 @@ void RunOneFrame() {
   g.workMs += ms;
   if (ms > g.worstMs) g.worstMs = ms;
   cw_after_frame(static_cast<double>(g.frames), static_cast<double>(g.automation->LinesRun()),
-                 g.platform->KeepsLastFrame() ? 1 : 0);
+                 g.platform->KeepsLastFrame() ? 1 : 0, g.runtime->Pacing().continuous ? 1 : 0);
   if (!alive) Shutdown();
 }
 
@@ -183,13 +183,14 @@ CINDRAL_EXPORT void cindral_web_frame_now() {
   if (gGame) RunOneFrame();
 }
 
-// Frames run and the time they took, as JSON.
+// Frames run and the time they took, and how many sounds started, as JSON.
 CINDRAL_EXPORT const char* cindral_web_stats() {
   if (!gGame) return Answer("{}");
   const WebGame& g = *gGame;
   const auto& s = g.runtime->Stats();
   return Answer("{\"frames\":" + std::to_string(g.frames) + ",\"workMs\":" + std::to_string(g.workMs) +
-                ",\"worstMs\":" + std::to_string(g.worstMs) + ",\"gameMs\":" + std::to_string(s.totalMs) + "}");
+                ",\"worstMs\":" + std::to_string(g.worstMs) + ",\"gameMs\":" + std::to_string(s.totalMs) +
+                ",\"sounds\":" + std::to_string(g.platform->PlayedClips().size()) + "}");
 }
 
 }  // extern "C"

@@ -16,7 +16,9 @@
 //   await cindral.flushed()       everything saved so far is in IndexedDB
 //   cindral.locate(WHAT)          where "cell C R" or a shown object is on the page
 //   await cindral.nextFrame()     the next frame has run (cindral.frames counts them)
-//   cindral.stats()               frames run and their time
+//   await cindral.still()         a frame has run after which nothing moves
+//   cindral.stats()               frames run and their time, the sound's state,
+//                                 the program's memory
 //
 // document.documentElement.dataset.cindral says where the page is:
 // "loading", "loaded", "ready", "closed" or "failed".
@@ -37,6 +39,7 @@
   const earlyLines = [];  // timed lines given before the start
   const lineWaiters = []; // {n, resolve}
   const frameWaiters = [];
+  const stillWaiters = [];
 
   const deferred = () => {
     let resolve, reject;
@@ -151,18 +154,28 @@
     nextFrame() {
       return new Promise((resolve) => frameWaiters.push(resolve));
     },
+    // Settles at the next frame after which nothing moves (no tween, no
+    // animation): the frame loop then waits for input or a timer.
+    still() {
+      return new Promise((resolve) => stillWaiters.push(resolve));
+    },
     get frames() { return frames; },
     stats() {
-      return game && started ? JSON.parse(call('cindral_web_stats')) : {frames: 0};
+      if (!game || !started) return {frames: 0};
+      const s = JSON.parse(call('cindral_web_stats'));
+      s.sound = game.cw.audio ? game.cw.audio.ctx.state : 'none';
+      s.wasmBytes = game.HEAP8.buffer.byteLength;
+      return s;
     },
     get state() { return document.documentElement.dataset.cindral; },
   };
   window.cindral = api;
 
-  const onFrame = (frame, lines, complete) => {
+  const onFrame = (frame, lines, complete, moving) => {
     frames = frame;
     linesRun = lines;
     for (const resolve of frameWaiters.splice(0)) resolve();
+    if (!moving && complete) for (const resolve of stillWaiters.splice(0)) resolve();
     for (let k = lineWaiters.length - 1; k >= 0; k--) {
       if (lineWaiters[k].n <= lines) {
         lineWaiters[k].resolve();
@@ -170,6 +183,7 @@
       }
     }
     if (complete && api.state === 'loaded') {
+      performance.mark('cindral-ready');
       setState('ready');
       ready.resolve();
     }

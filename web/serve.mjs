@@ -1,6 +1,6 @@
 // A small static server for the built page (web/dist): the right types,
-// gzip where it helps (as a real server would send the page), and no
-// caching by the browser, so a rebuild shows at once. It prints the address
+// gzip where it helps (as a real server would send the page), and every
+// file revalidated (ETag), so a rebuild shows at once. It prints the address
 // it listens on as its first line.
 //
 //   node web/serve.mjs DIR [PORT] [HOST]    PORT 0 (the default) picks a free one
@@ -45,7 +45,13 @@ const server = createServer(async (req, res) => {
       return;
     }
     const ext = extname(file);
-    const headers = {'Content-Type': types[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
+    // Revalidated on every use; a file that did not change answers 304.
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    const headers = {'Content-Type': types[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache', 'ETag': etag};
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
     const gzip = compressible.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '');
     if (gzip) {
       headers['Content-Encoding'] = 'gzip';

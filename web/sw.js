@@ -10,8 +10,9 @@ const FILES = @CINDRAL_FILES@;
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Past the browser's HTTP cache, so the files are this build's.
-    await cache.addAll(FILES.map((f) => new Request(f, {cache: 'reload'})));
+    // Checked with the server rather than taken from the browser's HTTP
+    // cache, so the files are this build's (unchanged ones cost a 304).
+    await cache.addAll(FILES.map((f) => new Request(f, {cache: 'no-cache'})));
     await self.skipWaiting();
   })());
 });

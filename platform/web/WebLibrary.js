@@ -751,8 +751,8 @@ mergeInto(LibraryManager.library, {
     return CW.allocString(navigator.language || '');
   },
 
-  cw_after_frame: function(frame, linesRun, complete) {
-    if (Module['onFrame']) Module['onFrame'](frame, linesRun, !!complete);
+  cw_after_frame: function(frame, linesRun, complete, moving) {
+    if (Module['onFrame']) Module['onFrame'](frame, linesRun, !!complete, !!moving);
   },
 
   cw_closed: function() {

@@ -34,13 +34,17 @@ export function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
 }
 
+// Chrome as a phone's: sound starts only after the player's first touch.
+const kArgs = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+               '--autoplay-policy=user-gesture-required'];
+
 export async function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-           '--autoplay-policy=no-user-gesture-required'],
-  });
+  return chromium.launch({executablePath: chromiumPath(), headless: true, args: kArgs});
+}
+
+// A browser with a profile on the disk (not a private window), as a phone's.
+export async function launchProfile(dir) {
+  return chromium.launchPersistentContext(dir, {executablePath: chromiumPath(), headless: true, args: kArgs, ...phone});
 }
 
 // A fresh phone: its own storage, touch, the phone's screen.
@@ -57,4 +61,33 @@ export async function waitForState(page, state) {
                                     document.documentElement.dataset.cindral === 'failed', state);
   const now = await page.evaluate(() => document.documentElement.dataset.cindral);
   if (now !== state) throw new Error('the page says ' + now + ', not ' + state);
+}
+
+// Real touches, as a phone's screen sends them (Chrome's input pipeline,
+// not synthetic DOM events). Each waits for the game's next frame, which
+// takes it.
+export async function toucher(context, page) {
+  const cdp = await context.newCDPSession(page);
+  const send = async (type, points) => {
+    await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+    await page.evaluate(() => cindral.nextFrame());
+  };
+  return {
+    down: (p, id = 1) => send('touchStart', [{x: p.x, y: p.y, id}]),
+    move: (p, id = 1) => send('touchMove', [{x: p.x, y: p.y, id}]),
+    moveMany: (points) => send('touchMove', points),
+    startMany: (points) => send('touchStart', points),
+    up: () => send('touchEnd', []),
+    cdp,
+  };
+}
+
+// Polls the page's dump until `check` (a function source over the dump d)
+// holds; the dump is the game's own state, so this waits on the game.
+export async function waitForDump(page, check) {
+  await page.waitForFunction((src) => {
+    const d = window.cindral.dump();
+    return new Function('d', 'return (' + src + ');')(d);
+  }, check);
+  return page.evaluate(() => window.cindral.dump());
 }
