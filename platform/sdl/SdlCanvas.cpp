@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/RasterSizes.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -116,16 +118,6 @@ void TintSurface(SDL_Surface* surface, uint32_t tint) {
   SDL_UnlockSurface(surface);
 }
 }  // namespace
-
-int SpriteBucket(int pixels) {
-  constexpr int kStep = 16, kMin = 8, kMax = 2048, kExactFrom = 256;
-  if (pixels <= kMin) return kMin;
-  // Large pictures (backgrounds, panels) keep their size while they are
-  // shown: rasterised at exactly that size they are copied without scaling.
-  if (pixels >= kExactFrom) return std::min(pixels, kMax);
-  const int rounded = (pixels + kStep - 1) / kStep * kStep;
-  return std::min(rounded, kMax);
-}
 
 Canvas::Canvas(SDL_Renderer* renderer, bool frameTexture, Logger log)
     : renderer_(renderer),
