@@ -16,6 +16,8 @@ std::string FormatOneDecimal(double v) {
   return buf;
 }
 
+}  // namespace
+
 std::string Grouped(int64_t v) {
   const uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   const std::string digits = std::to_string(mag);
@@ -27,8 +29,6 @@ std::string Grouped(int64_t v) {
   if (v < 0) out.insert(out.begin(), '-');
   return out;
 }
-
-}  // namespace
 
 std::string Short(int64_t n) {
   if (n <= 9999) return std::to_string(n);

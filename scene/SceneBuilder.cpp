@@ -7,7 +7,10 @@
 #include "app/screens/BkgPanelLayout.h"
 #include "app/screens/GameScreenLayout.h"
 #include "app/screens/MenuPanelLayout.h"
+#include "app/screens/PassPanelLayout.h"
 #include "app/screens/PausePanelLayout.h"
+#include "app/screens/RatePanelLayout.h"
+#include "app/screens/RevivePanelLayout.h"
 #include "app/screens/TopPanelLayout.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
@@ -58,6 +61,9 @@ void BuildScene(engine::Scene& s) {
   screens::BuildGameScreen(canvas, root);
   SceneObject* topBar = screens::BuildTopBar(canvas, root);
   screens::BuildPauseScreen(canvas, root);
+  screens::BuildRevivePanel(canvas, root);
+  screens::BuildPassPanel(canvas, root);
+  screens::BuildRatePanel(canvas, root);
 
   // The app opens on the home menu, over the background and under the top bar.
   for (SceneObject* shown : {background, menu, topBar}) shown->SetActive(true);

@@ -11,7 +11,8 @@ AppSettings& AppSettings::Get() {
 }
 
 std::map<std::string, std::string*> AppSettings::Fields() {
-  return {{"games.leaderboardId", &gamesLeaderboardId}, {"remote.settingsUrl", &remoteSettingsUrl}};
+  return {{"games.leaderboardId", &gamesLeaderboardId}, {"remote.settingsUrl", &remoteSettingsUrl},
+          {"store.applicationId", &storeApplicationId}};
 }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {

@@ -23,6 +23,9 @@ class AppSettings {
   // Where the remote settings are fetched from; empty reads them from the
   // data folder's "remote-settings.json".
   std::string remoteSettingsUrl;
+  // The app's id in the app store: the rating popup's top rating opens its
+  // store page ("market://details?id=" and this id).
+  std::string storeApplicationId = "com.cindral.game";
 
   // Loads "<dataDir>/settings.json" when it exists. Unknown names are
   // reported; a damaged file is reported and ignored.

@@ -8,7 +8,9 @@
 
 #include "ads/Base.h"
 #include "app/screens/GamePanel.h"
+#include "app/screens/PassPanel.h"
 #include "app/screens/PausePanel.h"
+#include "app/screens/RevivePanel.h"
 #include "app/screens/TopPanel.h"
 #include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
@@ -30,17 +32,6 @@ using screentest::PastTutorial;
 using screentest::ScreenTest;
 using screentest::StuckBoard;
 
-// A stand-in for a screen that joins later: a panel under the canvas, named
-// after the screen.
-class LaterScreen : public BasePanel {
- public:
-  int shown = 0;
-  void OnShown() override {
-    BasePanel::OnShown();
-    ++shown;
-  }
-};
-
 class ReadyVideos : public RewardedVideoService {
  public:
   bool IsReady() const override { return true; }
@@ -51,11 +42,6 @@ class GameScreen : public ScreenTest {
  protected:
   GamePanel* Panel() const { return GamePanel::Current(); }
   std::string Label(engine::TextVisual* t) const { return t ? t->text : ""; }
-  LaterScreen* AddScreen(const char* name) {
-    engine::SceneObject* o = UIManager::selfInstance->canvas->CreateChild(name);
-    o->SetActive(false);
-    return o->AddComponent<LaterScreen>();
-  }
   int LogLines(const enginetest::LogCapture& log, engine::LogLevel level, const std::string& start) const {
     int n = 0;
     for (const auto& [l, line] : log.lines) n += l == level && line.rfind(start, 0) == 0;
@@ -222,7 +208,6 @@ TEST_F(GameScreen, TheEndOfAGameWritesTheSharePictureAndUploadsTheTargetScore) {
     KeepGame(StuckBoard(), 1234567, 5.f);
     Prefs().SetString(PrefKeys::Nickname, "Ada Lovelace Byron");
   });
-  AddScreen("PassPanel");
   // The restored board's lock runs out, the wave runs, the game ends.
   ASSERT_TRUE(FramesUntil([] { return Game::main->status == PLAYSTATUS::STOP; }));
   ASSERT_TRUE(FramesUntil([this] { return !Shown("GamePanel"); }));
@@ -238,7 +223,6 @@ TEST_F(GameScreen, TheEndOfAGameWritesTheSharePictureAndUploadsTheTargetScore) {
 
 TEST_F(GameScreen, TheEndLeadsToTheResultScreenWithTheGameScreenAsPreviousPanel) {
   StartGame([] { KeepGame(StuckBoard(), 800, 5.f); });
-  LaterScreen* result = AddScreen("PassPanel");
   ASSERT_TRUE(FramesUntil([] { return Game::main->status == PLAYSTATUS::STOP; }));
   // From the end on the screen takes no taps and no back key.
   Tap("PauseButton");
@@ -250,8 +234,7 @@ TEST_F(GameScreen, TheEndLeadsToTheResultScreenWithTheGameScreenAsPreviousPanel)
   EXPECT_TRUE(platform.screenshots.empty());
   Frames(2);
   EXPECT_EQ(platform.screenshots.size(), 1u);
-  EXPECT_TRUE(FramesUntil([&] { return result->shown > 0; }, 32));
-  EXPECT_EQ(result->shown, 1);
+  EXPECT_TRUE(FramesUntil([&] { return Shown("PassPanel"); }, 32));
   EXPECT_FALSE(Shown("GamePanel"));
   EXPECT_EQ(UIManager::selfInstance->prePanel, Panel());
   EXPECT_EQ(Panel()->targetScore, 800) << "the result screen reads the final score";
@@ -263,38 +246,34 @@ TEST_F(GameScreen, WithAVideoReadyTheReviveOfferComesOncePerGame) {
   ReadyVideos videos;
   Base::rewardedVideos = &videos;
   StartGame([] { KeepGame(StuckBoard(), 800, 5.f); });
-  LaterScreen* revive = AddScreen("RevivePanel");
-  LaterScreen* result = AddScreen("PassPanel");
   ASSERT_TRUE(GameUser::Instance().isNewGame);
-  ASSERT_TRUE(FramesUntil([&] { return revive->shown > 0; }));
+  ASSERT_TRUE(FramesUntil([&] { return Shown("RevivePanel"); }));
   Frames(60);
-  EXPECT_EQ(revive->shown, 1);
-  EXPECT_EQ(result->shown, 0);
+  EXPECT_TRUE(Shown("RevivePanel"));
+  EXPECT_FALSE(Shown("PassPanel"));
   EXPECT_TRUE(Shown("GamePanel")) << "the offer shows over the game";
   EXPECT_FALSE(GameUser::Instance().isNewGame);
   // Declined, the revive screen hands over to the result screen.
-  revive->Object()->SetActive(false);
+  UIManager::selfInstance->revivePanel->Object()->SetActive(false);
   Panel()->ToPassPanel();
   Frames(1);
-  EXPECT_EQ(result->shown, 1);
+  EXPECT_TRUE(Shown("PassPanel"));
   EXPECT_EQ(UIManager::selfInstance->prePanel, Panel());
 }
 
 TEST_F(GameScreen, GoingOnAfterARescueKeepsTheBoardTheScoreAndTheClock) {
   StartGame([] { KeepGame(StuckBoard(), 800, 30.f); });
-  LaterScreen* result = AddScreen("PassPanel");
-  ASSERT_TRUE(FramesUntil([&] { return result->shown > 0; }));
-  // The result screen forgets the finished game and the rescue prepares a
-  // board; then the game screen comes back to go on.
-  GameUser::Instance().ClearLastGameData();
-  GameUser::Save();
+  ASSERT_TRUE(FramesUntil([&] { return Shown("PassPanel"); }));
+  // The result screen has forgotten the finished game; a rescue prepares a
+  // board, then the game screen comes back to go on.
+  ASSERT_TRUE(GameUser::Instance().lastGames.empty());
   std::vector<int> rescued = OpenBoard();
   Game::main->ClearAllDots();
   for (int x = 0; x < 5; ++x)
     for (int y = 0; y < 7; ++y)
       Game::main->dots[x][y] = Game::main->NewDot(rescued[x * 7 + y], x, y, Game::main->CellCenter(x, y));
   const float clock = Panel()->costTim;
-  result->Object()->SetActive(false);
+  UIManager::selfInstance->passPanel->Object()->SetActive(false);
   Panel()->ShowToGoOn();
   Frames(2);
   EXPECT_TRUE(Shown("GamePanel"));
@@ -314,13 +293,15 @@ TEST_F(GameScreen, GoingOnAfterARescueKeepsTheBoardTheScoreAndTheClock) {
 
 TEST_F(GameScreen, PlayAfterAFinishedGameStartsAtNothing) {
   StartGame([] { KeepGame(StuckBoard(), 800, 30.f); });
-  LaterScreen* result = AddScreen("PassPanel");
-  ASSERT_TRUE(FramesUntil([&] { return result->shown > 0; }));
-  // The result screen forgets the game, then closes to the home menu.
-  GameUser::Instance().ClearLastGameData();
-  GameUser::Save();
-  result->NextPanel(UIManager::selfInstance->canvas->Find("MenuPanel", false));
+  ASSERT_TRUE(FramesUntil([&] { return Shown("PassPanel"); }));
+  // The result screen forgets the game; after its count it closes to the
+  // home menu.
+  ASSERT_TRUE(FramesUntil([&] { return Shown("RatePanel"); }));
+  ASSERT_TRUE(Tap("LaterButton"));
+  Frames(30);
+  ASSERT_TRUE(Tap("CloseButton"));
   Frames(20);
+  ASSERT_TRUE(Shown("MenuPanel"));
   ASSERT_TRUE(Tap("PlayButton"));
   Frames(2);
   EXPECT_EQ(Panel()->targetScore, 0);
@@ -331,6 +312,9 @@ TEST_F(GameScreen, PlayAfterAFinishedGameStartsAtNothing) {
 
 TEST_F(GameScreen, WithoutAResultScreenTheNextGameStartsAtNothing) {
   StartGame([] { KeepGame(StuckBoard(), 800, 30.f); });
+  // A scene without the result screen.
+  UIManager::selfInstance->passPanel->Object()->Destroy();
+  UIManager::selfInstance->passPanel = nullptr;
   ASSERT_TRUE(FramesUntil([] { return Game::main->status == PLAYSTATUS::STOP; }));
   ASSERT_TRUE(FramesUntil([] { return Game::main->status == PLAYSTATUS::RUN; }));
   EXPECT_TRUE(Shown("GamePanel"));

@@ -309,11 +309,14 @@ TEST_F(HomeMenu, ButtonsOfLaterScreensAreHiddenAndRateUsFollowsItsFlag) {
   EXPECT_FALSE(Tap("SettingsButton"));
   EXPECT_FALSE(Tap("DailyButton"));
   EXPECT_FALSE(Tap("RateButton"));
-  // Without the screens behind them, their handlers change nothing.
+  // Without the settings screen its handler changes nothing; the rate-us
+  // dialog is there for the handler (its button has gone with the flag).
   MenuPanel::instance->OnSetting();
-  MenuPanel::instance->OnRate();
   Frames(2);
   EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
+  MenuPanel::instance->OnRate();
+  Frames(2);
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel", "RatePanel"}));
 }
 
 TEST_F(HomeMenu, TheBestScoreShowsOnceThereIsOne) {

@@ -20,13 +20,18 @@
 namespace screentest {
 
 // The test machine: real assets, screenshots recorded (and written as a
-// small file, so a later one can find it there).
+// small file, so a later one can find it there), addresses recorded.
 class ScreenPlatform : public enginetest::FakePlatform {
  public:
   std::vector<std::string> screenshots;
   bool failScreenshots = false;
+  std::vector<std::string> opened;  // the addresses it was asked to open
   std::string AssetDir() const override { return std::string(CINDRAL_SOURCE_DIR) + "/assets"; }
   bool SaveScreenshot(const std::string& path, std::string* error) override;
+  bool OpenUrl(const std::string& url) override {
+    opened.push_back(url);
+    return true;
+  }
 };
 
 // The ads channel, recording each command and answering the interstitial

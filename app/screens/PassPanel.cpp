@@ -1,0 +1,206 @@
+#include "app/screens/PassPanel.h"
+
+#include <algorithm>
+
+#include "ads/BridgeMessages.h"
+#include "ads/KelmarAdsInstance.h"
+#include "ads/KelmarNativeInstance.h"
+#include "app/audio/AudioSystem.h"
+#include "app/screens/GamePanel.h"
+#include "app/screens/MenuPanel.h"
+#include "app/screens/RatePanel.h"
+#include "app/screens/TopPanel.h"
+#include "app/shell/InitScript.h"
+#include "app/shell/KeyBoardListener.h"
+#include "app/shell/UIManager.h"
+#include "app/store/GameUser.h"
+#include "app/store/PrefKeys.h"
+#include "app/strings/Localization.h"
+#include "board/Game.h"
+#include "board/NumberFormat.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+
+using engine::Prefs;
+
+namespace {
+
+constexpr const char* kDefaultTitle = "AWESOME!";
+
+UIManager* Root() {
+  return UIManager::selfInstance;
+}
+
+void Send(int command, const std::string& message) {
+  if (UIManager* root = Root(); root && root->KNinstance) root->KNinstance->invokeNative(command, message);
+}
+
+std::string Category() {
+  return ads::LeaderboardCategory(KelmarAdsInstance::onIos);
+}
+
+}  // namespace
+
+std::string PassPanel::CountText(int64_t score, int i) {
+  // score x i / steps without the product, which overflows for the largest scores.
+  const int64_t steps = kCountSteps;
+  return numberformat::Grouped(score / steps * i + score % steps * i / steps);
+}
+
+void PassPanel::SetRescueLocked(bool locked) {
+  if (!locked) {
+    UIManager::ButtonVisible(RescueButton, true);
+    if (lockImage) lockImage->SetActive(false);
+    return;
+  }
+  // Without a lock picture the button stays as it is: the press is refused.
+  if (!lockImage) return;
+  UIManager::ButtonVisible(RescueButton, false);
+  lockImage->SetActive(true);
+}
+
+void PassPanel::PlayTitleAnim(bool on) {
+  if (titleAnim) titleAnim->SetInteger(kTitleAnimParameter, on ? 1 : 0);
+}
+
+void PassPanel::OnShown() {
+  SetRescueLocked(Prefs().GetInt(RescueCountKey, 0) >= MaxFreeRescue);
+  BasePanel::OnShown();
+
+  UIManager* root = Root();
+  GamePanel* game = GamePanel::Current();
+  const int64_t score = game ? game->targetScore : 0;
+  if (root && game && root->prePanel == static_cast<BasePanel*>(game)) {
+    GameUser& record = GameUser::Instance();
+    const Localization& strings = Localization::getInstance();
+    const bool newBest = record.bestRecord < score;
+    if (newBest) {
+      const char* praise = praises[static_cast<size_t>(engine::Random::Range(0, 3))];
+      if (labTitle) labTitle->text = strings.getLocalString(praise, kDefaultTitle);
+      record.bestRecord = score;
+    } else {
+      if (labTitle) labTitle->text = strings.getLocalString(praises[3], kDefaultTitle);
+      if (labBest)
+        labBest->text = strings.getLocalString("txtBest", "Best") + ":" + numberformat::Grouped(record.bestRecord);
+    }
+    if (labBest) labBest->Object()->SetActive(!newBest);
+    if (newBestBadge) newBestBadge->SetActive(newBest);
+    // The buttons wait for the count-up.
+    isEnd = true;
+    if (labTitle) labTitle->Object()->SetActive(false);
+    // The finished game is forgotten and the new best kept; the next game
+    // may be offered the revive again.
+    record.ClearLastGameData();
+    GameUser::Save();
+    if (InitScript::isLoginGameCenter)
+      Send(KelmarNative::KN_UPLOADSCORE, ads::ScoreUploadMessage(Category(), record.bestRecord));
+    if (root->KAinstance)
+      root->KAinstance->invokeAds(KelmarAds::KA_ADD_UM_EVENT, ads::GameOverEventMessage(record.bestRecord));
+    StopRoutine(growTime_);
+    growTime_ = StartRoutine(GrowTime());
+  }
+
+  if (TopPanel* top = root ? root->topPanel : nullptr) top->SwitchThemeBtn(true);
+  if (KeyBoardListener* kbl = root ? root->kbl : nullptr; kbl && !backKeyId_)
+    backKeyId_ = kbl->AddBackKeyHandler([this] {
+      UIManager* r = Root();
+      if (r && r->ratePanel && r->ratePanel->Showing()) return;
+      OnClose();
+    });
+}
+
+void PassPanel::OnHidden() {
+  BasePanel::OnHidden();
+  if (UIManager* root = Root(); root && root->kbl && backKeyId_) root->kbl->RemoveBackKeyHandler(backKeyId_);
+  backKeyId_ = 0;
+}
+
+engine::Routine PassPanel::GrowTime() {
+  AudioSystem::playEffect("levelcomplete");
+  // A literal assigned in this coroutine trips a false -Wrestrict of GCC 12 at -O2.
+  if (labNow) labNow->text = numberformat::Grouped(0);
+  GamePanel* game = GamePanel::Current();
+  const int64_t score = game ? game->targetScore : 0;
+  co_await engine::Wait(0.2f);
+  AudioSystem::playEffect("sfx_score");
+  for (int i = 0; i <= kCountSteps; ++i) {
+    if (labNow) labNow->text = CountText(score, i);
+    co_await engine::EndOfFrame();
+  }
+  if (labNow) labNow->text = numberformat::Grouped(score);
+  if (labTitle) labTitle->Object()->SetActive(true);
+  PlayTitleAnim(true);
+  co_await engine::Wait(0.1f);
+  isEnd = false;
+  ++cacheGameAdRet;
+  UIManager* root = Root();
+  if (Prefs().HasKey(PrefKeys::Rated)) {
+    if (root && root->KAinstance) root->KAinstance->ShowNGS(false);
+  } else if (root && root->ratePanel) {
+    root->ratePanel->Object()->SetActive(true);
+  }
+}
+
+void PassPanel::OnFrame() {
+  const int left = MaxFreeRescue - Prefs().GetInt(RescueCountKey, 0);
+  if (textCount) textCount->text = left > 0 ? std::to_string(left) : std::string();
+  Prefs().SetInt(PrefKeys::RescueLeft, left);
+}
+
+void PassPanel::GoOnWithBoard() {
+  GamePanel* game = GamePanel::Current();
+  Game* board = Game::main;
+  if (!board || !game) {
+    if (game) NextPanel(game->Object());
+    return;
+  }
+  board->ClearRandomTiles(kRescueTiles);
+  board->FillDots(false);
+  Object()->SetActive(false);
+  game->ShowToGoOn();
+  board->status = PLAYSTATUS::RUN;
+}
+
+void PassPanel::OnGoOn2() {
+  if (Ignoring()) return;
+  const int used = Prefs().GetInt(RescueCountKey, 0);
+  if (used >= MaxFreeRescue) {
+    SetRescueLocked(true);
+    return;
+  }
+  Prefs().SetInt(RescueCountKey, used + 1);
+  Prefs().Save();
+  if (lockImage) lockImage->SetActive(false);
+  GoOnWithBoard();
+  if (used == MaxFreeRescue - 1) SetRescueLocked(true);
+}
+
+void PassPanel::OnGoOn() {
+  if (Ignoring()) return;
+  GoOnWithBoard();
+}
+
+void PassPanel::OnClose() {
+  if (Ignoring()) return;
+  UIManager* root = Root();
+  if (root && root->menuPanel) NextPanel(root->menuPanel->Object());
+}
+
+void PassPanel::OnRank() {
+  if (Ignoring()) return;
+  InitScript::isLoginGameCenter = true;
+  GamePanel* game = GamePanel::Current();
+  const int64_t score = std::max(GameUser::Instance().bestRecord, game ? game->targetScore : 0);
+  Send(KelmarNative::KN_UPLOADSCORE, ads::ScoreUploadMessage(Category(), score));
+  UIManager* root = Root();
+  const int scope = root && root->KAinstance ? root->KAinstance->adData.rankScope : 0;
+  Send(KelmarNative::KN_SHOWRANK, ads::RankDisplayMessage(Category(), scope));
+}
+
+void PassPanel::OnShare() {
+  if (Ignoring()) return;
+  platform::Platform* machine = GetScene().GetPlatform();
+  const std::string path = (machine ? machine->DataDir() : std::string(".")) + "/" + ads::kShareImageName;
+  Send(KelmarNative::KN_SHOWSHARE, ads::ShareMessage(ads::kShareText, path));
+}

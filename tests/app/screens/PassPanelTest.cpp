@@ -1,0 +1,255 @@
+// The result screen: the best score, the count-up and its sounds, the
+// forgotten game, the rating or the interstitial gate, the rescues and their
+// lock, continue, the way home, the back key and taps that come twice or
+// too late.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ads/BridgeMessages.h"
+#include "ads/KelmarAdsInstance.h"
+#include "app/screens/PassPanel.h"
+#include "app/screens/RatePanel.h"
+#include "app/store/PrefKeys.h"
+#include "engine/PreferenceStore.h"
+#include "tests/app/screens/ResultScreensUtil.h"
+
+using engine::Prefs;
+
+namespace screentest {
+namespace {
+
+class ResultScreen : public ResultScreensTest {
+ protected:
+  PassPanel* Pass() { return Root()->passPanel; }
+  // The count-up runs to its end (0.2 s, 61 frames, 0.1 s).
+  void CountUp() { Frames(100); }
+  int Tiles() {
+    int n = 0;
+    for (auto& column : Game::main->dots)
+      for (Dot* d : column) n += d != nullptr;
+    return n;
+  }
+  bool RescueLocked() {
+    auto* button = Obj("RescueButton")->GetComponent<engine::PushButton>();
+    return ObjectShown("RescueLock") && !button->IsActiveAndEnabled();
+  }
+  static void Rated() { Prefs().SetInt(PrefKeys::Rated, 4); }
+};
+
+TEST_F(ResultScreen, TheBestScoreIsRaisedWhenBeatenAndTheFinishedGameForgotten) {
+  struct Case {
+    int64_t best;
+    int score;
+    bool newBest;
+    const char* bestText;  // the best label, when it shows
+  };
+  const Case cases[] = {
+      {-1, 0, true, ""},  // the first finished game is always a best
+      {1000, 1234, true, ""},
+      {1234, 1234, false, "Best:1,234"},  // equal is no new best
+      {25000, 1234, false, "Best:25,000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.best);
+    PlayToTheEnd(c.score, c.best);
+    ASSERT_TRUE(Shown("PassPanel"));
+    EXPECT_FALSE(Shown("GamePanel"));
+    const int64_t best = c.newBest ? c.score : c.best;
+    EXPECT_EQ(GameUser::Instance().bestRecord, best);
+    EXPECT_EQ(ObjectShown("PassBest"), !c.newBest);
+    EXPECT_EQ(ObjectShown("PassNewBest"), c.newBest);
+    if (!c.newBest) {
+      EXPECT_EQ(Pass()->labBest->text, c.bestText);
+    }
+    // Forgotten, with the best kept in the stored record, and the next game
+    // may be offered the revive.
+    EXPECT_TRUE(GameUser::Instance().lastGames.empty());
+    EXPECT_TRUE(GameUser::Instance().isNewGame);
+    auto stored = GameUser::FromJson(Storage::ReadConfig(Storage::TypeInfos, ""));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->bestRecord, best);
+    EXPECT_TRUE(stored->lastGames.empty());
+    EXPECT_EQ(AdsSent(KelmarAds::KA_ADD_UM_EVENT), std::vector<std::string>{ads::GameOverEventMessage(best)});
+    // The title waits for the count-up.
+    EXPECT_FALSE(ObjectShown("PassTitle"));
+    CountUp();
+    EXPECT_TRUE(ObjectShown("PassTitle"));
+    EXPECT_EQ(Pass()->labTitle->text, "AWESOME!");
+    EXPECT_EQ(Pass()->labNow->text, c.score == 0 ? "0" : "1,234");
+    TearDown();
+  }
+}
+
+TEST_F(ResultScreen, TheCountUpShowsEachStepForOneFrameWithItsSounds) {
+  PlayToTheEnd(59, 100);
+  EXPECT_TRUE(Playing("levelcomplete"));
+  EXPECT_FALSE(Playing("sfx_score"));
+  // What the label shows is what is drawn.
+  platform.drawing = true;
+  const float scorePixels = Pass()->labNow->fontSize * 0.4f;  // the canvas is drawn at half size
+  std::vector<std::string> shown;
+  for (int frame = 0; frame < 100; ++frame) {
+    Frames(1);
+    // The count starts in the frame that starts its sound.
+    if (shown.empty() && !Playing("sfx_score")) continue;
+    for (const auto& t : platform.texts)
+      if (t.bold && t.pixelSize > scorePixels && t.utf8.find_first_not_of("0123456789,") == std::string::npos)
+        shown.push_back(t.utf8);
+  }
+  ASSERT_GE(shown.size(), 61u);
+  std::vector<std::string> expected = {"0"};
+  for (int i = 1; i <= 60; ++i) expected.push_back(std::to_string(59 * i / 60));
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 61), expected);
+  for (size_t i = 61; i < shown.size(); ++i) EXPECT_EQ(shown[i], "59");
+  EXPECT_EQ(Pass()->cacheGameAdRet, 1);
+}
+
+TEST(ResultCount, TextsOfTheLargestScores) {
+  EXPECT_EQ(PassPanel::CountText(59, 0), "0");
+  EXPECT_EQ(PassPanel::CountText(59, 1), "0");
+  EXPECT_EQ(PassPanel::CountText(1234567, 30), "617,283");
+  // No product overflows on the way.
+  EXPECT_EQ(PassPanel::CountText(INT64_MAX, 60), "9,223,372,036,854,775,807");
+  EXPECT_EQ(PassPanel::CountText(INT64_MAX, 59), "9,069,649,169,573,862,876");
+}
+
+TEST_F(ResultScreen, AfterTheCountTheUnratedAreAskedToRateAndTheRatedMeetTheGate) {
+  PlayToTheEnd(300, 100);
+  CountUp();
+  EXPECT_TRUE(Shown("RatePanel"));
+  EXPECT_EQ(GateRequests(), 0);
+  TearDown();
+
+  StartGame([] {
+    KeepStuckGame(300, 100);
+    Rated();
+  });
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel"); }));
+  CountUp();
+  EXPECT_FALSE(Shown("RatePanel"));
+  EXPECT_EQ(GateRequests(), 1);
+}
+
+TEST_F(ResultScreen, TheFifthRescueLocksTheButtonAndRescuesKeepTheScore) {
+  StartGame([] {
+    KeepStuckGame(777, 100);
+    Rated();
+    Prefs().SetInt(PrefKeys::RescueCount, 4);
+  });
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel"); }));
+  CountUp();
+  EXPECT_FALSE(RescueLocked());
+  EXPECT_EQ(Pass()->textCount->text, "1");
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueLeft, -9), 1);
+  const std::vector<int> before = Game::main->Levels();
+
+  // The fifth rescue: eight tiles go, the board fills again and play goes on
+  // with the same score; a second tap in the same frame is not a sixth.
+  ASSERT_TRUE(Tap("RescueButton"));
+  Tap("RescueButton");
+  Pass()->OnGoOn2();
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 5);
+  EXPECT_FALSE(Shown("PassPanel"));
+  EXPECT_TRUE(Shown("GamePanel"));
+  EXPECT_EQ(Game::main->status, PLAYSTATUS::RUN);
+  EXPECT_EQ(Tiles(), 35);
+  EXPECT_NE(Game::main->Levels(), before);
+  Frames(60);
+  EXPECT_EQ(Root()->gamePanel->targetScore, 777);
+  EXPECT_EQ(Root()->gamePanel->nowScore, 777);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::CurrentScore, -9), 777);
+
+  // The next result screen shows the lock at once; a press only confirms it.
+  EndGameNow();
+  ASSERT_TRUE(Shown("PassPanel"));
+  CountUp();
+  EXPECT_TRUE(RescueLocked());
+  EXPECT_EQ(Pass()->textCount->text, "");
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueLeft, -9), 0);
+  EXPECT_FALSE(Tap("RescueButton"));
+  Pass()->OnGoOn2();
+  EXPECT_TRUE(Shown("PassPanel"));
+  EXPECT_TRUE(RescueLocked());
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 5);
+}
+
+TEST_F(ResultScreen, ContinueDoesNotCountAndARescueOnASparseBoardClearsWhatThereIs) {
+  StartGame([] {
+    KeepStuckGame(500, 100);
+    Rated();
+  });
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel"); }));
+  CountUp();
+  // A board left with five tiles.
+  Game* board = Game::main;
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 7; ++y)
+      if (x > 0 || y > 4) {
+        board->dots[x][y]->Clear(false);
+        board->dots[x][y] = nullptr;
+      }
+  ASSERT_EQ(Tiles(), 5);
+  ASSERT_TRUE(Tap("ContinueButton"));
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);
+  EXPECT_TRUE(Shown("GamePanel"));
+  EXPECT_EQ(Tiles(), 35);
+  Frames(30);
+  EXPECT_EQ(Root()->gamePanel->targetScore, 500);
+}
+
+TEST_F(ResultScreen, TheBackKeyWaitsForTheCountAndTheRatingThenGoesHome) {
+  PlayToTheEnd(100, 1000);
+  BackKey();  // counting: nothing
+  EXPECT_TRUE(Shown("PassPanel"));
+  CountUp();
+  ASSERT_TRUE(Shown("RatePanel"));
+  BackKey();  // the rating shows: nothing
+  Frames(2);
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "TopPanel", "PassPanel", "RatePanel"}));
+  ASSERT_TRUE(Tap("LaterButton"));
+  Frames(30);
+  BackKey();
+  Frames(2);
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
+  // The next game starts afresh at 0; the best stays.
+  ASSERT_TRUE(Tap("PlayButton"));
+  Frames(20);
+  EXPECT_TRUE(Shown("GamePanel"));
+  EXPECT_EQ(Root()->gamePanel->targetScore, 0);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::CurrentScore, -9), 0);
+  EXPECT_EQ(GameUser::Instance().bestRecord, 1000);
+}
+
+TEST_F(ResultScreen, ButtonsWaitForTheCountAndTapsWhileLeavingDoNothing) {
+  StartGame([] {
+    KeepStuckGame(100, 1000);
+    Rated();
+  });
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel"); }));
+  // During the count every button is refused.
+  for (const char* name : {"RescueButton", "ContinueButton", "CloseButton"}) Tap(name);
+  Frames(1);
+  EXPECT_TRUE(Shown("PassPanel"));
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);
+  CountUp();
+  // Home, then the rescue and home again before the switch has happened.
+  ASSERT_TRUE(Tap("CloseButton"));
+  Tap("RescueButton");
+  Tap("CloseButton");
+  Frames(2);
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);
+}
+
+TEST_F(ResultScreen, RankShareAndSettingsAreBuiltButHidden) {
+  PlayToTheEnd(100, 1000);
+  for (const char* name : {"RankButton", "ShareButton", "PassSettingsButton"}) {
+    ASSERT_NE(Obj(name), nullptr) << name;
+    EXPECT_FALSE(ObjectShown(name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace screentest
