@@ -16,10 +16,15 @@ void Flourish::OnCreated() {
 }
 
 void Flourish::OnShown() {
-  age_ = 0;
+  // Back with its screen after being cut short: it stays gone (hidden on
+  // its first frame).
+  age_ = cutShort_ && hideWhenFaded ? End() : 0;
+  cutShort_ = false;
   Object()->SetLocalRotation({0, 0, 0});
   Apply();
 }
+
+void Flourish::OnHidden() { cutShort_ = Object()->ActiveSelf() && age_ < End(); }
 
 void Flourish::OnFrame() {
   const float dt = GetScene().Clock().deltaTime;
@@ -30,7 +35,7 @@ void Flourish::OnFrame() {
     Object()->SetLocalRotation(r);
   }
   Apply();
-  if (hideWhenFaded && age_ >= fadeOutAt + fadeOutTime) Object()->SetActive(false);
+  if (hideWhenFaded && age_ >= End()) Object()->SetActive(false);
 }
 
 void Flourish::Apply() {

@@ -1,7 +1,8 @@
 // The life of a decoration that comes and goes by itself: each time its
 // object shows it grows in, may turn slowly, and after a while fades out
 // (and, when asked, hides itself). On scaled time, so it stands still with
-// the game.
+// the game. One that its screen took away half way does not come back with
+// the screen.
 #pragma once
 
 #include "engine/SceneObject.h"
@@ -24,11 +25,14 @@ class Flourish : public engine::Component {
   void OnCreated() override;
   void OnShown() override;
   void OnFrame() override;
+  void OnHidden() override;
 
  private:
   void Apply();
+  float End() const { return fadeOutAt + fadeOutTime; }
   engine::FadeGroup* group_ = nullptr;
   float age_ = 0;
+  bool cutShort_ = false;
 };
 
 }  // namespace ui
