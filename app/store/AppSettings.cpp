@@ -12,7 +12,11 @@ AppSettings& AppSettings::Get() {
 
 std::map<std::string, std::string*> AppSettings::Fields() {
   return {{"games.leaderboardId", &gamesLeaderboardId}, {"remote.settingsUrl", &remoteSettingsUrl},
-          {"store.applicationId", &storeApplicationId}};
+          {"store.applicationId", &storeApplicationId}, {"ads.enabled", &adsEnabled},
+          {"ads.fillRate", &adsFillRate}, {"ads.loadSeconds", &adsLoadSeconds}, {"ads.videoSeconds", &adsVideoSeconds},
+          {"ads.showFailRate", &adsShowFailRate}, {"ads.bannerId", &adsBannerId},
+          {"ads.interstitialId", &adsInterstitialId}, {"ads.rewardedId", &adsRewardedId},
+          {"ads.rewardedPodId", &adsRewardedPodId}, {"consent.updateFails", &consentUpdateFails}};
 }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {
