@@ -1,5 +1,6 @@
 #include "automation/GameSections.h"
 
+#include "ads/AdsInitializer.h"
 #include "app/screens/GamePanel.h"
 #include "app/store/GameUser.h"
 #include "app/ui/BasePanel.h"
@@ -8,6 +9,9 @@
 #include "automation/StateDump.h"
 #include "board/Game.h"
 #include "engine/Scene.h"
+#include "sdk/AdViews.h"
+#include "sdk/ConsentForm.h"
+#include "sdk/PlayerConsent.h"
 
 namespace automation {
 namespace {
@@ -89,12 +93,37 @@ Json VisibleSection() {
   return names;
 }
 
+// The consent answer, the ads that are loaded and the ad on the screen.
+Json AdsSection() {
+  auto* scene = engine::Scene::Current();
+  const sdk::ConsentForm* form = scene ? scene->FindComponent<sdk::ConsentForm>() : nullptr;
+  const sdk::AdViews* views = scene ? scene->FindComponent<sdk::AdViews>() : nullptr;
+  const AdsInitializer* ads = AdsInitializer::Instance;
+  const sdk::ConsentChoice consent = sdk::PlayerConsent::Current();
+  Json a = Json::object();
+  a["consentAsked"] = form && form->Service() && form->Service()->Asked();
+  a["consent"] = sdk::PlayerConsent::Name(consent.answer);
+  a["personalisedAds"] = sdk::PlayerConsent::AllowsPersonalisedAds();
+  a["analytics"] = sdk::PlayerConsent::AllowsAnalytics();
+  a["consentForm"] = form && form->Showing();
+  a["enabled"] = views != nullptr;
+  a["initialized"] = ads && ads->adsInitialized;
+  a["loaded"] = Json{{"banner", ads && ads->BannerLoaded()},
+                     {"interstitial", ads && ads->InterstitialLoaded()},
+                     {"rewarded", ads && ads->RewardedLoaded()}};
+  const std::string showing = views ? views->ShowingName() : std::string();
+  a["showing"] = showing.empty() ? Json(nullptr) : Json(showing);
+  a["bannerShown"] = views && views->BannerHeight() > 0;
+  return a;
+}
+
 }  // namespace
 
 void RegisterGameSections() {
   StateDump::AddSection("visible", VisibleSection);
   StateDump::AddSection("board", BoardSection);
   StateDump::AddSection("score", ScoreSection);
+  StateDump::AddSection("ads", AdsSection);
   Automation::cellLocator = [](int c, int r) -> std::optional<engine::Vec2> {
     Game* g = Game::main;
     if (!g || g->dots.empty() || !g->InBoard(c, r)) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/screens/MenuPanelLayout.h"
 
+#include "ads/Placements.h"
 #include "app/screens/BkgPanel.h"
 #include "app/screens/MenuPanel.h"
 #include "app/shell/UIManager.h"
@@ -20,13 +21,18 @@ constexpr float kBestY = 170.f;
 constexpr float kPlayY = -110.f;
 constexpr float kRoundRowY = -400.f;
 constexpr float kRoundSize = 170.f;
+constexpr float kFreeCoinsY = -630.f;
+// Coins for the home menu's video, and the idle time before its interstitial.
+constexpr int kFreeCoins = 25;
+constexpr float kIdleAdSeconds = 30.f;
 
 }  // namespace
 
 SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
-                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best"})
+                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best",
+                             "btn_pill_orange", "icon_video", "ad_pill"})
     res.LoadSprite(sprite);
 
   // Built hidden; the scene shows it once every screen exists.
@@ -80,6 +86,26 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   SceneObject* hint = Child(daily, "DailyHint", {1.f, 1.f}, {-20, -20}, {64, 64});
   ui::Image(hint, "badge");
   panel->iconPng = hint;
+
+  // Ads: the banner at the bottom, a video for coins, and an interstitial
+  // after the menu has been left alone for a while, announced a moment ahead.
+  panelObj->AddComponent<BannerAds>()->showBanner = true;
+  auto* rewards = panelObj->AddComponent<RewardedAds>();
+  SceneObject* freeCoins = ui::Button(panelObj, "FreeCoinsButton", {0.5f, 0.5f}, {0, kFreeCoinsY}, {460, 138},
+                                      "btn_pill_orange", [rewards] { rewards->ShowRewardedAd(kFreeCoins); });
+  ui::Image(Child(freeCoins, "Video", {0.5f, 0.5f}, {-140, 8}, {84, 84}), "icon_video");
+  ui::Text(Child(freeCoins, "Label", {0.5f, 0.5f}, {20, 8}, {180, 90}), "+" + std::to_string(kFreeCoins), 60,
+           engine::Color::White());
+  ui::Image(Child(freeCoins, "Coin", {0.5f, 0.5f}, {140, 8}, {72, 72}), "coin");
+  freeCoins->AddComponent<VideoButtonLook>();
+  SceneObject* notice = Child(panelObj, "AdBreakNotice", {0.5f, 1.f}, {0, -170}, {600, 114});
+  ui::Image(notice, "ad_pill");
+  ui::Text(Child(notice, "Text", {0.5f, 0.5f}, {0, 0}, {560, 70}), "Ad break in a moment\u2026", 40,
+           engine::Color::White());
+  notice->SetActive(false);
+  auto* idleAd = panelObj->AddComponent<AdOnReturn>();
+  idleAd->adNotice = notice;
+  idleAd->idleThreshold = kIdleAdSeconds;
 
   auto* music = panelObj->AddComponent<engine::SoundSource>();
   music->clip = "music/menu";
