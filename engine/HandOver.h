@@ -42,6 +42,8 @@ class HandOver {
 
   // The frame loop's step, with this frame's real time.
   void Deliver(double now);
+  // The real time of the last delivery (frame loop).
+  double Now() const { return last_; }
   // Drops what was posted and not run (the scene is going).
   void Clear();
 

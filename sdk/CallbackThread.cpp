@@ -5,7 +5,8 @@
 
 namespace sdk {
 
-CallbackThread::CallbackThread(engine::HandOver& handOver, bool threaded) : handOver_(handOver), threaded_(threaded) {
+CallbackThread::CallbackThread(engine::HandOver& handOver, bool threaded)
+    : handOver_(handOver), threaded_(threaded), clock_(handOver.Now()) {
   handOver_.AddSource(this);
   if (threaded_) thread_ = std::thread([this] { Loop(); });
 }
@@ -57,12 +58,18 @@ void CallbackThread::Settle(double until) {
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
+        clock_ = std::max(clock_, until);
         if (stop_ || !TakeDue(until, call)) return;
       }
       call.run();
     }
   }
   std::unique_lock<std::mutex> lock(mutex_);
+  // A thread that joined after the loop moved on catches up first.
+  if (clock_ < until) {
+    clock_ = until;
+    wake_.notify_all();
+  }
   idle_.wait(lock, [&] {
     if (stop_) return true;
     if (running_) return false;

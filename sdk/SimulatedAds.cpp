@@ -268,6 +268,8 @@ bool SimulatedAds::Open(const std::shared_ptr<FullScreenState>& ad, std::string&
     error = "the ad was shown already";
     return false;
   }
+  // A shown ad is used up, whether it opens or not.
+  ad->shown_ = true;
   if (showing_) {
     error = "another ad is on the screen";
     return false;
@@ -276,8 +278,6 @@ bool SimulatedAds::Open(const std::shared_ptr<FullScreenState>& ad, std::string&
     error = "there is no screen to show the ad on";
     return false;
   }
-  // A shown ad is used up, whether it opens or not.
-  ad->shown_ = true;
   if (Draw(settings_.showFailRate)) {
     error = "the ad could not be opened";
     return false;
