@@ -19,6 +19,7 @@
 #include "economy/RewardInventory.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "language/LocalePackage.h"
 #include "online/UnconfiguredLeaderboardClient.h"
 #include "sdk/RemoteSettings.h"
 
@@ -43,6 +44,8 @@ void BuildScene(engine::Scene& s) {
   s.CreateObject("KelmarAdsInstance")->AddComponent<KelmarAdsInstance>();
   s.CreateObject("AdsBase")->AddComponent<Base>();
   s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  // Loads the language tables over the first frames.
+  s.CreateObject("LocalePackage")->AddComponent<language::LocalePackageLoader>();
 
   SceneObject* canvas = s.CreateObject("Canvas");
   canvas->SetSize({ui::kCanvasWidth, ui::kCanvasHeight});
