@@ -11,6 +11,7 @@
 #include "app/screens/PausePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
 #include "app/screens/RevivePanelLayout.h"
+#include "app/screens/SettingPanelLayout.h"
 #include "app/screens/TopPanelLayout.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
@@ -66,6 +67,7 @@ void BuildScene(engine::Scene& s) {
   screens::BuildPauseScreen(canvas, root);
   screens::BuildRevivePanel(canvas, root);
   screens::BuildPassPanel(canvas, root);
+  screens::BuildSettingPanel(canvas, root);
   screens::BuildRatePanel(canvas, root);
 
   // The app opens on the home menu, over the background and under the top bar.

@@ -54,7 +54,7 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   SceneObject* best = Child(panelObj, "Best", {0.5f, 0.5f}, {0, kBestY}, {600, 120});
   ui::Image(Child(best, "BestIcon", {0.5f, 0.5f}, {-230, 0}, {110, 110}), "icon_best");
   panel->labBest =
-      ui::Text(Child(best, "labBest", {0.5f, 0.5f}, {50, 0}, {460, 100}), "BEST 0", 66, {1.f, 0.86f, 0.36f, 1});
+      ui::Text(Child(best, "labBest", {0.5f, 0.5f}, {50, 0}, {460, 100}), "", 66, {1.f, 0.86f, 0.36f, 1});
   best->SetActive(false);
   panel->bestGo = best;
 
@@ -70,10 +70,9 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   panel->soundOff = ui::Glyph(sound, "SoundOff", "icon_sound_off");
   panel->soundOff->SetActive(false);
 
+  ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {360, kRoundRowY}, kRoundSize, "icon_settings",
+                  [panel] { panel->OnSetting(); });
   // Buttons to screens that come later stay hidden until those screens exist.
-  SceneObject* settings = ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {360, kRoundRowY}, kRoundSize,
-                                          "icon_settings", [panel] { panel->OnSetting(); });
-  settings->SetActive(false);
   SceneObject* daily =
       ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize, "coin", nullptr);
   daily->SetActive(false);
