@@ -55,23 +55,18 @@ void LocalizedText::Refresh() {
   label->text = written_;
 }
 
-void LocalizedText::OnCreated() {
-  // Localize and Bind write the first text; showing writes it again.
-  handler_ = LocalePackage::Get().localeChanged.Add([this] { Refresh(); });
-}
-
 void LocalizedText::OnShown() { Refresh(); }
 
-void LocalizedText::OnDestroyed() {
-  LocalePackage::Get().localeChanged.Remove(handler_);
-  handler_ = 0;
-}
+LocalizedText::~LocalizedText() { LocalePackage::Get().localeChanged.Remove(handler_); }
 
 LocalizedText* LocalizedText::On(engine::TextVisual* label) {
   if (!label) return nullptr;
   engine::SceneObject* o = label->Object();
   auto* bound = o->GetComponent<LocalizedText>();
   if (!bound) bound = o->AddComponent<LocalizedText>();
+  // Hidden labels follow the locale too, so a screen shows in the new
+  // language from its first frame.
+  if (bound->handler_ == 0) bound->handler_ = LocalePackage::Get().localeChanged.Add([bound] { bound->Refresh(); });
   // Taken (back) by this call, from whatever the label says now.
   bound->released_ = false;
   bound->written_ = label->text;

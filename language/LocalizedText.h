@@ -36,9 +36,8 @@ class LocalizedText : public engine::Component {
   // Whether the label still follows the locale.
   bool Follows() const { return !released_; }
 
-  void OnCreated() override;
   void OnShown() override;
-  void OnDestroyed() override;
+  ~LocalizedText() override;
 
  private:
   friend LocalizedText* Localize(engine::TextVisual*, const std::string&, std::vector<std::string>);

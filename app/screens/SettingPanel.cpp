@@ -202,17 +202,18 @@ void SettingPanel::OnResetConfirm() {
 }
 
 void SettingPanel::ClearLiveState() {
-  // A new player's record: the best score, the tutorial step, the theme and
-  // the kept game go with the store.
-  GameUser::SetInstance(GameUser{});
-  // The board being played goes too, so no save writes it back; the next
-  // game deals afresh (the tutorial first).
+  // The board being played goes, so no save writes it back; the next game
+  // deals afresh (the tutorial first). The screens go before the record:
+  // hiding the board puts it into the record.
   if (GamePanel* game = GamePanel::Current()) game->ForgetGame();
   if (UIManager* root = UIManager::selfInstance) {
     for (BasePanel* panel : {static_cast<BasePanel*>(root->pausePanel), static_cast<BasePanel*>(root->passPanel),
                              static_cast<BasePanel*>(root->revivePanel)})
       if (panel) panel->Object()->SetActive(false);
   }
+  // A new player's record: the best score, the tutorial step, the theme and
+  // the kept game went with the store.
+  GameUser::SetInstance(GameUser{});
   // The counters show the emptied stocks and balance.
   if (Base::_instance) Base::_instance->UpdateCount();
   if (Game::main && Game::main->diamondQuantity) Game::main->diamondQuantity->text = "0";

@@ -33,11 +33,6 @@ mergeInto(LibraryManager.library, {
     TEXT_RASTER_LIMIT: 512,
     FONT_FAMILY: '"Cindral Sans", "Noto Sans", "DejaVu Sans", sans-serif',
     RTL_FONT_FAMILY: '"Cindral RTL", "Cindral Sans", "Noto Sans Arabic", "Noto Sans Hebrew", sans-serif',
-    // The first letter with a strong direction decides a paragraph's, as
-    // the desktop's bidi does (Hebrew, Arabic and their presentation forms).
-    RTL_LETTER: /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFF]/,
-    LTR_LETTER: /[A-Za-z\u00C0-\u024F\u0370-\u03FF\u0400-\u04FF\u3040-\u30FF\u3400-\u9FFF\uAC00-\uD7AF]/,
-
     send: function(kind, source, phase, finger, x, y) {
       Module['_cindral_web_event'](kind, source, phase, finger, x, y);
     },
@@ -262,14 +257,17 @@ mergeInto(LibraryManager.library, {
       return (bold ? 'bold ' : '') + px + 'px ' + (rtlFont ? CW.RTL_FONT_FAMILY : CW.FONT_FAMILY);
     },
 
-    // Whether a paragraph reads from the right: forced, or its first strong
-    // letter is right-to-left.
+    // Whether a paragraph reads from the right: forced, or its first letter
+    // with a strong direction is right-to-left (Hebrew, Arabic and their
+    // presentation forms), as the desktop's bidi decides.
     readsRightToLeft: function(text, forced) {
       if (forced) return true;
       for (var k = 0; k < text.length; k++) {
-        var ch = text[k];
-        if (CW.RTL_LETTER.test(ch)) return true;
-        if (CW.LTR_LETTER.test(ch)) return false;
+        var c = text.charCodeAt(k);
+        if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return true;
+        if ((c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0xC0 && c <= 0x24F) ||
+            (c >= 0x370 && c <= 0x4FF) || (c >= 0x3040 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF))
+          return false;
       }
       return false;
     },
