@@ -5,8 +5,12 @@
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/SoundSource.h"
 #include "engine/Visuals.h"
+#include "language/HomepageLogoLoader.h"
+#include "language/LocaleDropdown.h"
+#include "language/LocalePackage.h"
 
 namespace screens {
 
@@ -42,7 +46,15 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
 
   // The plain logo, or in the Christmas season the garland and the snowy logo.
   SceneObject* logo = Child(panelObj, "Logo", {0.5f, 0.5f}, {0, kLogoY}, {900, 420});
-  ui::Image(logo, "logo");
+  auto* logoLoader = logo->AddComponent<HomepageLogoLoader>();
+  logoLoader->homepageLogo = ui::Image(logo, "logo");
+  // A right-to-left language applied at launch gives the texts its look
+  // (the settings screen's drop-down does the switch, and its way back).
+  logoLoader->onLocaleApplied = [panelObj] {
+    const language::Locale* l = language::LocalePackage::Get().SelectedLocale();
+    if (!l || !LocaleDropdown::IsRTLLocale(l->code)) return;
+    if (auto* dropdown = panelObj->GetScene().FindComponent<LocaleDropdown>(true)) dropdown->UpdateAllTextFonts();
+  };
   SceneObject* christmas = ui::StretchedChild(panelObj, "ChristmasDecor");
   ui::Image(Child(christmas, "Garland", {0.5f, 1.f}, {0, -200}, {1080, 400}), "christmas_decor");
   ui::Image(Child(christmas, "ChristmasLogo", {0.5f, 0.5f}, {0, kLogoY}, {900, 420}), "logo_christmas");
