@@ -21,17 +21,16 @@ using ui::Text;
 namespace {
 
 constexpr Color kSoft{0.78f, 0.83f, 1.f, 0.95f};
-constexpr Color kInk{0.18f, 0.22f, 0.42f, 1};
 constexpr float kTitleY = 790.f;
 constexpr float kSwitchY = 500.f;
 constexpr float kSwitchSize = 170.f;
 constexpr float kLanguageY = 175.f;
-constexpr float kLinksY = -120.f;
+constexpr float kLinksY = -90.f;
 constexpr float kLinkSize = 150.f;
 constexpr float kPillWidth = 640.f;
-constexpr float kContactY = -340.f;
-constexpr float kGuideY = -540.f;
-constexpr float kResetY = -740.f;
+constexpr float kContactY = -370.f;
+constexpr float kGuideY = -565.f;
+constexpr float kResetY = -760.f;
 constexpr float kRowHeight = 104.f;
 
 // A switch: a round button with an on face and an off face, its caption under it.
@@ -57,17 +56,17 @@ SceneObject* LanguageRow(SceneObject* parent, const std::string& name, const eng
   text->text = option.text;
   text->fontSize = 50;
   text->bold = true;
-  text->color = kInk;
+  text->color = Color::White();
   text->align = engine::TextAlign::Left;
   SceneObject* line = Child(row, "Rule", {0.5f, 0.f}, {0, 1}, {parent->Size().x - 60, 2});
-  Image(line, "")->color = {0.18f, 0.22f, 0.42f, 0.15f};
+  Image(line, "")->color = {1, 1, 1, 0.15f};
   row->AddComponent<engine::PushButton>();
   return row;
 }
 
 // The drop-down: a plate with the chosen flag and name and a chevron; the
-// list opens over the dimmed screen.
-void LanguageDropdown(SceneObject* panelObj, SceneObject* list) {
+// list (set later, over everything) opens over the dimmed screen.
+engine::Dropdown* LanguageDropdown(SceneObject* panelObj) {
   SceneObject* plate = Child(panelObj, "LanguageDropdown", {0.5f, 0.5f}, {0, kLanguageY}, {720, 150});
   Image(plate, "panel_bar");
   auto* flag = Image(Child(plate, "Flag", {0.f, 0.5f}, {105, 0}, {105, 70}), "flag_en");
@@ -81,13 +80,12 @@ void LanguageDropdown(SceneObject* panelObj, SceneObject* list) {
   auto* dropdown = plate->AddComponent<engine::Dropdown>();
   dropdown->captionText = caption;
   dropdown->captionImage = flag;
-  dropdown->list = list;
-  dropdown->content = list->Find("Rows");
   dropdown->rowHeight = kRowHeight;
   dropdown->makeRow = LanguageRow;
   auto* locales = plate->AddComponent<LocaleDropdown>();
   locales->languageDropdown = dropdown;
   locales->selectedFlagImage = flag;
+  return dropdown;
 }
 
 // The list of languages over a dim that closes it.
@@ -126,18 +124,19 @@ SceneObject* Guide(SceneObject* panelObj, const char* name, bool rows) {
     if (rows) {
       const float y = 270.f - 250.f * static_cast<float>(i);
       ui::RoundButton(box, (base + "Icon").c_str(), {0.5f, 0.5f}, {-290, y}, 170, it.icon, nullptr);
-      auto* title = Text(Child(box, (base + "Title").c_str(), {0.5f, 0.5f}, {110, y + 40}, {520, 70}), it.title, 54, kInk);
+      auto* title =
+          Text(Child(box, (base + "Title").c_str(), {0.5f, 0.5f}, {110, y + 40}, {520, 70}), it.title, 54, Color::White());
       title->align = engine::TextAlign::Left;
       auto* line = Text(Child(box, (base + "Line").c_str(), {0.5f, 0.5f}, {110, y - 35}, {520, 90}), it.line, 38,
-                        {0.32f, 0.36f, 0.55f, 1}, false);
+                        kSoft, false);
       line->align = engine::TextAlign::Left;
       line->wrap = true;
     } else {
       const float x = -270.f + 270.f * static_cast<float>(i);
       ui::RoundButton(box, (base + "Icon").c_str(), {0.5f, 0.5f}, {x, 230}, 190, it.icon, nullptr);
-      Text(Child(box, (base + "Title").c_str(), {0.5f, 0.5f}, {x, 90}, {260, 70}), it.title, 50, kInk);
+      Text(Child(box, (base + "Title").c_str(), {0.5f, 0.5f}, {x, 90}, {260, 70}), it.title, 50, Color::White());
       auto* line = Text(Child(box, (base + "Line").c_str(), {0.5f, 0.5f}, {x, -60}, {250, 220}), it.line, 36,
-                        {0.32f, 0.36f, 0.55f, 1}, false);
+                        kSoft, false);
       line->wrap = true;
     }
   }
@@ -158,7 +157,7 @@ SceneObject* ResetQuestion(SceneObject* panelObj, SettingPanel* panel) {
   Text(Child(ribbon, "Title", {0.5f, 0.5f}, {0, 12}, {620, 110}), "RESET?", 80, Color::White());
   Image(Child(box, "Icon", {0.5f, 0.5f}, {0, 250}, {200, 200}), "icon_reset", {0.95f, 0.45f, 0.25f, 1});
   auto* line = Text(Child(box, "ResetWarning", {0.5f, 0.5f}, {0, 20}, {740, 220}),
-                    "Your best score, coins, power-ups and the game in progress will be deleted.", 46, kInk, false);
+                    "Your best score, coins, power-ups and the game in progress will be deleted.", 46, kSoft, false);
   line->wrap = true;
   ui::PillButton(box, "ResetConfirmButton", {0.5f, 0.5f}, {0, -210}, 560, "btn_pill_orange", "RESET",
                  [panel] { panel->OnResetConfirm(); });
@@ -215,6 +214,7 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
          &panel->notfiOffGo, [panel] { panel->OnNotificationButton(); });
 
   Text(Child(panelObj, "LanguageCaption", {0.5f, 0.5f}, {0, kLanguageY + 115}, {600, 56}), "LANGUAGE", 40, kSoft);
+  engine::Dropdown* dropdown = LanguageDropdown(panelObj);
 
   // The links: the store page, the maker's three pages and more games.
   panel->rateGo = ui::RoundButton(panelObj, "RateLinkButton", {0.5f, 0.5f}, {-360, kLinksY}, kLinkSize, "star_on",
@@ -227,7 +227,7 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
                   [settings] { settings->ShareLinkInsta(); });
   ui::RoundButton(panelObj, "MoreGamesButton", {0.5f, 0.5f}, {360, kLinksY}, kLinkSize, "icon_games",
                   [panel] { panel->OnMoreGame(); });
-  Text(Child(panelObj, "LinksCaption", {0.5f, 0.5f}, {0, kLinksY - 115}, {800, 56}), "RATE US AND FOLLOW US", 38,
+  Text(Child(panelObj, "LinksCaption", {0.5f, 0.5f}, {0, kLinksY - 112}, {800, 50}), "RATE US AND FOLLOW US", 36,
        kSoft);
   // The rank button only speaks to the native side, which these builds do
   // not have (as on the result screen).
@@ -256,8 +256,8 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
   });
   panel->resetConfirm = ResetQuestion(panelObj, panel);
   SceneObject* list = LanguageList(panelObj);
-  LanguageDropdown(panelObj, list);
-  list->SetAsLastSibling();
+  dropdown->list = list;
+  dropdown->content = list->Find("Rows");
   list->GetComponentInChildren<engine::PushButton>(true)->AddOnClick([list] { list->SetActive(false); });
 
   root->settingPanel = panel;
