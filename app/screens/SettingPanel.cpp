@@ -216,6 +216,7 @@ void SettingPanel::ClearLiveState() {
   GameUser::SetInstance(GameUser{});
   // The counters show the emptied stocks and balance.
   if (Base::_instance) Base::_instance->UpdateCount();
-  if (Game::main && Game::main->diamondQuantity) Game::main->diamondQuantity->text = "0";
+  if (Game::main && Game::main->diamondQuantity)
+    Game::main->diamondQuantity->text = std::to_string(Prefs().GetInt(PrefKeys::Coins, 0));
 }
 

@@ -250,15 +250,17 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
   auto* switcher = guideButton->AddComponent<PowerGuideLanguageSwitcher>();
   switcher->PowerGuide = Guide(panelObj, "PowerGuide", false);
   switcher->PowerGuideTab = Guide(panelObj, "PowerGuideTab", true);
-  guideButton->GetComponent<engine::PushButton>()->AddOnClick([switcher, panel] {
-    if (panel->isEnd) return;
-    switcher->OnButtonClick();
-  });
+  if (auto* button = guideButton->GetComponent<engine::PushButton>())
+    button->AddOnClick([switcher, panel] {
+      if (panel->isEnd) return;
+      switcher->OnButtonClick();
+    });
   panel->resetConfirm = ResetQuestion(panelObj, panel);
   SceneObject* list = LanguageList(panelObj);
   dropdown->list = list;
   dropdown->content = list->Find("Rows");
-  list->GetComponentInChildren<engine::PushButton>(true)->AddOnClick([list] { list->SetActive(false); });
+  if (auto* dim = list->GetComponentInChildren<engine::PushButton>(true))
+    dim->AddOnClick([list] { list->SetActive(false); });
 
   root->settingPanel = panel;
   return panelObj;

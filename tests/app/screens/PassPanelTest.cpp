@@ -253,12 +253,15 @@ TEST_F(ResultScreen, RankAndShareAreBuiltButHiddenAndTheSettingsComeBackHere) {
   ASSERT_TRUE(FramesUntil([] { return !UIManager::selfInstance->passPanel->isEnd; }, 300));
   ASSERT_TRUE(Tap("ResultSettingsButton"));
   ASSERT_TRUE(FramesUntil([this] { return Shown("SettingPanel"); }, 60));
-  const std::string score = Obj("PassScore")->GetComponent<engine::TextVisual>()->text;
+  engine::SceneObject* scoreObj = Obj("PassScore");
+  auto* label = scoreObj ? scoreObj->GetComponent<engine::TextVisual>() : nullptr;
+  ASSERT_TRUE(label);
+  const std::string score = label->text;
   ASSERT_TRUE(Tap("SettingsBackButton"));
   ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel") && !Shown("SettingPanel"); }, 60));
   // Back from the settings the result stands: no second count-up.
   Frames(5);
-  EXPECT_EQ(Obj("PassScore")->GetComponent<engine::TextVisual>()->text, score);
+  EXPECT_EQ(label->text, score);
 }
 
 }  // namespace
