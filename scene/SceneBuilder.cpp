@@ -16,6 +16,7 @@
 #include "app/screens/PausePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
 #include "app/screens/RevivePanelLayout.h"
+#include "app/screens/SettingPanelLayout.h"
 #include "app/screens/TopPanelLayout.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
@@ -29,6 +30,7 @@
 #include "engine/Resources.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "language/LocalePackage.h"
 #include "online/UnconfiguredLeaderboardClient.h"
 #include "sdk/AdViews.h"
 #include "sdk/ConsentForm.h"
@@ -83,6 +85,8 @@ void BuildScene(engine::Scene& s) {
   };
   s.CreateObject("AdsBase")->AddComponent<Base>();
   s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  // Loads the language tables over the first frames.
+  s.CreateObject("LocalePackage")->AddComponent<language::LocalePackageLoader>();
 
   SceneObject* canvas = s.CreateObject("Canvas");
   canvas->SetSize({ui::kCanvasWidth, ui::kCanvasHeight});
@@ -103,6 +107,7 @@ void BuildScene(engine::Scene& s) {
   screens::BuildPauseScreen(canvas, root);
   screens::BuildRevivePanel(canvas, root);
   screens::BuildPassPanel(canvas, root);
+  screens::BuildSettingPanel(canvas, root);
   screens::BuildRatePanel(canvas, root);
   // The services' own screens, over every screen of the game: the ads
   // (the banner and the full-screen ad), then the consent form.

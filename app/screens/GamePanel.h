@@ -77,7 +77,7 @@ class GamePanel : public BasePanel, public BoardListener {
   // Shows or hides the tutorial hand pointing at `newPos` (the board's
   // layout units); while it shows, the tutorial text shows instead of the
   // score.
-  void UpdateGuideHand(bool isShow, engine::Vec2 newPos);
+  void UpdateGuideHand(bool isShow, engine::Vec2 newPos) override;
 
   // Starts the board for a new or a kept game with the stored score, level
   // and play time.
@@ -98,6 +98,9 @@ class GamePanel : public BasePanel, public BoardListener {
   void OnPause();
   void OnResume();
   void OnRestart();
+  // Lets the game go without keeping it (the full reset): the board and the
+  // score are no longer offered to the saves and the screen hides.
+  void ForgetGame();
   void OnClose();
   // The revive screen's reward: the board is rearranged and play goes on.
   void GameRevive();

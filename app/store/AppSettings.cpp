@@ -12,11 +12,14 @@ AppSettings& AppSettings::Get() {
 
 std::map<std::string, std::string*> AppSettings::Fields() {
   return {{"games.leaderboardId", &gamesLeaderboardId}, {"remote.settingsUrl", &remoteSettingsUrl},
-          {"store.applicationId", &storeApplicationId}, {"ads.enabled", &adsEnabled},
-          {"ads.fillRate", &adsFillRate}, {"ads.loadSeconds", &adsLoadSeconds}, {"ads.videoSeconds", &adsVideoSeconds},
-          {"ads.showFailRate", &adsShowFailRate}, {"ads.bannerId", &adsBannerId},
-          {"ads.interstitialId", &adsInterstitialId}, {"ads.rewardedId", &adsRewardedId},
-          {"ads.rewardedPodId", &adsRewardedPodId}, {"consent.updateFails", &consentUpdateFails}};
+          {"store.applicationId", &storeApplicationId}, {"links.facebook", &facebookPage},
+          {"links.instagram", &instagramPage},          {"links.twitter", &twitterPage},
+          {"links.moreGames", &moreGamesPage},          {"support.email", &supportEmail},
+          {"ads.enabled", &adsEnabled},                 {"ads.fillRate", &adsFillRate},
+          {"ads.loadSeconds", &adsLoadSeconds},         {"ads.videoSeconds", &adsVideoSeconds},
+          {"ads.showFailRate", &adsShowFailRate},       {"ads.bannerId", &adsBannerId},
+          {"ads.interstitialId", &adsInterstitialId},   {"ads.rewardedId", &adsRewardedId},
+          {"ads.rewardedPodId", &adsRewardedPodId},     {"consent.updateFails", &consentUpdateFails}};
 }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {
