@@ -30,11 +30,13 @@
 #include "engine/Resources.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "language/LocalizedText.h"
 #include "language/LocalePackage.h"
 #include "online/UnconfiguredLeaderboardClient.h"
 #include "sdk/AdViews.h"
 #include "sdk/ConsentForm.h"
 #include "sdk/RemoteSettings.h"
+#include "sdk/ServiceScreens.h"
 #include "sdk/ServiceSettings.h"
 
 namespace scene {
@@ -56,6 +58,9 @@ void BuildScene(engine::Scene& s) {
   // Then the ads network, unless ads are off.
   platform::Platform* machine = s.GetPlatform();
   const bool threads = !machine || machine->RunsThreads();
+  // The services' screens speak the game's language.
+  sdk::SetTranslator(
+      [](const std::string& english, const std::vector<std::string>& args) { return language::Tr(english, args); });
   auto* consent = s.CreateObject("ConsentService")->AddComponent<sdk::ConsentForm>();
   consent->Use(std::make_unique<sdk::SimulatedConsent>(machine, s.Handover(), sdk::ConsentSetting()));
   sdk::AdViews* adViews = nullptr;

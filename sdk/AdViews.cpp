@@ -53,7 +53,7 @@ void AdViews::Attach(SceneObject* canvas) {
   bannerAction_ = Label(Child(bannerAction, "Label", {0.5f, 0.5f}, {0, 4}, {200, 46}), "", 27, Color::White());
   SceneObject* bannerTag = Child(banner_, "AdBannerTag", {0.f, 1.f}, {34, -20}, {48, 28});
   Picture(bannerTag, "ad_tag");
-  Label(Child(bannerTag, "Label", {0.5f, 0.5f}, {0, 0}, {48, 28}), "Ad", 20, kInk);
+  bannerTag_ = Label(Child(bannerTag, "Label", {0.5f, 0.5f}, {0, 0}, {48, 28}), "Ad", 20, kInk);
   banner_->SetActive(false);
 
   // ---- the full-screen ad
@@ -79,7 +79,7 @@ void AdViews::Attach(SceneObject* canvas) {
 
   SceneObject* tag = Child(screen_, "AdTag", {0.f, 1.f}, {110, -100}, {120, 64});
   Picture(tag, "ad_tag");
-  Label(Child(tag, "Label", {0.5f, 0.5f}, {0, 0}, {120, 64}), "Ad", 40, kInk);
+  tag_ = Label(Child(tag, "Label", {0.5f, 0.5f}, {0, 0}, {120, 64}), "Ad", 40, kInk);
 
   closeButton_ = view::Control(screen_, kCloseName, {1.f, 1.f}, {-105, -100}, {130, 130}, "btn_round", [this] {
     if (network) network->Close();
@@ -143,8 +143,7 @@ void AdViews::SetCreative(const Creative& c, bool personalised) {
   title_->text = c.title;
   line_->text = c.line;
   action_->text = c.action;
-  note_->text = personalised ? "Sample ad from the Cindral test network" :
-                               "Sample ad from the Cindral test network \u00b7 not personalised";
+  personalised_ = personalised;
 }
 
 void AdViews::Refresh(const SimulatedAds::Showing& look) {
@@ -159,16 +158,20 @@ void AdViews::Refresh(const SimulatedAds::Showing& look) {
   const bool canClose = network->CanClose();
   closeButton_->SetActive(canClose);
   closeWait_->SetActive(!canClose);
-  if (!canClose) closeWaitText_->text = "Close in " + std::to_string(std::max(1, left));
+  if (!canClose) closeWaitText_->text = Say("Close in {0}", {std::to_string(std::max(1, left))});
+  tag_->text = Say("Ad");
 
   reward_->SetActive(video);
   progress_->SetActive(video);
   if (video && !look.earned)
-    note_->text = "Close before the end and there is no reward";
+    note_->text = Say("Close before the end and there is no reward");
   else if (video)
-    note_->text = "Reward earned: close to go back to the game";
+    note_->text = Say("Reward earned: close to go back to the game");
+  else
+    note_->text = Say(personalised_ ? "Sample ad from the Cindral test network"
+                                    : "Sample ad from the Cindral test network, not personalised");
   if (video) {
-    rewardText_->text = look.earned ? "Reward earned!" : "Reward in " + std::to_string(left) + " s";
+    rewardText_->text = look.earned ? Say("Reward earned!") : Say("Reward in {0} s", {std::to_string(left)});
     rewardText_->color = look.earned ? kEarned : Color::White();
     const float done = look.length > 0 ? static_cast<float>(std::min(1.0, look.seconds / look.length)) : 1.f;
     const float w = kProgressWidth * done;
@@ -188,6 +191,7 @@ void AdViews::RefreshBanner() {
   bannerTitle_->text = look->creative.title;
   bannerLine_->text = look->creative.line;
   bannerAction_->text = look->creative.action;
+  bannerTag_->text = Say("Ad");
   if (!banner_->ActiveSelf()) banner_->SetActive(true);
 }
 

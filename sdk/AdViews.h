@@ -58,6 +58,9 @@ class AdViews : public engine::Component {
   engine::TextVisual* line_ = nullptr;
   engine::TextVisual* action_ = nullptr;
   engine::TextVisual* note_ = nullptr;
+  engine::TextVisual* tag_ = nullptr;
+  engine::TextVisual* bannerTag_ = nullptr;
+  bool personalised_ = false;
   engine::SceneObject* banner_ = nullptr;
   engine::ImageVisual* bannerArt_ = nullptr;
   engine::TextVisual* bannerTitle_ = nullptr;

@@ -18,13 +18,15 @@ namespace {
 constexpr Color kSoft{0.84f, 0.87f, 1.f, 1};
 constexpr Color kFaint{0.66f, 0.70f, 0.92f, 1};
 
+using LabelMaker = std::function<engine::TextVisual*(SceneObject*, const std::string&, float, Color, bool)>;
+
 // A row of the manage page: a purpose, what it means, and its switch.
-engine::ImageVisual* SwitchRow(SceneObject* page, const char* name, const char* switchName, float y,
+engine::ImageVisual* SwitchRow(const LabelMaker& say, SceneObject* page, const char* name, const char* switchName, float y,
                                const char* title, const char* text, std::function<void()> toggle) {
   SceneObject* row = Child(page, name, {0.5f, 0.5f}, {0, y}, {760, 220});
-  auto* t = Label(Child(row, "Title", {0.f, 1.f}, {250, -40}, {500, 64}), title, 46, Color::White());
+  auto* t = say(Child(row, "Title", {0.f, 1.f}, {250, -40}, {500, 64}), title, 46, Color::White(), true);
   t->align = engine::TextAlign::Left;
-  auto* d = Label(Child(row, "Text", {0.f, 1.f}, {250, -135}, {500, 120}), text, 32, kFaint, false);
+  auto* d = say(Child(row, "Text", {0.f, 1.f}, {250, -135}, {500, 120}), text, 32, kFaint, false);
   d->align = engine::TextAlign::Left;
   d->wrap = true;
   SceneObject* sw = view::Control(row, switchName, {1.f, 1.f}, {-90, -55}, {160, 90}, "switch_off", std::move(toggle));
@@ -47,6 +49,30 @@ void ConsentForm::OnDestroyed() {
   service_.reset();
 }
 
+engine::TextVisual* ConsentForm::Text(SceneObject* o, const std::string& english, float size, Color c, bool bold) {
+  engine::TextVisual* t = Label(o, english, size, c, bold);
+  texts_.emplace_back(t, english);
+  return t;
+}
+
+void ConsentForm::Track(SceneObject* control) {
+  engine::SceneObject* label = control->Find("Label", false);
+  if (auto* t = label ? label->GetComponent<engine::TextVisual>() : nullptr) texts_.emplace_back(t, t->text);
+}
+
+void ConsentForm::Translate() {
+  for (auto& [label, english] : texts_) {
+    std::string said = Say(english);
+    if (label->text != said) label->text = std::move(said);
+  }
+}
+
+void ConsentForm::OnFrame() {
+  // The game's language may arrive while the form shows (its tables load
+  // over the first frames).
+  if (Showing()) Translate();
+}
+
 void ConsentForm::Attach(SceneObject* canvas) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"dim", "dialog_box", "dialog_ribbon", "btn_pill_green", "btn_pill_grey", "btn_pill_blue",
@@ -60,39 +86,42 @@ void ConsentForm::Attach(SceneObject* canvas) {
   Picture(box, "dialog_box");
   SceneObject* ribbon = Child(box, "ConsentRibbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
   Picture(ribbon, "dialog_ribbon");
-  Label(Child(ribbon, "ConsentTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "YOUR PRIVACY", 64, Color::White());
+  const LabelMaker say = [this](SceneObject* o, const std::string& english, float size, Color c, bool bold) {
+    return Text(o, english, size, c, bold);
+  };
+  Text(Child(ribbon, "ConsentTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "YOUR PRIVACY", 64, Color::White());
 
   // ---- the first page: what we ask, and the three answers
   choices_ = view::Fill(box, "ConsentChoices");
   Picture(Child(choices_, "ConsentIcon", {0.5f, 0.5f}, {0, 330}, {150, 150}), "icon_privacy");
-  auto* text = Label(Child(choices_, "ConsentText", {0.5f, 0.5f}, {0, 120}, {740, 260}),
+  auto* text = Text(Child(choices_, "ConsentText", {0.5f, 0.5f}, {0, 132}, {740, 260}),
                      "We and our ad partners would like to use data from this device to choose the ads you "
                      "see and to count how the game is played.",
                      40, kSoft, false);
   text->wrap = true;
-  auto* small = Label(Child(choices_, "ConsentSmallPrint", {0.5f, 0.5f}, {0, -40}, {740, 110}),
+  auto* small = Text(Child(choices_, "ConsentSmallPrint", {0.5f, 0.5f}, {0, -62}, {740, 110}),
                       "Say no and you still get the whole game, with ads that are not chosen for you.", 32, kFaint,
                       false);
   small->wrap = true;
-  view::Control(choices_, "ConsentAcceptButton", {0.5f, 0.5f}, {-180, -210}, {340, 102}, "btn_pill_green",
-                [this] { OnAccept(); }, "ACCEPT ALL", 38);
-  view::Control(choices_, "ConsentRejectButton", {0.5f, 0.5f}, {180, -210}, {340, 102}, "btn_pill_grey",
-                [this] { OnReject(); }, "REJECT ALL", 38);
-  view::Control(choices_, "ConsentManageButton", {0.5f, 0.5f}, {0, -360}, {460, 138}, "btn_pill_blue",
-                [this] { OnManage(); }, "MANAGE OPTIONS", 35);
+  Track(view::Control(choices_, "ConsentAcceptButton", {0.5f, 0.5f}, {-180, -210}, {340, 102}, "btn_pill_green",
+                [this] { OnAccept(); }, "ACCEPT ALL", 38));
+  Track(view::Control(choices_, "ConsentRejectButton", {0.5f, 0.5f}, {180, -210}, {340, 102}, "btn_pill_grey",
+                [this] { OnReject(); }, "REJECT ALL", 38));
+  Track(view::Control(choices_, "ConsentManageButton", {0.5f, 0.5f}, {0, -360}, {460, 138}, "btn_pill_blue",
+                [this] { OnManage(); }, "MANAGE OPTIONS", 35));
 
   // ---- the manage page: a switch for each purpose, off until turned on
   manage_ = view::Fill(box, "ConsentManage");
-  auto* intro = Label(Child(manage_, "ConsentManageText", {0.5f, 0.5f}, {0, 330}, {740, 120}),
+  auto* intro = Text(Child(manage_, "ConsentManageText", {0.5f, 0.5f}, {0, 330}, {740, 120}),
                       "Choose what you allow. You can say no to both and play on as before.", 38, kSoft, false);
   intro->wrap = true;
-  adsSwitch_ = SwitchRow(manage_, "ConsentAdsRow", "ConsentAdsSwitch", 140, "Personalised ads",
+  adsSwitch_ = SwitchRow(say, manage_, "ConsentAdsRow", "ConsentAdsSwitch", 140, "Personalised ads",
                          "Ads chosen from what this device tells our partners about you.", [this] { ToggleAds(); });
-  analyticsSwitch_ = SwitchRow(manage_, "ConsentAnalyticsRow", "ConsentAnalyticsSwitch", -90, "Analytics",
+  analyticsSwitch_ = SwitchRow(say, manage_, "ConsentAnalyticsRow", "ConsentAnalyticsSwitch", -90, "Analytics",
                                "Counting your games and scores so we can make the game better.",
                                [this] { ToggleAnalytics(); });
-  view::Control(manage_, "ConsentConfirmButton", {0.5f, 0.5f}, {0, -340}, {520, 156}, "btn_pill_green",
-                [this] { OnConfirm(); }, "CONFIRM CHOICES", 40);
+  Track(view::Control(manage_, "ConsentConfirmButton", {0.5f, 0.5f}, {0, -340}, {520, 156}, "btn_pill_green",
+                [this] { OnConfirm(); }, "CONFIRM CHOICES", 40));
   manage_->SetActive(false);
   form_->SetActive(false);
 }
@@ -108,6 +137,7 @@ void ConsentForm::Present(std::function<void(const ConsentChoice&)> answer) {
   ShowSwitches();
   choices_->SetActive(true);
   manage_->SetActive(false);
+  Translate();
   form_->SetActive(true);
   form_->SetAsLastSibling();
   SetServiceScreen(this, true);

@@ -13,12 +13,17 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "sdk/ConsentService.h"
 
 namespace engine {
 class ImageVisual;
+class TextVisual;
 }
 
 namespace sdk {
@@ -43,9 +48,16 @@ class ConsentForm : public engine::Component, public ConsentFormView {
   void ToggleAds();
   void ToggleAnalytics();
 
+  void OnFrame() override;
   void OnDestroyed() override;
 
  private:
+  // A label of the form in the game's language (its English text is the key).
+  engine::TextVisual* Text(engine::SceneObject* o, const std::string& english, float size, engine::Color c,
+                           bool bold = true);
+  void Track(engine::SceneObject* control);
+  void Translate();
+  std::vector<std::pair<engine::TextVisual*, std::string>> texts_;
   void Answer(const ConsentChoice& choice);
   void ShowSwitches();
 
