@@ -37,6 +37,10 @@ async function openWithSetup(lines = kSetup) {
     window.cindral.start();
   }, lines);
   await waitForState(page, 'ready');
+  // A new phone: the consent form comes first; the player accepts.
+  await waitForDump(page, 'd.ads.consentForm');
+  await page.evaluate(() => window.cindral.run('tap ConsentAcceptButton'));
+  await waitForDump(page, '!d.ads.consentForm');
   return phoneCtx;
 }
 
@@ -74,6 +78,15 @@ test('the page opens on the home menu, fills the phone screen and can be install
   await waitForState(page, 'ready');
   const dump = await page.evaluate(() => window.cindral.dump());
   assert.deepEqual(dump.visible, ['BkgPanel', 'MenuPanel', 'TopPanel']);
+  // The consent form over the home menu takes a real touch; on the page's
+  // one thread the ads then load, and the answer is kept.
+  const asked = await waitForDump(page, 'd.ads.consentForm');
+  assert.deepEqual(asked.ads.loaded, {banner: false, interstitial: false, rewarded: false});
+  const touch = await toucher(context, page);
+  await touchControl(page, touch, 'ConsentRejectButton');
+  const answered = await waitForDump(page, 'd.ads.loaded.rewarded && d.ads.loaded.banner');
+  assert.equal(answered.ads.consent, 'rejected');
+  assert.equal(answered.ads.bannerShown, true);
 
   // The canvas covers the whole screen at the screen's own pixels; nothing
   // scrolls.
@@ -156,6 +169,27 @@ test('a chain drawn by touch merges, and sounds', async () => {
   await context.close();
 });
 
+test('a power-up video counts down on the page\'s one thread and grants its power-up', async () => {
+  const {context, page} = await openWithSetup();
+  const errors = watchErrors(page);
+  const touch = await toucher(context, page);
+  await touchControl(page, touch, 'PlayButton');
+  await boardTakesInput(page);
+  await waitForDump(page, 'd.ads.loaded.rewarded && d.ads.bannerShown');
+  // The hint's stock is empty: its video button stands over the count.
+  await page.evaluate(() => window.cindral.still());
+  await touchControl(page, touch, 'HintVideoButton');
+  const showing = await waitForDump(page, 'd.ads.showing === "rewarded"');
+  assert.equal(showing.board.status, 'STOP', 'the board waits under the video');
+  // Ten seconds of video, then the close.
+  await waitForDump(page, 'd.texts.includes("Reward earned!")');
+  await touchControl(page, touch, 'AdCloseButton');
+  const after = await waitForDump(page, 'd.ads.showing === null && d.board.status === "RUN"');
+  assert.equal(after.prefs.LightTip, 1);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('a reload keeps the running game', async () => {
   const {context, page} = await openWithSetup();
   await page.evaluate(() => window.cindral.run('tap PlayButton'));
@@ -175,6 +209,8 @@ test('a reload keeps the running game', async () => {
   await waitForState(page, 'ready');
   await page.evaluate(() => window.cindral.run('tap PlayButton'));
   const after = await waitForDump(page, 'd.board && d.board.levels.length === 5');
+  assert.equal(after.ads.consent, 'accepted', 'the answer is kept');
+  assert.equal(after.ads.consentForm, false);
   assert.deepEqual(after.board.levels, before.board.levels);
   assert.deepEqual(after.record.lastGames, before.record.lastGames);
   assert.equal(after.prefs.Coins, before.prefs.Coins);
