@@ -177,6 +177,10 @@ void AdsInitializer::ShowInterstitial() {
   OpenInterstitial();
 }
 
+bool AdsInitializer::InterstitialMayShow() const {
+  return InterstitialLoaded() && !fullScreenOpen_ && !(holdInterstitials && holdInterstitials());
+}
+
 void AdsInitializer::OpenInterstitial() {
   fullScreenOpen_ = true;
   interstitial->Show();

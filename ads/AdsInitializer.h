@@ -64,6 +64,8 @@ class AdsInitializer : public engine::Component, public RewardedVideoService {
   bool BannerLoaded() const { return bannerView && bannerView->Loaded(); }
   bool InterstitialLoaded() const { return interstitial && interstitial->CanShowAd(); }
   bool RewardedLoaded() const { return rewarded && rewarded->CanShowAd(); }
+  // ShowInterstitial would show one now: loaded, nothing else open, no tutorial.
+  bool InterstitialMayShow() const;
   // A full-screen ad is open: from its show until its close is handed over.
   bool FullScreenOpen() const { return fullScreenOpen_; }
   // Whether a banner shows (or is on its way) for the screen that asked for it.

@@ -85,7 +85,10 @@ void AdOnReturn::OnFrame() {
   idleTimer += GetScene().Clock().deltaTime;
   if (idleTimer < idleThreshold || adTriggered) return;
   adTriggered = true;
-  if (Prefs().GetInt(PrefKeys::PlayerLevel, 1) <= 0 || !AdsInitializer::Instance) {
+  // The notice announces only an ad that can show; otherwise the attempt
+  // comes again on the next idle frame.
+  if (Prefs().GetInt(PrefKeys::PlayerLevel, 1) <= 0 || !AdsInitializer::Instance ||
+      !AdsInitializer::Instance->InterstitialMayShow()) {
     adTriggered = false;
     return;
   }

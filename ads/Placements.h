@@ -33,7 +33,8 @@ class Interstitial : public engine::Component {
 };
 
 // An interstitial once the player has left the screen alone for
-// `idleThreshold` seconds of game time, after a notice shown for a moment.
+// `idleThreshold` seconds of game time, after a notice shown for a moment;
+// the notice comes only when an interstitial can show.
 class AdOnReturn : public engine::Component {
  public:
   engine::SceneObject* adNotice = nullptr;  // optional

@@ -110,6 +110,17 @@ TEST_F(PlacementsTest, AnIdleScreenShowsOneAdAfterItsNoticeAndATouchStartsTheTim
   EXPECT_FALSE(notice->ActiveSelf());
 }
 
+TEST_F(PlacementsTest, NoNoticeAnnouncesAnAdThatCannotShow) {
+  Start({0, 0});
+  auto* notice = scene->CreateObject("Notice");
+  notice->SetActive(false);
+  auto* idle = scene->CreateObject("Idle")->AddComponent<AdOnReturn>();
+  idle->adNotice = notice;
+  Seconds(12);
+  EXPECT_FALSE(notice->ActiveSelf()) << "no interstitial came to show";
+  EXPECT_FALSE(idle->adTriggered);
+}
+
 TEST_F(PlacementsTest, APlayerAtLevelZeroGetsNoIdleAd) {
   Start({1, 0});
   Prefs().SetInt(PrefKeys::PlayerLevel, 0);
