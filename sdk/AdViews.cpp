@@ -122,7 +122,7 @@ void AdViews::OnFrame() {
   // ad's, even in the frame that closes it.
   const bool covered = network->FullScreen() != nullptr;
   if (covered) {
-    network->Tick(GetScene().Clock().unscaledDeltaTime);
+    if (!paused_) network->Tick(GetScene().Clock().unscaledDeltaTime);
     if (GetScene().Input().BackPressed() && network->CanClose()) network->Close();
   }
   if (covered != covering_) {

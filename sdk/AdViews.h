@@ -37,6 +37,7 @@ class AdViews : public engine::Component {
   std::string ShowingName() const;
 
   void OnFrame() override;
+  void OnAppPaused(bool paused) override { paused_ = paused; }
   void OnDestroyed() override;
 
  private:
@@ -67,6 +68,7 @@ class AdViews : public engine::Component {
   engine::TextVisual* bannerLine_ = nullptr;
   engine::TextVisual* bannerAction_ = nullptr;
   bool covering_ = false;
+  bool paused_ = false;  // the app is in the background: a video stands still
   std::string shownTitle_;
 };
 

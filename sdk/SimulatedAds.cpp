@@ -158,10 +158,9 @@ class SimulatedAds::Banner : public BannerView {
     state_->loaded = false;
     state_->personalised = PlayerConsent::AllowsPersonalisedAds();
     const Creative creative = network->PickCreative();
-    const double fill = network->settings_.fillRate;
-    // The thread's calls run only while the network lives (it stops first).
-    network->thread_->After(network->settings_.loadSeconds, [state = state_, creative, fill, n = network.get()] {
-      if (state->destroyed || !n->Draw(fill)) return;
+    const bool fills = network->Draw(network->settings_.fillRate);
+    network->thread_->After(network->settings_.loadSeconds, [state = state_, creative, fills] {
+      if (state->destroyed || !fills) return;
       state->creative = creative;
       state->loaded = true;
     });
@@ -234,9 +233,10 @@ void SimulatedAds::LoadInterstitial(const std::string& adUnitId, const AdRequest
                                     Loaded<InterstitialAd> done) {
   const bool personalised = PlayerConsent::AllowsPersonalisedAds();
   const Creative creative = PickCreative();
-  thread_->After(settings_.loadSeconds, [this, adUnitId, personalised, creative, done = std::move(done)] {
+  const bool fills = Draw(settings_.fillRate);
+  thread_->After(settings_.loadSeconds, [this, adUnitId, personalised, creative, fills, done = std::move(done)] {
     if (!done) return;
-    if (!Draw(settings_.fillRate)) {
+    if (!fills) {
       done(nullptr, AdError{"no fill: the network has no ad for " + adUnitId + " now"});
       return;
     }
@@ -250,9 +250,10 @@ void SimulatedAds::LoadInterstitial(const std::string& adUnitId, const AdRequest
 void SimulatedAds::LoadRewarded(const std::string& adUnitId, const AdRequest& /*request*/, Loaded<RewardedAd> done) {
   const bool personalised = PlayerConsent::AllowsPersonalisedAds();
   const Creative creative = PickCreative();
-  thread_->After(settings_.loadSeconds, [this, adUnitId, personalised, creative, done = std::move(done)] {
+  const bool fills = Draw(settings_.fillRate);
+  thread_->After(settings_.loadSeconds, [this, adUnitId, personalised, creative, fills, done = std::move(done)] {
     if (!done) return;
-    if (!Draw(settings_.fillRate)) {
+    if (!fills) {
       done(nullptr, AdError{"no fill: the network has no video for " + adUnitId + " now"});
       return;
     }

@@ -95,7 +95,8 @@ class SimulatedAds : public AdsSdk, public std::enable_shared_from_this<Simulate
   class Banner;
   struct BannerState;
 
-  // Any thread.
+  // On the frame loop, in the order of the calls, so a seeded run repeats
+  // its fills and adverts whatever the thread does.
   bool Draw(double chance);
   Creative PickCreative();
   // The show of `ad`, on the frame loop; false with the reason when it cannot open.

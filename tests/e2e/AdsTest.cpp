@@ -135,4 +135,28 @@ TEST(Ads, TheReviveOfferPlaysAVideoToItsEndAndTheBoardPlaysOnTheSameInTwoRuns) {
   EXPECT_EQ(dumps[0], dumps[1]) << "seeded runs repeat, the ads' threads notwithstanding";
 }
 
+TEST(Ads, AHalfFilledNetworkFillsTheSameInTwoSeededRuns) {
+  std::string dumps[2];
+  for (int run = 0; run < 2; ++run) {
+    TempDir dir;
+    const std::string d = dir.Path().string();
+    fs::create_directories(dir / "data");
+    WriteAll(dir / "data/consent.json", R"({"answer":"accepted","personalisedAds":true,"analytics":true})");
+    // Banners asked for again and again, screen after screen.
+    std::string s = kPastTutorial;
+    for (int i = 0; i < 6; ++i) {
+      const int t = 1 + i * 6;
+      s += "at " + std::to_string(t) + " tap PlayButton\n";
+      s += "at " + std::to_string(t + 3) + " tap PauseButton\n";
+      s += "at " + std::to_string(t + 4) + " tap HomeButton\n";
+      s += "at " + std::to_string(t + 5) + " dump " + d + "/d" + std::to_string(i) + ".json\n";
+    }
+    auto r = RunScript(dir, s, "--set ads.fillRate=0.5 --set ads.loadSeconds=1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (int i = 0; i < 6; ++i) dumps[run] += ReadJson(dir / ("d" + std::to_string(i) + ".json"))["ads"].dump() + "\n";
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
+  EXPECT_NE(dumps[0].find("\"banner\":true"), std::string::npos) << dumps[0];
+}
+
 }  // namespace
