@@ -18,6 +18,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/HandOver.h"
@@ -37,6 +38,9 @@ class CallbackThread : public engine::HandOver::Source {
   // is now. Calls due at the same moment run in the order they were asked.
   // Any thread.
   void After(double delaySeconds, std::function<void()> call);
+  // Hands `work` to the frame loop (what a kit does to change its own
+  // screens, which live there). Any thread.
+  void ToFrameLoop(std::function<void()> work) { handOver_.Post(std::move(work)); }
   // The clock: the real time of the frame the loop is in.
   double Now() const;
   bool Threaded() const { return threaded_; }

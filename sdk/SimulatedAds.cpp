@@ -159,10 +159,16 @@ class SimulatedAds::Banner : public BannerView {
     state_->personalised = PlayerConsent::AllowsPersonalisedAds();
     const Creative creative = network->PickCreative();
     const bool fills = network->Draw(network->settings_.fillRate);
-    network->thread_->After(network->settings_.loadSeconds, [state = state_, creative, fills] {
+    // The ad arrives on the network's thread; the banner on the screen
+    // takes it on the frame loop, where the screen lives.
+    CallbackThread* thread = network->thread_.get();
+    network->thread_->After(network->settings_.loadSeconds, [state = state_, creative, fills, thread] {
       if (state->destroyed || !fills) return;
-      state->creative = creative;
-      state->loaded = true;
+      thread->ToFrameLoop([state, creative] {
+        if (state->destroyed) return;
+        state->creative = creative;
+        state->loaded = true;
+      });
     });
   }
   void Show() override {

@@ -145,11 +145,11 @@ TEST(Ads, AHalfFilledNetworkFillsTheSameInTwoSeededRuns) {
     // Banners asked for again and again, screen after screen.
     std::string s = kPastTutorial;
     for (int i = 0; i < 6; ++i) {
-      const int t = 1 + i * 6;
+      const int t = 1 + i * 7;
       s += "at " + std::to_string(t) + " tap PlayButton\n";
       s += "at " + std::to_string(t + 3) + " tap PauseButton\n";
       s += "at " + std::to_string(t + 4) + " tap HomeButton\n";
-      s += "at " + std::to_string(t + 5) + " dump " + d + "/d" + std::to_string(i) + ".json\n";
+      s += "at " + std::to_string(t + 6) + " dump " + d + "/d" + std::to_string(i) + ".json\n";
     }
     auto r = RunScript(dir, s, "--set ads.fillRate=0.5 --set ads.loadSeconds=1");
     ASSERT_EQ(r.exitCode, 0) << r.output;
