@@ -29,7 +29,7 @@ struct AdNetworkSettings {
   double loadSeconds = 2;       // a load's round trip
   double videoSeconds = 10;     // a rewarded video's length
   double showFailRate = 0;      // the share of shows that fail to open, 0 to 1
-  double initSeconds = 0.5;     // the initialisation's round trip
+  double initSeconds = 0;       // the initialisation's round trip
   double closeAfterSeconds = 5;  // an interstitial's close comes after this
 };
 

@@ -159,12 +159,12 @@ TEST_F(AdsWrapperTest, ALaterWrapperRemovesItselfAndEachBannerReplacesTheLast) {
   EXPECT_TRUE(ads->InterstitialLoaded()) << "the first keeps its ads";
 
   ads->LoadBanner();
-  sdk::BannerView* first = ads->bannerView.get();
   ads->ShowBanner();
   Frames(2);
+  ASSERT_TRUE(network->VisibleBanner());
   ads->LoadBanner();
+  EXPECT_FALSE(network->VisibleBanner()) << "the first view went before the new one came";
   ads->ShowBanner();
-  EXPECT_NE(ads->bannerView.get(), first);
   Frames(2);
   ASSERT_TRUE(network->VisibleBanner());
   ads->HideBanner();
