@@ -232,6 +232,16 @@ class Platform {
   virtual void Vibrate(int milliseconds) = 0;
   virtual bool NetworkReachable() const = 0;
   virtual std::string SystemLanguage() const = 0;
+  // The abbreviated name of `month` (1 to 12) in the culture the machine
+  // formats dates in ("Mar", "mars", "März"). A backend without culture
+  // data answers with the invariant culture's English names.
+  virtual std::string AbbreviatedMonthName(int month) const { return InvariantAbbreviatedMonthName(month); }
+  // "Jan" ... "Dec"; empty outside 1 to 12.
+  static std::string InvariantAbbreviatedMonthName(int month) {
+    static const char* const kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return month >= 1 && month <= 12 ? kNames[month - 1] : "";
+  }
   // Asks the platform to end the app after this frame.
   virtual void RequestQuit() = 0;
   virtual bool QuitRequested() const = 0;
@@ -241,7 +251,9 @@ class Platform {
 struct PlatformOptions {
   std::string dataDir;   // empty: $XDG_DATA_HOME/cindral (or ~/.local/share/cindral)
   std::string assetDir;  // empty: the build's asset folder
-  bool deterministicClock = false;  // headless with --seed: wall clock from a fixed epoch
+  // Headless with --seed: the wall clock from a fixed moment in UTC and the
+  // invariant culture, the same on any machine.
+  bool deterministicClock = false;
   bool drawEveryFrame = false;      // headless: render every frame (for screenshots)
   int windowWidth = 540, windowHeight = 960;
   // Desktop: reopen at the size and place the player left the window (kept

@@ -12,6 +12,11 @@
 #include <ctime>
 #include <mutex>
 
+#include <unicode/dtfmtsym.h>
+#include <unicode/locid.h>
+
+#include "platform/Platform.h"
+
 extern char** environ;
 
 namespace platform::posix {
@@ -91,6 +96,25 @@ std::string LanguageFromLocale(const char* lcAll, const char* lcMessages, const 
 
 std::string SystemLanguageFromEnv() {
   return LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+std::string DateLocaleFromEnv() {
+  return LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_TIME"), std::getenv("LANG"));
+}
+
+std::string AbbreviatedMonthName(const std::string& locale, int month) {
+  if (month < 1 || month > 12 || locale.empty()) return Platform::InvariantAbbreviatedMonthName(month);
+  const icu::Locale where(locale.c_str());
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::DateFormatSymbols symbols(where, status);
+  int32_t count = 0;
+  const icu::UnicodeString* names = U_SUCCESS(status) ? symbols.getShortMonths(count) : nullptr;
+  // A locale ICU knows nothing of falls back to its root data, whose names
+  // are not words ("M03"): the invariant names read better.
+  if (!names || count < month || status == U_USING_DEFAULT_WARNING) return Platform::InvariantAbbreviatedMonthName(month);
+  std::string out;
+  names[month - 1].toUTF8String(out);
+  return out.empty() ? Platform::InvariantAbbreviatedMonthName(month) : out;
 }
 
 bool NetworkReachableFromEnv() {
