@@ -26,6 +26,12 @@ class AppSettings {
   // The app's id in the app store: the rating popup's top rating opens its
   // store page ("market://details?id=" and this id).
   std::string storeApplicationId = "com.cindral.game";
+  // The shop's free gems: the messenger's share link (its "/" path takes the
+  // text to share in the query key "text"), and the game's pages on the
+  // photo network and on the social network.
+  std::string shareMessengerUrl = "https://wa.me";
+  std::string sharePhotoPageUrl = "https://www.instagram.com/cindralgame";
+  std::string shareSocialPageUrl = "https://www.facebook.com/cindralgame";
 
   // Loads "<dataDir>/settings.json" when it exists. Unknown names are
   // reported; a damaged file is reported and ignored.
