@@ -18,6 +18,7 @@
 #include "app/strings/Localization.h"
 #include "board/Game.h"
 #include "board/NumberFormat.h"
+#include "economy/TreasureTwo.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -66,6 +67,7 @@ void PassPanel::PlayTitleAnim(bool on) {
 
 void PassPanel::OnShown() {
   SetRescueLocked(Prefs().GetInt(RescueCountKey, 0) >= MaxFreeRescue);
+  if (treasureEffect) treasureEffect->StartCoinAnimation();
   BasePanel::OnShown();
 
   UIManager* root = Root();

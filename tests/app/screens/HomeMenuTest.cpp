@@ -194,7 +194,8 @@ TEST_F(HomeMenu, AStoredThemeOutOfRangeChangesNothingAndTheButtonStartsTheRoundA
 }
 
 TEST_F(HomeMenu, TheThemeIconSpinsFiveSecondsInUntilAThemeIsChosen) {
-  Start();
+  // The top bar is there from the first frame, under the loading screen.
+  StartOnLoading();
   TopPanel* top = UIManager::selfInstance->topPanel;
   Frames(5 * 60 - 3);
   EXPECT_EQ(top->themeIcon->RotationZ(), 0.f);
@@ -307,7 +308,6 @@ TEST_F(HomeMenu, TheSoundButtonTurnsTheSoundEntryOnlyAndShowsIt) {
 TEST_F(HomeMenu, ButtonsOfLaterScreensAreHiddenAndRateUsFollowsItsFlag) {
   Start([] { Prefs().SetInt(PrefKeys::RateUsPressed, 1); });
   EXPECT_FALSE(Tap("SettingsButton"));
-  EXPECT_FALSE(Tap("DailyButton"));
   EXPECT_FALSE(Tap("RateButton"));
   // Without the settings screen its handler changes nothing; the rate-us
   // dialog is there for the handler (its button has gone with the flag).

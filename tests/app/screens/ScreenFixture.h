@@ -55,8 +55,11 @@ class ScreenTest : public ::testing::Test {
 
   // Builds the scene on `localDate` (noon unless said). `setup` runs right
   // after the store opens and before anything reads it (as a script's setup
-  // lines do). Then runs one frame: the home menu has started.
+  // lines do). Then runs the frames of the loading screen, until the home
+  // menu has come in and started.
   void Start(std::function<void()> setup = nullptr, engine::CivilTime localDate = {2026, 3, 10, 12, 0, 0});
+  // The same, stopping after the first frame, on the loading screen.
+  void StartOnLoading(std::function<void()> setup = nullptr, engine::CivilTime localDate = {2026, 3, 10, 12, 0, 0});
   // Start, then the play button and the frames until the game screen has
   // come in.
   void StartGame(std::function<void()> setup = nullptr);
@@ -83,7 +86,7 @@ class ScreenTest : public ::testing::Test {
 };
 
 // The player record of a kept game on a full board (levels column by
-// column) with `score` and `playTime`.
+// column) with `score` and `playTime`, and its highest block stored.
 void KeepGame(const std::vector<int>& levels, int score, float playTime);
 // A board of 35 levels with no equal neighbours anywhere.
 std::vector<int> StuckBoard();
