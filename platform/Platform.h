@@ -159,6 +159,10 @@ class Platform {
   // pacing to the display.
   virtual void SetFramePacing(const FramePacing& /*pacing*/) {}
   virtual void SetTargetFrameRate(int fps) = 0;
+  // Whether the program may start threads of its own. The web build runs
+  // on the page's one thread, so work meant for a thread (the store's
+  // writer) is done on the frame loop instead.
+  virtual bool RunsThreads() const { return true; }
   virtual void SetMultiTouch(bool enabled) = 0;
 
   // ---- drawing (coordinates in window pixels)

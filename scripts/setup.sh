@@ -3,7 +3,9 @@
 # builds the fuzz targets), when some are missing. As root it runs apt-get;
 # otherwise it prints the exact line to run and stops. `setup.sh measure`
 # adds what scripts/measure-desktop.sh needs: a virtual display, a window
-# manager and tools to drive the window.
+# manager and tools to drive the window. `setup.sh web` adds what the web
+# build needs (Emscripten, the font subsetter); `setup.sh web-test` also the
+# browser and Node.js for its tests.
 set -euo pipefail
 
 PACKAGES=(
@@ -14,9 +16,11 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
 )
-if [ "${1:-}" = measure ]; then
-  PACKAGES+=(xvfb xauth openbox xdotool wmctrl)
-fi
+case "${1:-}" in
+  measure) PACKAGES+=(xvfb xauth openbox xdotool wmctrl) ;;
+  web) PACKAGES+=(emscripten binaryen fonttools python3-brotli) ;;
+  web-test) PACKAGES+=(emscripten binaryen fonttools python3-brotli chromium) ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -24,6 +28,11 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+# Node.js may come from elsewhere than Debian (with its own npm): any will do.
+if [ "${1:-}" = web ] || [ "${1:-}" = web-test ]; then
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  if [ "${1:-}" = web-test ]; then command -v npm >/dev/null 2>&1 || missing+=(npm); fi
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

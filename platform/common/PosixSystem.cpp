@@ -12,8 +12,11 @@
 #include <ctime>
 #include <mutex>
 
+#ifndef __EMSCRIPTEN__
+// The browser has no ICU; its backend asks the page's own date culture.
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
+#endif
 
 #include "platform/Platform.h"
 
@@ -104,6 +107,9 @@ std::string DateLocaleFromEnv() {
 
 std::string AbbreviatedMonthName(const std::string& locale, int month) {
   if (month < 1 || month > 12 || locale.empty()) return Platform::InvariantAbbreviatedMonthName(month);
+#ifdef __EMSCRIPTEN__
+  return Platform::InvariantAbbreviatedMonthName(month);
+#else
   const icu::Locale where(locale.c_str());
   UErrorCode status = U_ZERO_ERROR;
   const icu::DateFormatSymbols symbols(where, status);
@@ -115,6 +121,7 @@ std::string AbbreviatedMonthName(const std::string& locale, int month) {
   std::string out;
   names[month - 1].toUTF8String(out);
   return out.empty() ? Platform::InvariantAbbreviatedMonthName(month) : out;
+#endif
 }
 
 bool NetworkReachableFromEnv() {

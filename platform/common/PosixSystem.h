@@ -31,7 +31,8 @@ std::string SystemLanguageFromEnv();
 std::string DateLocaleFromEnv();
 // The abbreviated name of `month` (1 to 12) in `locale` ("fr_FR" -> "mars"),
 // from ICU's calendar data; the invariant English name for an empty or
-// unknown locale.
+// unknown locale (and always in the browser, which has no ICU: its backend
+// asks the page instead).
 std::string AbbreviatedMonthName(const std::string& locale, int month);
 // False when the environment says CINDRAL_OFFLINE=1.
 bool NetworkReachableFromEnv();
