@@ -1,8 +1,11 @@
 // Today's date on the daily screen: the day of the month as a plain number
 // and the month abbreviated in the culture the machine formats dates in.
+// Set when it starts; the screen lives as long as the app, so it is set
+// again each time it shows and when the date changes while it shows.
 #pragma once
 
 #include "engine/SceneObject.h"
+#include "engine/WallClock.h"
 
 namespace engine {
 class TextVisual;
@@ -14,4 +17,10 @@ class DateDisplay : public engine::Component {
   engine::TextVisual* monthText = nullptr;
 
   void OnStarted() override;
+  void OnShown() override;
+  void OnFrame() override;
+
+ private:
+  void Show();
+  engine::CivilTime shown_;  // the date on show
 };

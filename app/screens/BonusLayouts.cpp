@@ -10,6 +10,7 @@
 #include "app/screens/RewardPopup.h"
 #include "app/shell/UIManager.h"
 #include "app/store/PrefKeys.h"
+#include "app/ui/Flourish.h"
 #include "app/ui/Layout.h"
 #include "economy/LevelUpHandler.h"
 #include "economy/TreasureTwo.h"
@@ -68,6 +69,25 @@ class LevelLabel : public engine::Component {
     if (number) number->text = std::to_string(level);
     if (line) line->text = "You reached level " + std::to_string(level) + "!";
   }
+};
+
+// The level-up panel follows the game screen's level-up display: it opens
+// when the display, shown afresh, has faded out by itself while the game
+// still shows. (A display cut short by its screen comes back only to hide
+// at once: that opens nothing.)
+class LevelUpAfterDisplay : public engine::Component {
+ public:
+  SceneObject* panel = nullptr;
+  SceneObject* game = nullptr;
+  ui::Flourish* display = nullptr;  // on the same object, added before
+  void OnShown() override { armed_ = !display || display->Age() == 0; }
+  void OnHidden() override {
+    if (armed_ && panel && game && game->ActiveInHierarchy() && !panel->ActiveSelf()) panel->SetActive(true);
+    armed_ = false;
+  }
+
+ private:
+  bool armed_ = false;
 };
 
 }  // namespace
@@ -158,7 +178,7 @@ SceneObject* BuildNewUIBlock(SceneObject* canvas, UIManager* root) {
 
 SceneObject* BuildLevelUpPanel(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
-  for (const char* sprite : {"level_badge", "btn_pill_grey", "coin", "glow"}) res.LoadSprite(sprite);
+  for (const char* sprite : {"level_badge", "btn_pill_green", "coin", "glow"}) res.LoadSprite(sprite);
 
   SceneObject* panelObj = ui::StretchedChild(canvas, "LevelUpPanel");
   panelObj->SetActive(false);
@@ -175,12 +195,19 @@ SceneObject* BuildLevelUpPanel(SceneObject* canvas, UIManager* root) {
   Text(Child(box, "LevelGift", {0.5f, 0.5f}, {40, -150}, {400, 60}), "+5 gems", 46, kGold);
   Image(Child(box, "LevelGiftGem", {0.5f, 0.5f}, {-110, -148}, {64, 64}), "coin");
 
-  ui::PillButton(box, "LevelUpNoThanksButton", {0.5f, 0.5f}, {0, -320}, 460, "btn_pill_grey", "NO THANKS",
+  ui::PillButton(box, "LevelUpCollectButton", {0.5f, 0.5f}, {0, -320}, 460, "btn_pill_green", "COLLECT",
                  [handler] { handler->OnNoThanksPressed(); });
   auto* click = panelObj->AddComponent<engine::SoundSource>();
   click->clip = std::string(AudioSystem::kFolder) + "btn";
   handler->clickSound = click;
   if (root->ratePanel) handler->rateUsPrompt = root->ratePanel->Object();
+  if (root->gamePanel)
+    if (SceneObject* display = root->gamePanel->Object()->Find("LevelUp")) {
+      auto* follow = display->AddComponent<LevelUpAfterDisplay>();
+      follow->display = display->GetComponent<ui::Flourish>();
+      follow->panel = panelObj;
+      follow->game = root->gamePanel->Object();
+    }
   return panelObj;
 }
 

@@ -191,8 +191,9 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   daily->claimButton = claim->GetComponent<engine::PushButton>();
   daily->reward2xButton = doubled->GetComponent<engine::PushButton>();
   daily->doubleClaimOffered = VideoReady;
+  // A video not watched to its end pays nothing: the day stays to claim.
   daily->beforeDoubleClaim = [](std::function<void()> claimIt) {
-    if (Base::_instance) Base::_instance->ShowRewarded(std::move(claimIt), nullptr);
+    if (Base::_instance) Base::_instance->ShowRewarded(std::move(claimIt), [] {});
   };
   daily->onClaimed = [] {
     if (HomePageLoader::instance) HomePageLoader::instance->ToggleDailyRewardIcon();
@@ -217,7 +218,7 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
           balance->RewardedUpdate();
           once->OnButtonClick();
         },
-        nullptr);
+        [] {});
   });
   video->SetActive(false);
 
