@@ -12,6 +12,7 @@
 #include "app/store/PrefKeys.h"
 #include "app/ui/Flourish.h"
 #include "app/ui/Layout.h"
+#include "board/Game.h"
 #include "economy/LevelUpHandler.h"
 #include "economy/TreasureTwo.h"
 #include "engine/PreferenceStore.h"
@@ -100,9 +101,12 @@ SceneObject* BuildNewUIBlock(SceneObject* canvas, UIManager* root) {
   // The watcher stays active over every screen; only its panel shows.
   SceneObject* holder = ui::StretchedChild(canvas, "NewUIBlock");
   auto* block = holder->AddComponent<NewUIBlock>();
+  // A rise counts when the board is being played and the player has moved
+  // on it since it was dealt (a merge leaves something to undo; a new deal,
+  // the tutorial's boards and the first board after it leave nothing).
   block->boardInPlay = [] {
     GamePanel* game = GamePanel::Current();
-    return game && game->Object()->ActiveInHierarchy();
+    return game && game->Object()->ActiveInHierarchy() && Game::main && Game::main->undoDotList.has_value();
   };
 
   SceneObject* panelObj = ui::StretchedChild(holder, "BonusPanel");

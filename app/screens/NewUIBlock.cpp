@@ -65,7 +65,6 @@ void NewUIBlock::OnPanelOpened() {
 
 void NewUIBlock::OnFrame() {
   const int64_t v = Prefs().GetInt(PrefKeys::HighestBlockValue, 2);
-  const bool written = Prefs().HasKey(PrefKeys::HighestBlockValue);
   if (currentHighestText) currentHighestText->text = numberformat::Short(v);
   if (previousHighestText) previousHighestText->text = numberformat::Short(PreviousPowerOfTwo(v));
   if (nextHighestText) nextHighestText->text = numberformat::Short(v * 2);
@@ -77,11 +76,10 @@ void NewUIBlock::OnFrame() {
     currentHighest = v;
     // A new board dealt lowers the highest block, and a block that stays
     // as long as the one before is no new digit: only a rise into a longer
-    // number opens the panel. Until a board has written the key there is
-    // nothing to rise from: its first value is only taken over; so is a
-    // value that changes while the board is not being played (a new deal
-    // behind the result screen).
-    if (isFirstLoad || !hadBoardValue_ || (boardInPlay && !boardInPlay())) {
+    // number opens the panel. A value that changes while the board is not
+    // being played (a new deal, the tutorial's end, a board dealt behind
+    // the result screen) is only taken over.
+    if (isFirstLoad || (boardInPlay && !boardInPlay())) {
       isFirstLoad = false;
     } else if (StoredDigitCount(v) > StoredDigitCount(before) && StoredDigitCount(v) > lastShownDigitCount) {
       StartRoutine(FadeIn());
@@ -89,7 +87,6 @@ void NewUIBlock::OnFrame() {
       isMoving = true;
     }
   }
-  hadBoardValue_ = written;
 
   if (isMoving && movingImage && slabTransform) {
     const float w = slabTransform->Size().x;

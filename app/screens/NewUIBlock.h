@@ -7,9 +7,9 @@
 // stays active; its panel (`uiManager`, a BonusPanel) opens over any
 // screen. On its first frame the block only takes the stored value over;
 // afterwards the panel opens when the highest block rises into a number
-// with more digits than the one before and than the one last shown (a new
-// board, which lowers the highest block, opens nothing; nor does the first
-// value a board writes on a new install).
+// with more digits than the one before and than the one last shown, while
+// the board is being played (a new board, which lowers the highest block or
+// is only dealt, opens nothing).
 #pragma once
 
 #include <cstdint>
@@ -45,8 +45,9 @@ class NewUIBlock : public engine::Component {
   bool isMoving = true;
   bool isFirstLoad = true;
   int selectedMultiplier = 2;
-  // Whether the board is being played now (the layout: the game screen
-  // shows); changes seen while it is not are only taken over. Unset: always.
+  // Whether a rise now comes from play (the layout: the game screen shows
+  // and the player has moved on the board since it was dealt); changes seen
+  // otherwise are only taken over. Unset: always.
   std::function<bool()> boardInPlay;
 
   // The coins of the zone the needle stands in at `x` (the scale's units).
@@ -72,7 +73,6 @@ class NewUIBlock : public engine::Component {
  private:
   engine::Routine FadeIn();
   bool paid_ = false;
-  bool hadBoardValue_ = false;  // "HighestBlockValue" was stored at the last look
 };
 
 // The bonus panel: a dialog that scales in, and tells its block when it

@@ -66,6 +66,8 @@ TEST(Tutorial, ANewInstallIsTaughtOnFourBoardsAndThenPlays) {
   EXPECT_FALSE(end["board"]["isGuide"]);
   EXPECT_EQ(end["board"]["guideStep"], 4);
   EXPECT_EQ(Tiles(end["board"]), 35) << "the first full board";
+  EXPECT_EQ(end["visible"], (nlohmann::json{"BkgPanel", "GamePanel", "TopPanel"}))
+      << "the first board's higher blocks are dealt, not a new digit of the player's";
   EXPECT_EQ(end["prefs"]["IsGuide1"], 0);
   EXPECT_EQ(nlohmann::json::parse(end["entries"]["useInfo"].get<std::string>())["guideStep"], 4);
 }

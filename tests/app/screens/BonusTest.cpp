@@ -11,6 +11,7 @@
 #include "app/screens/NewUIBlock.h"
 #include "app/store/PrefKeys.h"
 #include "app/ui/Layout.h"
+#include "board/Game.h"
 #include "economy/TreasureTwo.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
@@ -63,22 +64,38 @@ class Bonus : public ScreenTest {
     return Tap("BonusTapButton");
   }
   static int Coins() { return Prefs().GetInt(PrefKeys::Coins, 0); }
+  // A kept game past the tutorial: six 16s down column 0 among 4s and 8s
+  // that pair with nothing near them.
+  static void KeepSixteens() {
+    std::vector<int> levels = {3, 3, 3, 3, 3, 3, 1};
+    for (int x = 1; x < 5; ++x)
+      for (int y = 0; y < 7; ++y) levels.push_back(1 + (x + y) % 2);
+    screentest::KeepGame(levels, 0, 0);
+  }
+  // Draws the chain of column 0's six 16s: they merge into a 128.
+  void MergeSixteens() {
+    Game* game = Game::main;
+    game->StartTouch(game->CellCenter(0, 0));
+    for (int y = 1; y < 6; ++y) game->HoldTouch(game->CellCenter(0, y));
+    game->EndTouch(game->CellCenter(0, 5));
+    Frames(40);
+  }
 };
 
-TEST_F(Bonus, ARiseIntoMoreDigitsWhilePlayingOpensTheNeedleWhichPaysOncePerOpening) {
-  // A kept game whose highest block is 16.
-  StartGame([] { screentest::KeepGame(screentest::OpenBoard(), 0, 0); });
+TEST_F(Bonus, AMergeIntoMoreDigitsOpensTheNeedleWhichPaysOncePerOpening) {
+  StartGame(KeepSixteens);
   Frames(40);
   ASSERT_EQ(Prefs().GetInt(PrefKeys::HighestBlockValue, 0), 16);
   EXPECT_FALSE(Shown("BonusPanel"));
-  Highest(32);
-  EXPECT_FALSE(Shown("BonusPanel")) << "the same number of digits";
-  Highest(128);
+  MergeSixteens();
+  ASSERT_EQ(Prefs().GetInt(PrefKeys::HighestBlockValue, 0), 128);
   ASSERT_TRUE(Shown("BonusPanel"));
+  const int merged = Coins();  // the long chain's own coin
   auto* group = Obj("BonusPanel")->GetComponent<engine::FadeGroup>();
-  EXPECT_LT(group->alpha, 0.1f);
-  Frames(61);  // a second, and the frame that ends it
-  EXPECT_FLOAT_EQ(group->alpha, 1.f) << "faded in over a second";
+  EXPECT_GT(group->alpha, 0.5f);
+  EXPECT_LT(group->alpha, 1.f) << "fading in over a second";
+  Frames(30);
+  EXPECT_FLOAT_EQ(group->alpha, 1.f);
   EXPECT_EQ(Label("BonusPrevious"), "64");
   EXPECT_EQ(Label("BonusCurrent"), "128");
   EXPECT_EQ(Label("BonusNext"), "256");
@@ -87,7 +104,7 @@ TEST_F(Bonus, ARiseIntoMoreDigitsWhilePlayingOpensTheNeedleWhichPaysOncePerOpeni
   Frames(5);
   EXPECT_NE(Obj("BonusNeedle")->AnchoredPosition().x, x0);
   ASSERT_TRUE(StopAt(7.5f));
-  EXPECT_EQ(Coins(), 100);
+  EXPECT_EQ(Coins(), merged + 100);
   EXPECT_EQ(Obj("BonusReward")->GetComponent<engine::TextVisual>()->text, "+100");
   Frames(10);
   EXPECT_FLOAT_EQ(Obj("BonusNeedle")->AnchoredPosition().x, 7.5f) << "the needle stays where it stopped";
@@ -95,7 +112,7 @@ TEST_F(Bonus, ARiseIntoMoreDigitsWhilePlayingOpensTheNeedleWhichPaysOncePerOpeni
   // A second tap pays nothing.
   EXPECT_FALSE(Usable("BonusTapButton"));
   Block()->OnRewardButtonClicked();
-  EXPECT_EQ(Coins(), 100);
+  EXPECT_EQ(Coins(), merged + 100);
   // The panel goes 2.5 s after the reward.
   Frames(140);
   EXPECT_FALSE(Shown("BonusPanel"));
@@ -113,22 +130,29 @@ TEST_F(Bonus, ARiseIntoMoreDigitsWhilePlayingOpensTheNeedleWhichPaysOncePerOpeni
   EXPECT_EQ(Obj("BonusReward")->GetComponent<engine::TextVisual>()->text, "") << "no amount before the tap";
   ASSERT_TRUE(Usable("BonusTapButton"));
   ASSERT_TRUE(StopAt(7.49f));
-  EXPECT_EQ(Coins(), 180);
+  EXPECT_EQ(Coins(), merged + 180);
 }
 
-TEST_F(Bonus, TheBlockOnlyTakesOverChangesSeenAwayFromTheBoard) {
-  Start([] { screentest::KeepGame(screentest::OpenBoard(), 0, 0); });
-  // The home menu shows: a change here is only taken over.
-  Highest(2048);
+TEST_F(Bonus, ChangesAwayFromPlayAreOnlyTakenOver) {
+  StartGame(KeepSixteens);
+  Frames(40);
+  // No move yet on this board: a change now is a deal's, not the player's.
+  Highest(1024);
   Frames(5);
   EXPECT_FALSE(Shown("BonusPanel"));
-  // The kept board's refill writes its own 16: lower, nothing.
-  ASSERT_TRUE(Tap("PlayButton"));
-  Frames(40);
-  ASSERT_EQ(Prefs().GetInt(PrefKeys::HighestBlockValue, 0), 16);
+  Highest(16);
+  // On the home menu after a move, likewise.
+  MergeSixteens();
+  ASSERT_TRUE(Shown("BonusPanel"));
+  Obj("BonusPanel")->SetActive(false);
+  ASSERT_TRUE(Tap("PauseButton"));
+  Frames(10);
+  ASSERT_TRUE(Tap("HomeButton"));
+  Frames(30);
+  ASSERT_TRUE(Shown("MenuPanel"));
+  Highest(16384);
+  Frames(5);
   EXPECT_FALSE(Shown("BonusPanel"));
-  Highest(128);
-  EXPECT_TRUE(Shown("BonusPanel"));
 }
 
 TEST_F(Bonus, AFreshInstallsFirstBoardIsNoNewBlockAndTheLabelsOfTwoAreOneTwoFour) {
