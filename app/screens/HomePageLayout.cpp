@@ -74,17 +74,27 @@ class DigitLook : public engine::Component {
   }
 };
 
+// Hides another object when this one hides.
+class HideWith : public engine::Component {
+ public:
+  SceneObject* other = nullptr;
+  void OnHidden() override {
+    if (other) other->SetActive(false);
+  }
+};
+
 // The panel the home page opens when the highest block has gained a digit
 // since it last looked: the block and the next goal, and the way to play on.
 // It pays nothing (it opens again on every start), unlike the needle of the
-// game's own bonus. A child of the menu, so it goes with the menu.
-SceneObject* BuildDigitPanel(SceneObject* menuObj, MenuPanel* menu) {
+// game's own bonus. On the canvas over the top bar, and it goes with the
+// menu.
+SceneObject* BuildDigitPanel(SceneObject* canvas, MenuPanel* menu) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"glow", "btn_pill_green", "btn_round", "icon_close"}) res.LoadSprite(sprite);
-  SceneObject* panelObj = ui::StretchedChild(menuObj, "DigitPanel");
+  SceneObject* panelObj = ui::StretchedChild(canvas, "DigitPanel");
   panelObj->SetActive(false);
   auto* popup = panelObj->AddComponent<PopupController>();
-  SceneObject* box = parts::Dialog(panelObj, popup, "Digit", {800, 978}, "BIGGER BLOCKS!");
+  SceneObject* box = parts::Dialog(panelObj, popup, "Digit", {800, 978}, "BIG BLOCKS!");
   auto* look = panelObj->AddComponent<DigitLook>();
   ui::RoundButton(box, "DigitCloseButton", {0.5f, 0.5f}, {345, 440}, 120, "icon_close", [popup] {
     AudioSystem::playEffect("btn");
@@ -93,7 +103,7 @@ SceneObject* BuildDigitPanel(SceneObject* menuObj, MenuPanel* menu) {
   Image(Child(box, "DigitGlow", {0.5f, 0.5f}, {0, 150}, {480, 480}), "glow");
   parts::Tile(box, "DigitTile", {0, 150}, 250, 2);
   look->tile = box->Find("DigitTile", false);
-  look->line = Text(Child(box, "DigitLine", {0.5f, 0.5f}, {0, -95}, {720, 70}), "", 50, Color::White());
+  look->line = Text(Child(box, "DigitLine", {0.5f, 0.5f}, {0, -95}, {720, 70}), "", 46, Color::White());
   look->goal = Text(Child(box, "DigitGoal", {0.5f, 0.5f}, {0, -170}, {720, 60}), "", 44, kGold);
   ui::PillButton(box, "DigitPlayButton", {0.5f, 0.5f}, {0, -320}, 460, "btn_pill_green", "PLAY", [popup, menu] {
     popup->ClosePopup();
@@ -109,7 +119,8 @@ void BuildHomePage(SceneObject* menu, UIManager* root) {
   for (const char* sprite : {"panel_bar", "tile_face", "icon_plus", "pill_balance", "coin"}) res.LoadSprite(sprite);
 
   auto* home = menu->AddComponent<HomePageLoader>();
-  home->UIManager = BuildDigitPanel(menu, root->menuPanel);
+  home->UIManager = BuildDigitPanel(menu->Parent(), root->menuPanel);
+  menu->AddComponent<HideWith>()->other = home->UIManager;
   if (root->menuPanel) home->iconPng = root->menuPanel->iconPng;
 
   // The plate: the highest block so far, the next to reach, the level.
@@ -138,7 +149,7 @@ void BuildHomePage(SceneObject* menu, UIManager* root) {
                                  });
   Image(Child(shop, "Gem", {0.f, 0.5f}, {58, 3}, {82, 82}), "coin");
   auto* balance = menu->AddComponent<RewardedIncreament>();
-  balance->DiamondUIText = Text(Child(shop, "Balance", {0.5f, 0.5f}, {-2, 3}, {170, 70}), "0", 54, Color::White());
+  balance->DiamondUIText = Text(Child(shop, "Balance", {0.5f, 0.5f}, {-2, 3}, {170, 70}), "0", 46, Color::White());
   SceneObject* plus = Child(shop, "Plus", {1.f, 0.5f}, {-52, 3}, {84, 84});
   Image(plus, "btn_round");
   ui::Glyph(plus, "PlusIcon", "icon_plus");

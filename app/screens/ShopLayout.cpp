@@ -33,10 +33,10 @@ namespace {
 
 constexpr Vec2 kBoxSize{1060, 1296};
 constexpr Vec2 kRow{720, 193};  // pack_row at its 860 : 230 shape
-constexpr float kRowsY[] = {300, 100, -100};
-constexpr float kMessageY = -255;
-constexpr float kFreeY = -385;
-constexpr float kRefillY = -540;
+constexpr float kRowsY[] = {315, 118, -79};
+constexpr float kMessageY = -228;
+constexpr float kFreeY = -360;
+constexpr float kRefillY = -505;
 // A share or page button rests this long after it opens its page, so that
 // a second tap does not open it twice.
 constexpr float kLinkRest = 30;
@@ -71,8 +71,12 @@ class CooldownLabel : public engine::Component {
 // A price button: the gem and the cost in a bold label.
 SceneObject* PriceButton(SceneObject* parent, const char* name, engine::Vec2 pos, int cost, std::function<void()> buy) {
   SceneObject* button = ui::Button(parent, name, {0.5f, 0.5f}, pos, {200, 60}, "btn_pill_orange", std::move(buy),
-                                   "   " + std::to_string(cost), 38);
-  Image(Child(button, "Gem", {0.f, 0.5f}, {44, 4}, {44, 44}), "coin");
+                                   std::to_string(cost), 38);
+  // The gem at the left end, the price in the room beside it.
+  SceneObject* label = button->Find("Label", false);
+  label->SetAnchoredPosition({20, label->AnchoredPosition().y});
+  label->SetSize({130, label->Size().y});
+  Image(Child(button, "Gem", {0.f, 0.5f}, {38, 4}, {42, 42}), "coin");
   return button;
 }
 
@@ -86,15 +90,15 @@ engine::PushButton* PackRow(SceneObject* box, const Pack& p, float y, std::funct
       Text(Child(row, "Title", {0.5f, 0.5f}, {-25, 38}, {250, 60}), p.title, 46, Color::White());
   title->align = engine::TextAlign::Left;
   const std::pair<int, const char*> items[] = {{p.hints, "icon_hint"}, {p.hammers, "icon_hammer"}, {p.undos, "icon_undo"}};
-  float x = -160;
+  float x = -176;
   for (const auto& [count, icon] : items) {
-    parts::PowerUpBadge(row, std::string("Item") + icon, {x, -38}, 58, icon);
-    auto* n = Text(Child(row, (std::string("Count") + icon).c_str(), {0.5f, 0.5f}, {x + 62, -40}, {60, 44}),
-                   "x" + std::to_string(count), 34, kSoft);
+    parts::PowerUpBadge(row, std::string("Item") + icon, {x, -38}, 54, icon);
+    auto* n = Text(Child(row, (std::string("Count") + icon).c_str(), {0.5f, 0.5f}, {x + 62, -40}, {64, 44}),
+                   "x" + std::to_string(count), 30, kSoft);
     n->align = engine::TextAlign::Left;
-    x += 110;
+    x += 122;
   }
-  return PriceButton(row, p.name, {250, 0}, p.cost, std::move(buy))->GetComponent<engine::PushButton>();
+  return PriceButton(row, p.name, {262, 0}, p.cost, std::move(buy))->GetComponent<engine::PushButton>();
 }
 
 // A free-gems button: its glyph, what it does, and the "+100" badge shown
@@ -150,13 +154,13 @@ SceneObject* BuildShop(SceneObject* canvas, UIManager* root) {
 
   // Under the packs: the cooldown's clock while it runs, the refusal when a
   // pack costs more than the balance.
-  SceneObject* cooling = Child(box, "PurchaseCooldown", {0.5f, 0.5f}, {0, kMessageY}, {420, 126});
+  SceneObject* cooling = Child(box, "PurchaseCooldown", {0.5f, 0.5f}, {0, kMessageY}, {500, 150});
   Image(cooling, "pill_balance");
-  Image(Child(cooling, "Clock", {0.f, 0.5f}, {64, 4}, {76, 76}), "icon_clock");
+  Image(Child(cooling, "Clock", {0.f, 0.5f}, {78, 4}, {84, 84}), "icon_clock");
   auto* cooldownLabel = cooling->AddComponent<CooldownLabel>();
   cooldownLabel->shop = shop;
   cooldownLabel->label =
-      Text(Child(cooling, "CooldownLeft", {0.5f, 0.5f}, {38, 4}, {320, 56}), "", 36, Color::White());
+      Text(Child(cooling, "CooldownLeft", {0.5f, 0.5f}, {58, 4}, {350, 60}), "", 36, Color::White());
   cooling->SetActive(false);
   shop->EnableImageOnCooldown = cooling;
   shop->purchaseMessageText = Text(Child(box, "PurchaseMessage", {0.5f, 0.5f}, {0, kMessageY}, {900, 70}), "", 52,

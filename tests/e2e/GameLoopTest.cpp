@@ -82,7 +82,7 @@ TEST(GameLoop, AGameFromTheHomeMenuToItsResultAndANewGameAtZero) {
   const json home = ReadJson(dir / "home.json");
   // Home with a highest block of three digits or more: the home page's
   // digit panel.
-  EXPECT_EQ(home["visible"], json({"BkgPanel", "MenuPanel", "DigitPanel", "TopPanel"}));
+  EXPECT_EQ(home["visible"], json({"BkgPanel", "MenuPanel", "TopPanel", "DigitPanel"}));
   EXPECT_FALSE(home["prefs"].contains("rated"));
 
   // A fresh game at 0 on a full board; the best stays.

@@ -52,7 +52,7 @@ TEST(ScreensFlow, TheAppOpensOnTheLoadingScreenThenTheHomeMenuAndTheButtonsLeadT
   const auto home = ReadJson(dir / "home.json");
   // The kept board's highest block has three digits: the home page's digit
   // panel opens over the menu.
-  EXPECT_EQ(home["visible"].get<L>(), (L{"BkgPanel", "MenuPanel", "DigitPanel", "TopPanel"}))
+  EXPECT_EQ(home["visible"].get<L>(), (L{"BkgPanel", "MenuPanel", "TopPanel", "DigitPanel"}))
       << "the back key does nothing here";
   EXPECT_EQ(home["record"]["lastGames"].size(), 35u) << "the game left for home is kept";
   EXPECT_EQ(r.output.find("no shown button"), std::string::npos) << r.output;

@@ -155,6 +155,19 @@ TEST_F(Loading, TheHomePageShowsTheBlocksAndTheLevelAndOpensItsDigitPanelFromThr
   Frames(30);
   EXPECT_TRUE(Shown("GamePanel"));
   EXPECT_FALSE(Shown("DigitPanel"));
+  // Open when the menu goes (a script's tap on the play button behind it),
+  // it goes with the menu.
+  ASSERT_TRUE(Tap("PauseButton"));
+  Frames(10);
+  ASSERT_TRUE(Tap("HomeButton"));
+  Frames(30);
+  Prefs().SetInt(PrefKeys::HighestBlockValue, 16384);
+  Frames(2);
+  ASSERT_TRUE(Shown("DigitPanel"));
+  ASSERT_TRUE(Tap("PlayButton"));
+  Frames(30);
+  EXPECT_TRUE(Shown("GamePanel"));
+  EXPECT_FALSE(Shown("DigitPanel"));
 }
 
 TEST_F(Loading, TheDailyIconHidesForTodaysClaimAndComesBackWithTheNextDate) {
