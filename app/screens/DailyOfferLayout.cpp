@@ -88,7 +88,7 @@ class DailyScreenLook : public engine::Component {
 // The gem pile and the power-ups a day pays, on its card.
 void CardReward(SceneObject* card, const DailyReward& r) {
   Image(Child(card, "Gems", {0.5f, 0.5f}, {0, 12}, {120, 87}), "gem_pile");
-  Text(Child(card, "Amount", {0.5f, 0.5f}, {0, -64}, {170, 50}), "+" + std::to_string(r.coins), 44, kGold);
+  Text(Child(card, "Amount", {0.5f, 0.5f}, {0, -64}, {170, 50}), parts::Lead('+', r.coins), 44, kGold);
   const std::pair<int, const char*> extras[] = {{r.hint, "icon_hint"}, {r.hammer, "icon_hammer"}, {r.undo, "icon_undo"}};
   int shown = 0;
   for (const auto& [count, icon] : extras) {
@@ -227,7 +227,7 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
     const DailyReward& r = table[static_cast<size_t>(i)];
     const bool extras = r.hint + r.hammer + r.undo > 0;
     const std::string line =
-        i == 6 ? "BONUS!" : "+" + std::to_string(r.coins) + " GEMS" + (extras ? " + POWER-UPS" : "");
+        i == 6 ? "BONUS!" : parts::Lead('+', r.coins) + " GEMS" + (extras ? " + POWER-UPS" : "");
     daily->dayPopups.push_back(DayPopup(box, i + 1, line));
   }
 

@@ -119,7 +119,12 @@ void NewUIBlock::OnRewardButtonClicked() {
   const int amount = CoinsAt(movingImage ? movingImage->AnchoredPosition().x : 0.f);
   selectedMultiplier = amount;
   engine::Log::Info("✅ Selected Multiplier: " + std::to_string(amount));
-  if (HighestReward) HighestReward->text = "+" + std::to_string(amount);
+  if (HighestReward) {
+    // Built on the number: GCC 12 at -O2 wrongly warns about "+" + text.
+    std::string won = std::to_string(amount);
+    won.insert(won.begin(), '+');
+    HighestReward->text = won;
+  }
   Balance::AddCoins(amount);
   Prefs().Save();
   if (imagetoDisable) {

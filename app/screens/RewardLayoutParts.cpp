@@ -70,6 +70,12 @@ engine::TextVisual* Tile(SceneObject* parent, const std::string& name, engine::V
   return label;
 }
 
+std::string Lead(char lead, int64_t n) {
+  std::string text = std::to_string(n);
+  text.insert(text.begin(), lead);
+  return text;
+}
+
 SceneObject* PowerUpBadge(SceneObject* parent, const std::string& name, engine::Vec2 pos, float size,
                           const char* icon) {
   engine::Resources::Get().LoadSprite("btn_round");

@@ -35,6 +35,9 @@ engine::TextVisual* Tile(engine::SceneObject* parent, const std::string& name, e
                          int64_t value);
 // Colours `tile` (made by Tile) and its label for `value`.
 void ShowTileValue(engine::SceneObject* tile, int64_t value);
+// `n` after the sign or letter `lead` ("+25", "x3"). Built on the number:
+// GCC 12 at -O2 wrongly warns about a literal + a number's text.
+std::string Lead(char lead, int64_t n);
 // The power-up glyph of the hint, hammer and undo, on a small round base.
 engine::SceneObject* PowerUpBadge(engine::SceneObject* parent, const std::string& name, engine::Vec2 pos, float size,
                                   const char* icon);

@@ -94,7 +94,7 @@ engine::PushButton* PackRow(SceneObject* box, const Pack& p, float y, std::funct
   for (const auto& [count, icon] : items) {
     parts::PowerUpBadge(row, std::string("Item") + icon, {x, -38}, 54, icon);
     auto* n = Text(Child(row, (std::string("Count") + icon).c_str(), {0.5f, 0.5f}, {x + 62, -40}, {64, 44}),
-                   "x" + std::to_string(count), 30, kSoft);
+                   parts::Lead('x', count), 30, kSoft);
     n->align = engine::TextAlign::Left;
     x += 122;
   }
