@@ -1,5 +1,6 @@
 #include "app/screens/DailyOfferLayout.h"
 
+#include <memory>
 #include <string>
 
 #include "ads/Base.h"
@@ -207,19 +208,20 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   auto* countdown = Text(countdownObj, "", 38, kSoft, false);
   comeBack->SetActive(false);
   daily->comeBackTomorrowPanel = comeBack;
+  // The press plays the video; its end pays the marker and rests the button.
+  auto onceADay = std::make_shared<DailyButton*>(nullptr);
   SceneObject* video = ui::PillButton(comeBack, "DailyVideoButton", {0.5f, 0.5f}, {220, -28}, 380, "btn_pill_orange",
-                                      "     +777", nullptr);
+                                      "     +777", [balance, onceADay] {
+                                        if (!Base::_instance) return;
+                                        Base::_instance->ShowRewarded(
+                                            [balance, onceADay] {
+                                              balance->RewardedUpdate();
+                                              if (*onceADay) (*onceADay)->OnButtonClick();
+                                            },
+                                            [] {});
+                                      });
   Image(Child(video, "Video", {0.f, 0.5f}, {70, 7}, {66, 66}), "icon_video");
-  auto* once = video->AddComponent<DailyButton>();
-  video->GetComponent<engine::PushButton>()->AddOnClick([balance, once] {
-    if (!Base::_instance) return;
-    Base::_instance->ShowRewarded(
-        [balance, once] {
-          balance->RewardedUpdate();
-          once->OnButtonClick();
-        },
-        [] {});
-  });
+  *onceADay = video->AddComponent<DailyButton>();
   video->SetActive(false);
 
   // The flashes after each day's claim.

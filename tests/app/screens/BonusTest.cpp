@@ -44,9 +44,9 @@ TEST(BonusNeedle, TheSweepAndTheBlockBefore) {
 class Bonus : public ScreenTest {
  protected:
   engine::SceneObject* Obj(const std::string& name) { return runtime->GetScene().Find(name); }
-  NewUIBlock* Block() { return Obj("NewUIBlock")->GetComponent<NewUIBlock>(); }
+  NewUIBlock& Block() { return screentest::Must(Comp<NewUIBlock>("NewUIBlock"), "NewUIBlock"); }
   std::string Label(const std::string& tile) {
-    return Obj(tile)->Find("Value", false)->GetComponent<engine::TextVisual>()->text;
+    return TextOf(tile + "/Value");
   }
   bool Usable(const std::string& name) {
     engine::SceneObject* o = Obj(name);
@@ -91,7 +91,8 @@ TEST_F(Bonus, AMergeIntoMoreDigitsOpensTheNeedleWhichPaysOncePerOpening) {
   ASSERT_EQ(Prefs().GetInt(PrefKeys::HighestBlockValue, 0), 128);
   ASSERT_TRUE(Shown("BonusPanel"));
   const int merged = Coins();  // the long chain's own coin
-  auto* group = Obj("BonusPanel")->GetComponent<engine::FadeGroup>();
+  auto* group = Comp<engine::FadeGroup>("BonusPanel");
+  ASSERT_TRUE(group);
   EXPECT_GT(group->alpha, 0.5f);
   EXPECT_LT(group->alpha, 1.f) << "fading in over a second";
   Frames(30);
@@ -105,13 +106,15 @@ TEST_F(Bonus, AMergeIntoMoreDigitsOpensTheNeedleWhichPaysOncePerOpening) {
   EXPECT_NE(Obj("BonusNeedle")->AnchoredPosition().x, x0);
   ASSERT_TRUE(StopAt(7.5f));
   EXPECT_EQ(Coins(), merged + 100);
-  EXPECT_EQ(Obj("BonusReward")->GetComponent<engine::TextVisual>()->text, "+100");
+  EXPECT_EQ(TextOf("BonusReward"), "+100");
   Frames(10);
   EXPECT_FLOAT_EQ(Obj("BonusNeedle")->AnchoredPosition().x, 7.5f) << "the needle stays where it stopped";
-  EXPECT_GT(Obj("BonusPanel")->GetComponent<TreasureTwo>()->Flying(), 0u) << "gems fly in";
+  const auto* treasure = Comp<TreasureTwo>("BonusPanel");
+  ASSERT_TRUE(treasure);
+  EXPECT_GT(treasure->Flying(), 0u) << "gems fly in";
   // A second tap pays nothing.
   EXPECT_FALSE(Usable("BonusTapButton"));
-  Block()->OnRewardButtonClicked();
+  Block().OnRewardButtonClicked();
   EXPECT_EQ(Coins(), merged + 100);
   // The panel goes 2.5 s after the reward.
   Frames(140);
@@ -127,7 +130,7 @@ TEST_F(Bonus, AMergeIntoMoreDigitsOpensTheNeedleWhichPaysOncePerOpening) {
   Highest(1024);
   ASSERT_TRUE(Shown("BonusPanel"));
   Frames(60);
-  EXPECT_EQ(Obj("BonusReward")->GetComponent<engine::TextVisual>()->text, "") << "no amount before the tap";
+  EXPECT_EQ(TextOf("BonusReward"), "") << "no amount before the tap";
   ASSERT_TRUE(Usable("BonusTapButton"));
   ASSERT_TRUE(StopAt(7.49f));
   EXPECT_EQ(Coins(), merged + 180);
@@ -213,7 +216,7 @@ TEST_F(Bonus, TheLevelUpPanelFollowsTheDisplayAndPaysFiveGemsOnceAnOpening) {
   Obj("LevelUp")->SetActive(true);
   ASSERT_TRUE(FramesUntil([this] { return Shown("LevelUpPanel"); }, 300));
   EXPECT_FALSE(Obj("LevelUp")->ActiveSelf());
-  EXPECT_EQ(Obj("LevelNumber")->GetComponent<engine::TextVisual>()->text, "5");
+  EXPECT_EQ(TextOf("LevelNumber"), "5");
   ASSERT_TRUE(Tap("LevelUpCollectButton"));
   Tap("LevelUpCollectButton");
   EXPECT_EQ(Coins(), 5) << "once, however many taps";
@@ -254,8 +257,10 @@ TEST_F(Bonus, TheGiftPopupAnnouncesTheAdsRandomReward) {
     Base::_instance->randomRewardCount = 4;
     popup->SetActive(true);
     Frames(1);
-    EXPECT_EQ(Obj("RewardTip")->Find("Icon", false)->GetComponent<engine::ImageVisual>()->sprite, c.sprite);
-    EXPECT_EQ(Obj("RewardBody")->GetComponent<engine::TextVisual>()->text, c.text);
+    const auto* icon = Comp<engine::ImageVisual>("RewardTip/Icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->sprite, c.sprite);
+    EXPECT_EQ(TextOf("RewardBody"), c.text);
     popup->SetActive(false);
   }
   EXPECT_EQ(Prefs().GetInt(PrefKeys::LightTip, 0), 3) << "it grants nothing (the first-launch bonus only)";

@@ -43,7 +43,7 @@ class FakeVideos : public RewardedVideoService {
 
 class DailyScreen : public ScreenTest {
  protected:
-  DailyOffer* Daily() { return runtime->GetScene().Find("DailyOffer")->GetComponent<DailyOffer>(); }
+  DailyOffer& Daily() { return screentest::Must(Comp<DailyOffer>("DailyOffer"), "DailyOffer"); }
   // An object by name, or by "parent/child" under a parent found anywhere.
   engine::SceneObject* Obj(const std::string& name) {
     const size_t slash = name.find('/');
@@ -84,7 +84,7 @@ class DailyScreen : public ScreenTest {
     Frames(1);
   }
   static int Coins() { return Prefs().GetInt(PrefKeys::Coins, 0); }
-  int Day() { return Daily()->currentDayIndex; }
+  int Day() { return Daily().currentDayIndex; }
   static std::vector<int> Stocks() {
     return {Prefs().GetInt(PrefKeys::LightTip, 0), Prefs().GetInt(PrefKeys::RemoveTip, 0),
             Prefs().GetInt(PrefKeys::UndoTip, 0)};
@@ -104,8 +104,8 @@ TEST_F(DailyScreen, TheFirstShowingWaitsOnDayOneAndASingleClaimPaysItsRow) {
   EXPECT_TRUE(Usable("ClaimButton"));
   EXPECT_FALSE(ObjShown("DoubleClaimButton")) << "no video to double with";
   EXPECT_FALSE(ObjShown("ComeBackPanel"));
-  EXPECT_EQ(Obj("Calendar/Day")->GetComponent<engine::TextVisual>()->text, "10");
-  EXPECT_EQ(Obj("Calendar/Month")->GetComponent<engine::TextVisual>()->text, "Mar");
+  EXPECT_EQ(TextOf("Calendar/Day"), "10");
+  EXPECT_EQ(TextOf("Calendar/Month"), "Mar");
 
   ASSERT_TRUE(Tap("ClaimButton"));
   Frames(1);
@@ -120,7 +120,7 @@ TEST_F(DailyScreen, TheFirstShowingWaitsOnDayOneAndASingleClaimPaysItsRow) {
   EXPECT_FALSE(MenuPanel::instance->iconPng->ActiveSelf()) << "the hint goes with the claim";
   // Pressed again (a script, a double tap): the hidden button pays nothing.
   EXPECT_FALSE(Tap("ClaimButton"));
-  Daily()->claimButton->Click();
+  Daily().claimButton->Click();
   EXPECT_EQ(Coins(), 10);
 }
 
@@ -171,7 +171,7 @@ TEST_F(DailyScreen, AClaimMovesTheCycleOnOnceOnALaterDayAndAnUnclaimedDayBreaksI
   EXPECT_EQ(Day(), 1);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::HasClaimedToday, 1), 0);
   EXPECT_TRUE(TickShown(1)) << "the claimed day keeps its tick";
-  EXPECT_EQ(Daily()->dailyButtons[1]->sprite, "daily_card_on") << "day 2 is the day to claim";
+  EXPECT_EQ(Daily().dailyButtons[1]->sprite, "daily_card_on") << "day 2 is the day to claim";
   EXPECT_TRUE(Usable("ClaimButton"));
   Close();
   EXPECT_TRUE(MenuPanel::instance->iconPng->ActiveSelf()) << "opened but not claimed: still to claim";
@@ -190,8 +190,8 @@ TEST_F(DailyScreen, AClaimMovesTheCycleOnOnceOnALaterDayAndAnUnclaimedDayBreaksI
   EXPECT_EQ(Day(), 0);
   EXPECT_FALSE(TickShown(1));
   EXPECT_EQ(Prefs().GetInt(PrefKeys::TickActive(0), 1), 0);
-  EXPECT_EQ(Daily()->dailyButtons[0]->sprite, "daily_card_on");
-  EXPECT_EQ(Daily()->dailyButtons[1]->sprite, "daily_card_on") << "a day reached keeps its look";
+  EXPECT_EQ(Daily().dailyButtons[0]->sprite, "daily_card_on");
+  EXPECT_EQ(Daily().dailyButtons[1]->sprite, "daily_card_on") << "a day reached keeps its look";
   ASSERT_TRUE(Tap("ClaimButton"));
   EXPECT_EQ(Coins(), 20) << "day 1 again";
   EXPECT_EQ(Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0), 2) << "the counter goes on over a break";
@@ -217,7 +217,7 @@ TEST_F(DailyScreen, SevenDaysInARowPayTheTableThenTheBonusAndTheCycleStartsAgain
   EXPECT_EQ(Stocks(), (std::vector<int>{2, 3, 2})) << "the rows' power-ups";
   Open();
   EXPECT_EQ(Day(), 6);
-  EXPECT_EQ(Obj("Calendar/Day")->GetComponent<engine::TextVisual>()->text, "16") << "the calendar keeps up";
+  EXPECT_EQ(TextOf("Calendar/Day"), "16") << "the calendar keeps up";
   ASSERT_TRUE(Tap("ClaimButton"));
   const int bonus = Coins() - expected;
   const std::vector<int> stocks = Stocks();
@@ -236,9 +236,9 @@ TEST_F(DailyScreen, SevenDaysInARowPayTheTableThenTheBonusAndTheCycleStartsAgain
   EXPECT_EQ(Day(), 0);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::HasCompletedCycle, 1), 0);
   for (int day = 1; day <= 7; ++day) EXPECT_FALSE(TickShown(day)) << day;
-  EXPECT_EQ(Daily()->dailyButtons[0]->sprite, "daily_card_on");
-  EXPECT_EQ(Daily()->dailyButtons[3]->sprite, "daily_card");
-  EXPECT_EQ(Daily()->dailyButtons[6]->sprite, "daily_card7");
+  EXPECT_EQ(Daily().dailyButtons[0]->sprite, "daily_card_on");
+  EXPECT_EQ(Daily().dailyButtons[3]->sprite, "daily_card");
+  EXPECT_EQ(Daily().dailyButtons[6]->sprite, "daily_card7");
   EXPECT_EQ(Prefs().GetInt(PrefKeys::ButtonImage(3), 1), 0);
   ASSERT_TRUE(Tap("ClaimButton"));
   EXPECT_EQ(Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0), 1) << "the counter after seven";
@@ -284,7 +284,9 @@ TEST_F(DailyScreen, TheDayPopupKeepsRealTimeWhileGameTimeStandsStill) {
   Open();
   runtime->GetScene().Clock().timeScale = 0;
   engine::SceneObject* popup = Obj("DayPopup1");
-  auto alpha = [popup] { return popup->GetComponent<engine::FadeGroup>()->alpha; };
+  const auto* group = Comp<engine::FadeGroup>("DayPopup1");
+  ASSERT_TRUE(group);
+  auto alpha = [group] { return group->alpha; };
   ASSERT_TRUE(Tap("ClaimButton"));
   EXPECT_TRUE(popup->ActiveSelf());
   Frames(17);

@@ -46,7 +46,6 @@ class Loading : public ScreenTest {
     engine::SceneObject* o = Obj(name);
     return o && o->ActiveInHierarchy();
   }
-  std::string TextOf(const std::string& name) { return Obj(name)->GetComponent<engine::TextVisual>()->text; }
   static std::vector<int> Stocks() {
     return {Prefs().GetInt(PrefKeys::LightTip, -1), Prefs().GetInt(PrefKeys::RemoveTip, -1),
             Prefs().GetInt(PrefKeys::UndoTip, -1)};
@@ -98,7 +97,8 @@ TEST_F(Loading, ATabletGetsItsPictureAndTheGlowPulsesFourTimes) {
   EXPECT_FALSE(ObjShown("LoadingBkgPhone"));
   EXPECT_TRUE(ObjShown("LoadingBkgTablet"));
   EXPECT_TRUE(Logged(log, "📱 Detected tablet -> showing bkgImgs[1]"));
-  auto* glow = Obj("LoadingGlow")->GetComponent<engine::ImageVisual>();
+  auto* glow = Comp<engine::ImageVisual>("LoadingGlow");
+  ASSERT_TRUE(glow);
   auto* logo = Obj("LoadingLogo");
   std::vector<float> peaks, troughs;
   for (int pulse = 0; pulse < 4; ++pulse) {
@@ -128,8 +128,8 @@ TEST_F(Loading, TheHomePageShowsTheBlocksAndTheLevelAndOpensItsDigitPanelFromThr
     Prefs().SetInt(PrefKeys::PlayerLevel, 3);
   });
   EXPECT_EQ(TextOf("LevelValue"), " - 3");
-  EXPECT_EQ(Obj("HighestTile")->Find("Value", false)->GetComponent<engine::TextVisual>()->text, "64");
-  EXPECT_EQ(Obj("NextTile")->Find("Value", false)->GetComponent<engine::TextVisual>()->text, "128");
+  EXPECT_EQ(TextOf("HighestTile/Value"), "64");
+  EXPECT_EQ(TextOf("NextTile/Value"), "128");
   EXPECT_FALSE(Shown("DigitPanel")) << "64: two digits";
   TearDown();
 
@@ -182,7 +182,7 @@ TEST_F(Loading, TheDailyIconHidesForTodaysClaimAndComesBackWithTheNextDate) {
   ASSERT_TRUE(FramesUntil([&] { return engine::WallClock::LocalNow().day == 11; }, 600));
   EXPECT_TRUE(icon->ActiveSelf()) << "from the first frame of the new date";
   // The ring of the daily gift breathes between half and full.
-  auto* ring = Obj("DailyGlow")->GetComponent<engine::FadeGroup>();
+  auto* ring = Comp<engine::FadeGroup>("DailyGlow");
   ASSERT_TRUE(ring);
   float low = 1, high = 0;
   for (int i = 0; i < 120; ++i) {

@@ -156,6 +156,18 @@ bool ScreenTest::Shown(const std::string& name) const {
   return false;
 }
 
+engine::SceneObject* ScreenTest::Find(const std::string& path) const {
+  const size_t slash = path.find('/');
+  if (slash == std::string::npos) return runtime->GetScene().Find(path);
+  engine::SceneObject* parent = runtime->GetScene().Find(path.substr(0, slash));
+  return parent ? parent->Find(path.substr(slash + 1), false) : nullptr;
+}
+
+std::string ScreenTest::TextOf(const std::string& path) const {
+  const auto* label = Comp<engine::TextVisual>(path);
+  return label ? label->text : "(none)";
+}
+
 int ScreenTest::GateRequests() const {
   return gateStart - ads->ngsCount;
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ads/KelmarAdsInstance.h"
 #include "ads/KelmarNativeInstance.h"
 #include "engine/Runtime.h"
+#include "engine/Visuals.h"
 #include "engine/WallClock.h"
 #include "tests/engine/EngineTestUtil.h"
 
@@ -73,6 +75,17 @@ class ScreenTest : public ::testing::Test {
   // The shown panels, in the scene's order.
   std::vector<std::string> Visible() const;
   bool Shown(const std::string& name) const;
+  // The object at `path`: a name found anywhere, or "Parent/Child" with the
+  // child right under a parent found anywhere; null when there is none.
+  engine::SceneObject* Find(const std::string& path) const;
+  // The component T on that object; null when either is missing.
+  template <class T>
+  T* Comp(const std::string& path) const {
+    engine::SceneObject* o = Find(path);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  // The text of the label at `path`; "(none)" when there is no label.
+  std::string TextOf(const std::string& path) const;
   // Gate requests made since the start (each request uses up one count).
   int GateRequests() const;
   // Commands of `type` sent on the ads channel.
@@ -84,6 +97,13 @@ class ScreenTest : public ::testing::Test {
   RecordingNative* native = nullptr;
   int gateStart = 0;
 };
+
+// `*component`, or a test failure (thrown) naming `what` when it is null.
+template <class T>
+T& Must(T* component, const char* what) {
+  if (!component) throw std::runtime_error(std::string(what) + " is not in the scene");
+  return *component;
+}
 
 // A player who has done the tutorial and was dealt a first board; no game
 // is kept.

@@ -23,8 +23,8 @@ using screentest::ScreenTest;
 
 class Shop : public ScreenTest {
  protected:
-  SocialShareManager* Manager() {
-    return runtime->GetScene().Find("SocialShareManager")->GetComponent<SocialShareManager>();
+  SocialShareManager& Manager() {
+    return screentest::Must(Comp<SocialShareManager>("SocialShareManager"), "the shop");
   }
   engine::SceneObject* Obj(const std::string& name) { return runtime->GetScene().Find(name); }
   bool ObjShown(const std::string& name) {
@@ -65,7 +65,7 @@ TEST_F(Shop, ThePackButtonsTakePressesFromFiveHundredGemsWhateverThePack) {
   Start([] { Returning(499); });
   Open();
   EXPECT_EQ(Packs(), (std::vector<bool>{false, false, false}));
-  EXPECT_EQ(Manager()->BeginnerCost, 500);
+  EXPECT_EQ(Manager().BeginnerCost, 500);
   Prefs().SetInt(PrefKeys::Coins, 500);
   Frames(1);
   EXPECT_EQ(Packs(), (std::vector<bool>{true, true, true})) << "the Expert and Ultra buttons too";
@@ -89,7 +89,7 @@ TEST_F(Shop, AnExpertPackLeavesTheRestAndLocksThePacksFiveMinutesOverARestart) {
   Frames(1);
   EXPECT_EQ(Packs(), (std::vector<bool>{false, false, false})) << "locked, however rich";
   EXPECT_TRUE(ObjShown("PurchaseCooldown"));
-  EXPECT_EQ(Obj("CooldownLeft")->GetComponent<engine::TextVisual>()->text, "Next pack in 5:00");
+  EXPECT_EQ(TextOf("CooldownLeft"), "Next pack in 5:00");
   Frames(90);
   EXPECT_FALSE(ObjShown("PurchaseEffect")) << "the confirmation goes after 1.2 s";
   Seconds(118);
@@ -114,14 +114,15 @@ TEST_F(Shop, APackTheBalanceCannotPayIsRefusedWithAFadingMessage) {
   Start([] { Returning(400); });
   Open();
   enginetest::LogCapture log;
-  Manager()->PurchaseBeginner();
+  Manager().PurchaseBeginner();
   EXPECT_EQ(Coins(), 400);
   EXPECT_EQ(Stocks(), (std::vector<int>{0, 0, 0}));
   EXPECT_FALSE(Prefs().HasKey(PrefKeys::PurchasePowerupCooldown));
   bool logged = false;
   for (const auto& [level, line] : log.lines) logged |= line == "Not Enough Diamonds To Purchase Beginner pack.";
   EXPECT_TRUE(logged);
-  engine::TextVisual* message = Obj("PurchaseMessage")->GetComponent<engine::TextVisual>();
+  const auto* message = Comp<engine::TextVisual>("PurchaseMessage");
+  ASSERT_TRUE(message);
   EXPECT_EQ(message->text, "Not Enough Diamonds!");
   Frames(18);  // the fade-in, 0.3 s
   EXPECT_FLOAT_EQ(message->color.a, 1.f);
@@ -199,19 +200,19 @@ TEST_F(Shop, TheRefillOpensOnceEveryRescueIsUsedFromAThousandAndCostsFiveHundred
   // The refill itself, whatever its gate: three rescues used and 700 gems.
   Prefs().SetInt(PrefKeys::RescueCount, 3);
   Prefs().SetInt(PrefKeys::Coins, 700);
-  Manager()->UpdateCountRescue();
+  Manager().UpdateCountRescue();
   EXPECT_EQ(Coins(), 200);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, -1), 0);
   // None used: nothing taken, the count stays, the confirmation plays.
   Frames(90);
   ASSERT_FALSE(ObjShown("PurchaseEffect"));
-  Manager()->UpdateCountRescue();
+  Manager().UpdateCountRescue();
   EXPECT_EQ(Coins(), 200);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, -1), 0);
   EXPECT_TRUE(ObjShown("PurchaseEffect"));
   // Too few gems: nothing at all.
   Prefs().SetInt(PrefKeys::RescueCount, 4);
-  Manager()->UpdateCountRescue();
+  Manager().UpdateCountRescue();
   EXPECT_EQ(Coins(), 200);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, -1), 4);
 }
