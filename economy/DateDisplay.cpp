@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "engine/Scene.h"
 #include "engine/Visuals.h"
-#include "platform/Platform.h"
+#include "language/Culture.h"
 
 void DateDisplay::OnStarted() {
   Show();
@@ -23,8 +22,5 @@ void DateDisplay::Show() {
   const engine::CivilTime today = engine::WallClock::LocalNow();
   shown_ = {today.year, today.month, today.day};
   if (dayText) dayText->text = std::to_string(today.day);
-  if (!monthText) return;
-  const platform::Platform* machine = GetScene().GetPlatform();
-  monthText->text = machine ? machine->AbbreviatedMonthName(today.month)
-                            : platform::Platform::InvariantAbbreviatedMonthName(today.month);
+  if (monthText) monthText->text = language::MonthAbbreviation(today.month);
 }

@@ -1,5 +1,5 @@
 // Today's date on the daily screen: the day of the month as a plain number
-// and the month abbreviated in the culture the machine formats dates in.
+// and the month abbreviated as the selected language writes it in a date.
 // Set when it starts; the screen lives as long as the app, so it is set
 // again each time it shows and when the date changes while it shows.
 #pragma once

@@ -13,6 +13,7 @@
 #include "engine/Url.h"
 #include "engine/Visuals.h"
 #include "platform/Platform.h"
+#include "language/LocalizedText.h"
 
 using engine::Prefs;
 
@@ -105,7 +106,7 @@ void SocialShareManager::PurchasePowerUpPack(int cost, int hints, int hammers, i
   const int balance = Balance::Coins();
   if (balance < cost) {
     engine::Log::Info("Not Enough Diamonds To Purchase " + packName + " pack.");
-    StartRoutine(FadeMessage("Not Enough Diamonds!", fadeTime, stayTime));
+    StartRoutine(FadeMessage(language::Tr("Not Enough Diamonds!"), fadeTime, stayTime));
   } else {
     Balance::AddCoins(-static_cast<int64_t>(cost));
     Balance::AddStocks(hints, hammers, undos);

@@ -15,6 +15,7 @@
 #include "app/screens/PausePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
 #include "app/screens/RevivePanelLayout.h"
+#include "app/screens/SettingPanelLayout.h"
 #include "app/screens/ShopLayout.h"
 #include "app/screens/TopPanelLayout.h"
 #include "app/shell/KeyBoardListener.h"
@@ -26,6 +27,7 @@
 #include "economy/RewardInventory.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "language/LocalePackage.h"
 #include "online/UnconfiguredLeaderboardClient.h"
 #include "sdk/RemoteSettings.h"
 
@@ -50,6 +52,8 @@ void BuildScene(engine::Scene& s) {
   s.CreateObject("KelmarAdsInstance")->AddComponent<KelmarAdsInstance>();
   s.CreateObject("AdsBase")->AddComponent<Base>();
   s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  // Loads the language tables over the first frames.
+  s.CreateObject("LocalePackage")->AddComponent<language::LocalePackageLoader>();
 
   SceneObject* canvas = s.CreateObject("Canvas");
   canvas->SetSize({ui::kCanvasWidth, ui::kCanvasHeight});
@@ -70,6 +74,7 @@ void BuildScene(engine::Scene& s) {
   screens::BuildPauseScreen(canvas, root);
   screens::BuildRevivePanel(canvas, root);
   screens::BuildPassPanel(canvas, root);
+  screens::BuildSettingPanel(canvas, root);
   screens::BuildRatePanel(canvas, root);
   screens::BuildDailyOffer(canvas, root);
   screens::BuildShop(canvas, root);

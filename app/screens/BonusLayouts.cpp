@@ -19,6 +19,7 @@
 #include "engine/Resources.h"
 #include "engine/SoundSource.h"
 #include "engine/Visuals.h"
+#include "language/LocalizedText.h"
 
 namespace screens {
 
@@ -68,7 +69,7 @@ class LevelLabel : public engine::Component {
   void OnShown() override {
     const int level = engine::Prefs().GetInt(PrefKeys::PlayerLevel, 1);
     if (number) number->text = std::to_string(level);
-    if (line) line->text = "You reached level " + std::to_string(level) + "!";
+    if (line) line->text = language::Tr("You reached level {0}!", {std::to_string(level)});
   }
 };
 
@@ -196,7 +197,8 @@ SceneObject* BuildLevelUpPanel(SceneObject* canvas, UIManager* root) {
   Image(badge, "level_badge");
   label->number = Text(Child(badge, "LevelNumber", {0.5f, 0.5f}, {0, -10}, {200, 110}), "1", 96, Color::White());
   label->line = Text(Child(box, "LevelLine", {0.5f, 0.5f}, {0, -60}, {720, 70}), "", 50, Color::White());
-  Text(Child(box, "LevelGift", {0.5f, 0.5f}, {40, -150}, {400, 60}), "+5 gems", 46, kGold);
+  parts::Words(Child(box, "LevelGift", {0.5f, 0.5f}, {40, -150}, {400, 60}), "+{0} gems",
+               {std::to_string(LevelUpHandler::kNoThanksCoins)}, 46, kGold);
   Image(Child(box, "LevelGiftGem", {0.5f, 0.5f}, {-110, -148}, {64, 64}), "coin");
 
   ui::PillButton(box, "LevelUpCollectButton", {0.5f, 0.5f}, {0, -320}, 460, "btn_pill_green", "COLLECT",

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ads/Base.h"
 #include "app/audio/AudioSystem.h"
@@ -21,6 +22,7 @@
 #include "engine/SoundSource.h"
 #include "engine/Visuals.h"
 #include "engine/WallClock.h"
+#include "language/LocalizedText.h"
 
 namespace screens {
 
@@ -70,10 +72,11 @@ class DailyScreenLook : public engine::Component {
 
   void OnFrame() override {
     if (streak)
-      streak->text = "Days in a row: " + std::to_string(engine::Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0)) + "/7";
+      streak->text =
+          language::Tr("Days in a row: {0}/7", {std::to_string(engine::Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0))});
     if (claim && doubleClaim)
       claim->SetAnchoredPosition({doubleClaim->ActiveSelf() ? -kPillWidth * 0.55f : 0.f, claim->AnchoredPosition().y});
-    if (countdown) countdown->text = "Next gift in " + UntilTomorrow();
+    if (countdown) countdown->text = language::Tr("Next gift in {0}", {UntilTomorrow()});
     // The bonus video pays the day-seven marker; before it there is nothing
     // to pay, and without a video there is nothing to watch.
     if (videoBonus) {
@@ -99,12 +102,13 @@ void CardReward(SceneObject* card, const DailyReward& r) {
   }
 }
 
-// The flash after a day's claim: a banner with what was paid.
-SceneObject* DayPopup(SceneObject* box, int day, const std::string& line) {
+// The flash after a day's claim: a banner with what was paid (`line` in
+// the selected language, with `args` in its places).
+SceneObject* DayPopup(SceneObject* box, int day, const std::string& line, const std::vector<std::string>& args) {
   SceneObject* popup = Child(box, ("DayPopup" + std::to_string(day)).c_str(), {0.5f, 0.5f}, {0, 10}, {700, 197});
   Image(popup, "banner");
-  Text(Child(popup, "Line", {0.5f, 0.5f}, {0, 6}, {640, 110}), line, line.size() > 10 ? 48 : 70,
-       {0.85f, 0.45f, 0.05f, 1});
+  parts::Words(Child(popup, "Line", {0.5f, 0.5f}, {0, 6}, {640, 110}), line, args, line.size() > 10 ? 48 : 70,
+               {0.85f, 0.45f, 0.05f, 1});
   return popup;
 }
 
@@ -152,7 +156,7 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
     SceneObject* card = Child(box, ("DayCard" + day).c_str(), {0.5f, 0.5f}, pos, last ? kBigCard : kCard);
     daily->dailyButtons.push_back(Image(card, last ? "daily_card7" : "daily_card"));
     daily->rewardedImages.push_back(last ? "daily_card7_on" : "daily_card_on");
-    Text(Child(card, "DayLabel", {0.5f, 0.5f}, {0, 87}, {180, 42}), "DAY " + day, 36, Color::White());
+    parts::Words(Child(card, "DayLabel", {0.5f, 0.5f}, {0, 87}, {180, 42}), "DAY {0}", {day}, 36, Color::White());
     if (last) {
       Image(Child(card, "Chest", {0.5f, 0.5f}, {-88, -18}, {190, 155}), "chest");
       Text(Child(card, "BonusTitle", {0.5f, 0.5f}, {92, 10}, {200, 56}), "BONUS", 50, kGold);
@@ -187,8 +191,13 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   SceneObject* claim = ui::PillButton(box, "ClaimButton", {0.5f, 0.5f}, {0, kButtonsY}, kPillWidth, "btn_pill_green",
                                       "CLAIM", nullptr);
   SceneObject* doubled = ui::PillButton(box, "DoubleClaimButton", {0.5f, 0.5f}, {kPillWidth * 0.55f, kButtonsY},
-                                        kPillWidth, "btn_pill_orange", "     CLAIM x2", nullptr);
-  Image(Child(doubled, "Video", {0.f, 0.5f}, {82, 8}, {76, 76}), "icon_video");
+                                        kPillWidth, "btn_pill_orange", "CLAIM x2", nullptr);
+  // The video's mark at the left end, the label in the room beside it.
+  if (SceneObject* label = doubled->Find("Label", false)) {
+    label->SetAnchoredPosition({38, label->AnchoredPosition().y});
+    label->SetSize({kPillWidth * 0.7f, label->Size().y});
+  }
+  Image(Child(doubled, "Video", {0.f, 0.5f}, {70, 8}, {76, 76}), "icon_video");
   daily->claimButton = claim->GetComponent<engine::PushButton>();
   daily->reward2xButton = doubled->GetComponent<engine::PushButton>();
   daily->doubleClaimOffered = VideoReady;
@@ -228,9 +237,8 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   for (int i = 0; i < 7; ++i) {
     const DailyReward& r = table[static_cast<size_t>(i)];
     const bool extras = r.hint + r.hammer + r.undo > 0;
-    const std::string line =
-        i == 6 ? "BONUS!" : parts::Lead('+', r.coins) + " GEMS" + (extras ? " + POWER-UPS" : "");
-    daily->dayPopups.push_back(DayPopup(box, i + 1, line));
+    const std::string line = i == 6 ? "BONUS!" : extras ? "+{0} GEMS + POWER-UPS" : "+{0} GEMS";
+    daily->dayPopups.push_back(DayPopup(box, i + 1, line, {std::to_string(r.coins)}));
   }
 
   look->streak = streak;

@@ -18,6 +18,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/Visuals.h"
+#include "language/LocalizedText.h"
 
 namespace screens {
 
@@ -69,8 +70,8 @@ class DigitLook : public engine::Component {
     int64_t next = 2;
     while (next < INT64_MAX / 2 && std::to_string(next).size() <= digits) next *= 2;
     if (tile) parts::ShowTileValue(tile, v);
-    if (line) line->text = "Your blocks reach " + std::to_string(digits) + " digits!";
-    if (goal) goal->text = "Next goal: " + numberformat::Short(next);
+    if (line) line->text = language::Tr("Your blocks reach {0} digits!", {std::to_string(digits)});
+    if (goal) goal->text = language::Tr("Next goal: {0}", {numberformat::Short(next)});
   }
 };
 

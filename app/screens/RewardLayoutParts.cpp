@@ -7,6 +7,7 @@
 #include "board/Rules.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
+#include "language/LocalizedText.h"
 
 namespace screens::parts {
 
@@ -67,6 +68,13 @@ engine::TextVisual* Tile(SceneObject* parent, const std::string& name, engine::V
   ui::Image(tile, "tile_face");
   auto* label = ui::Text(ui::StretchedChild(tile, "Value"), "", size * 0.36f, engine::Color::White());
   ShowTileValue(tile, value);
+  return label;
+}
+
+engine::TextVisual* Words(SceneObject* o, const std::string& key, std::vector<std::string> args, float size,
+                          engine::Color c, bool bold) {
+  engine::TextVisual* label = ui::Text(o, "", size, c, bold);
+  language::Localize(label, key, std::move(args));
   return label;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Visuals.h"
@@ -35,6 +36,10 @@ engine::TextVisual* Tile(engine::SceneObject* parent, const std::string& name, e
                          int64_t value);
 // Colours `tile` (made by Tile) and its label for `value`.
 void ShowTileValue(engine::SceneObject* tile, int64_t value);
+// A label of `key` in the selected language, with `args` in its places
+// ("DAY {0}"), following the language when it changes.
+engine::TextVisual* Words(engine::SceneObject* o, const std::string& key, std::vector<std::string> args, float size,
+                          engine::Color c, bool bold = true);
 // `n` after the sign or letter `lead` ("+25", "x3"). Built on the number:
 // GCC 12 at -O2 wrongly warns about a literal + a number's text.
 std::string Lead(char lead, int64_t n);

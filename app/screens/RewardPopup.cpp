@@ -2,6 +2,7 @@
 
 #include "ads/Base.h"
 #include "engine/Visuals.h"
+#include "language/LocalizedText.h"
 
 void RewardPopup::OnShown() {
   PopupController::OnShown();
@@ -13,15 +14,15 @@ void RewardPopup::OnShown() {
   switch (ads->randomRewardindex) {
     case 0:
       sprite = removeSpr.c_str();
-      line = "You've Got " + count + " Remove Block Tips";
+      line = language::Tr("You've Got {0} Remove Block Tips", {count});
       break;
     case 1:
       sprite = lightSpr.c_str();
-      line = "You've Got " + count + " Light Hint Tips";
+      line = language::Tr("You've Got {0} Light Hint Tips", {count});
       break;
     case 2:
       sprite = undoSpr.c_str();
-      line = "You've Got " + count + " Undo Block Tips";
+      line = language::Tr("You've Got {0} Undo Block Tips", {count});
       break;
     default:
       return;  // another index leaves the popup as it is

@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/SoundSource.h"
 #include "engine/Visuals.h"
+#include "language/LocalizedText.h"
 
 namespace screens {
 
@@ -63,8 +64,8 @@ class CooldownLabel : public engine::Component {
   void OnFrame() override {
     const long long left = shop ? static_cast<long long>(shop->CooldownLeft()) : 0;
     char text[48];
-    std::snprintf(text, sizeof text, "Next pack in %lld:%02lld", left / 60, left % 60);
-    if (label) label->text = text;
+    std::snprintf(text, sizeof text, "%lld:%02lld", left / 60, left % 60);
+    if (label) label->text = language::Tr("Next pack in {0}", {text});
   }
 };
 
@@ -93,8 +94,8 @@ engine::PushButton* PackRow(SceneObject* box, const Pack& p, float y, std::funct
   float x = -176;
   for (const auto& [count, icon] : items) {
     parts::PowerUpBadge(row, std::string("Item") + icon, {x, -38}, 54, icon);
-    auto* n = Text(Child(row, (std::string("Count") + icon).c_str(), {0.5f, 0.5f}, {x + 62, -40}, {64, 44}),
-                   parts::Lead('x', count), 30, kSoft);
+    auto* n = parts::Words(Child(row, (std::string("Count") + icon).c_str(), {0.5f, 0.5f}, {x + 62, -40}, {64, 44}),
+                           "x{0}", {std::to_string(count)}, 30, kSoft);
     n->align = engine::TextAlign::Left;
     x += 122;
   }
@@ -181,8 +182,8 @@ SceneObject* BuildShop(SceneObject* canvas, UIManager* root) {
   shop->messageText = "Check out this awesome game!";
   shop->gameLink = "https://play.google.com/store/apps/details?id=" + settings.storeApplicationId;
   shop->messengerLink = settings.shareMessengerUrl;
-  shop->photoPageLink = settings.sharePhotoPageUrl;
-  shop->socialPageLink = settings.shareSocialPageUrl;
+  shop->photoPageLink = settings.instagramPage;
+  shop->socialPageLink = settings.facebookPage;
   auto* freeTitle = Text(Child(box, "FreeGemsTitle", {0.5f, 0.5f}, {-340, kFreeY + 6}, {240, 120}), "FREE\nGEMS", 46,
                          kGold);
   freeTitle->wrap = true;

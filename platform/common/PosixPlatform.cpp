@@ -89,9 +89,4 @@ std::string PosixPlatform::SystemLanguage() const {
   return posix::SystemLanguageFromEnv();
 }
 
-std::string PosixPlatform::AbbreviatedMonthName(int month) const {
-  if (options_.deterministicClock) return InvariantAbbreviatedMonthName(month);
-  return posix::AbbreviatedMonthName(posix::DateLocaleFromEnv(), month);
-}
-
 }  // namespace platform

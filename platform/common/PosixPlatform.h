@@ -37,9 +37,6 @@ class PosixPlatform : public Platform {
   void Vibrate(int milliseconds) override { lastVibrationMs_ = milliseconds; }
   bool NetworkReachable() const override;
   std::string SystemLanguage() const override;
-  // From the environment's date locale; a seeded headless run answers the
-  // invariant names, so its pictures are the same on any machine.
-  std::string AbbreviatedMonthName(int month) const override;
   void RequestQuit() override { quitRequested_ = true; }
   bool QuitRequested() const override { return quitRequested_; }
 

@@ -12,14 +12,6 @@
 #include <ctime>
 #include <mutex>
 
-#ifndef __EMSCRIPTEN__
-// The browser has no ICU; its backend asks the page's own date culture.
-#include <unicode/dtfmtsym.h>
-#include <unicode/locid.h>
-#endif
-
-#include "platform/Platform.h"
-
 extern char** environ;
 
 namespace platform::posix {
@@ -99,29 +91,6 @@ std::string LanguageFromLocale(const char* lcAll, const char* lcMessages, const 
 
 std::string SystemLanguageFromEnv() {
   return LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-}
-
-std::string DateLocaleFromEnv() {
-  return LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_TIME"), std::getenv("LANG"));
-}
-
-std::string AbbreviatedMonthName(const std::string& locale, int month) {
-  if (month < 1 || month > 12 || locale.empty()) return Platform::InvariantAbbreviatedMonthName(month);
-#ifdef __EMSCRIPTEN__
-  return Platform::InvariantAbbreviatedMonthName(month);
-#else
-  const icu::Locale where(locale.c_str());
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::DateFormatSymbols symbols(where, status);
-  int32_t count = 0;
-  const icu::UnicodeString* names = U_SUCCESS(status) ? symbols.getShortMonths(count) : nullptr;
-  // A locale ICU knows nothing of falls back to its root data, whose names
-  // are not words ("M03"): the invariant names read better.
-  if (!names || count < month || status == U_USING_DEFAULT_WARNING) return Platform::InvariantAbbreviatedMonthName(month);
-  std::string out;
-  names[month - 1].toUTF8String(out);
-  return out.empty() ? Platform::InvariantAbbreviatedMonthName(month) : out;
-#endif
 }
 
 bool NetworkReachableFromEnv() {

@@ -26,14 +26,6 @@ int64_t UtcNowTicks();
 // The first non-empty of LC_ALL, LC_MESSAGES and LANG wins, as in libc.
 std::string LanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang);
 std::string SystemLanguageFromEnv();
-// The locale dates are formatted in: the first non-empty of LC_ALL, LC_TIME
-// and LANG, without its encoding ("de_DE"); "" for C and POSIX.
-std::string DateLocaleFromEnv();
-// The abbreviated name of `month` (1 to 12) in `locale` ("fr_FR" -> "mars"),
-// from ICU's calendar data; the invariant English name for an empty or
-// unknown locale (and always in the browser, which has no ICU: its backend
-// asks the page instead).
-std::string AbbreviatedMonthName(const std::string& locale, int month);
 // False when the environment says CINDRAL_OFFLINE=1.
 bool NetworkReachableFromEnv();
 

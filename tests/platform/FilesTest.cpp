@@ -247,22 +247,6 @@ TEST(Locale, LanguageComesFromTheLocaleVariables) {
   }
 }
 
-TEST(Locale, MonthNamesComeInTheDateLocale) {
-  struct Case {
-    const char* locale;
-    int month;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"", 3, "Mar"},         {"en_US", 12, "Dec"}, {"fr_FR", 3, "mars"}, {"de_DE", 3, "M\u00e4rz"},
-      {"xx_YY", 5, "May"},   {"en_US", 0, ""},     {"fr_FR", 13, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.month));
-    EXPECT_EQ(platform::posix::AbbreviatedMonthName(c.locale, c.month), c.expected);
-  }
-}
-
 TEST(OutsideWorld, OnlyWebAndMailAddressesAreHandedOn) {
   struct Case {
     const char* url;
