@@ -44,27 +44,7 @@ void DailyOffer::OnCreated() {
   originalButtonImages.clear();
   for (engine::ImageVisual* card : dailyButtons) originalButtonImages.push_back(card ? card->sprite : std::string());
   if (dailyRewards.empty()) dailyRewards = DefaultRewards();
-
-  const int n = CycleLength();
-  currentDayIndex = Prefs().GetInt(PrefKeys::CurrentDayIndex, 0);
-  // Only a damaged store holds a day outside the cycle; it would index past
-  // the cards.
-  if (currentDayIndex < 0 || currentDayIndex >= std::max(n, 1)) {
-    engine::Log::Warning("DailyOffer: the stored day " + std::to_string(currentDayIndex) +
-                         " is outside the cycle; the cycle goes on from day 1.");
-    currentDayIndex = 0;
-  }
-  UpdateProgressSliders();
-  const bool claimed = Prefs().GetInt(PrefKeys::HasClaimedToday, 0) == 1;
-  if (claimed) SetClaimButtonsInteractable(false);
-  if (comeBackTomorrowPanel) comeBackTomorrowPanel->SetActive(claimed);
-  UpdateButtonVisibility();
-  for (int i = 0; i < n; ++i)
-    if (Prefs().GetInt(PrefKeys::ButtonImage(i), 0) == 1 && i < static_cast<int>(rewardedImages.size()))
-      SetCardSprite(i, rewardedImages[static_cast<size_t>(i)]);
-  MarkCurrentDay();
-  for (int i = 0; i < static_cast<int>(dailyImages.size()); ++i)
-    SetTick(i, Prefs().GetInt(PrefKeys::TickActive(i), 0) == 1);
+  LoadState();
 
   // The claim controls are the screen's alone: whatever was attached before
   // goes.
@@ -83,6 +63,39 @@ void DailyOffer::OnCreated() {
     popup->SetLocalScale(engine::Vec3::One(0.8f));
     popup->SetActive(false);
   }
+}
+
+void DailyOffer::OnShown() {
+  // The screen lives as long as the app; what it shows comes from the store
+  // at every showing, so a full reset in between starts it on day 1.
+  LoadState();
+}
+
+void DailyOffer::LoadState() {
+  const int n = CycleLength();
+  currentDayIndex = Prefs().GetInt(PrefKeys::CurrentDayIndex, 0);
+  // Only a damaged store holds a day outside the cycle; it would index past
+  // the cards.
+  if (currentDayIndex < 0 || currentDayIndex >= std::max(n, 1)) {
+    engine::Log::Warning("DailyOffer: the stored day " + std::to_string(currentDayIndex) +
+                         " is outside the cycle; the cycle goes on from day 1.");
+    currentDayIndex = 0;
+  }
+  UpdateProgressSliders();
+  const bool claimed = Prefs().GetInt(PrefKeys::HasClaimedToday, 0) == 1;
+  if (claimed) SetClaimButtonsInteractable(false);
+  if (comeBackTomorrowPanel) comeBackTomorrowPanel->SetActive(claimed);
+  UpdateButtonVisibility();
+  for (int i = 0; i < n; ++i) {
+    const bool reached = Prefs().GetInt(PrefKeys::ButtonImage(i), 0) == 1 && i < static_cast<int>(rewardedImages.size());
+    if (reached)
+      SetCardSprite(i, rewardedImages[static_cast<size_t>(i)]);
+    else if (i < static_cast<int>(originalButtonImages.size()))
+      SetCardSprite(i, originalButtonImages[static_cast<size_t>(i)]);
+  }
+  MarkCurrentDay();
+  for (int i = 0; i < static_cast<int>(dailyImages.size()); ++i)
+    SetTick(i, Prefs().GetInt(PrefKeys::TickActive(i), 0) == 1);
 }
 
 void DailyOffer::OnDestroyed() {

@@ -89,11 +89,14 @@ class DailyOffer : public engine::Component {
 
   // Set-up, the first time the screen shows.
   void OnCreated() override;
+  // Every showing: the day, the claim, the cards and ticks as stored.
+  void OnShown() override;
   void OnFrame() override;
   void OnHidden() override;
   void OnDestroyed() override;
 
  private:
+  void LoadState();
   void SetClaimButtonsInteractable(bool on);
   void UpdateButtonVisibility();
   void ClaimButtonStateUpdate();

@@ -68,8 +68,9 @@ void SocialShareManager::HideAlreadyClaimedShareRewards() {
   const std::pair<const char*, engine::SceneObject*> channels[] = {{PrefKeys::SharedToWhatsApp, whatsappRewardImage},
                                                                    {PrefKeys::SharedToInstagram, instagramRewardImage},
                                                                    {PrefKeys::SharedToFacebook, facebookRewardImage}};
+  // A channel not paid yet (again so after the full reset) shows its badge.
   for (const auto& [key, badge] : channels)
-    if (badge && Prefs().GetInt(key, 0) == 1) badge->SetActive(false);
+    if (badge) badge->SetActive(Prefs().GetInt(key, 0) != 1);
 }
 
 void SocialShareManager::OnFrame() {

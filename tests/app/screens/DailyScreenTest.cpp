@@ -334,6 +334,27 @@ TEST_F(DailyScreen, TheSeventhDaysMarkerPaysBehindAVideoOnceADay) {
   EXPECT_FALSE(Usable("DailyVideoButton"));
 }
 
+TEST_F(DailyScreen, AfterTheFullResetTheCycleStartsAtDayOne) {
+  Start(Returning);
+  for (int day = 0; day < 3; ++day) {
+    ClaimToday();
+    NextDays(1);
+  }
+  ASSERT_TRUE(Tap("SettingsButton"));
+  Frames(30);
+  ASSERT_TRUE(Tap("ResetButton"));
+  Frames(30);
+  ASSERT_TRUE(Tap("ResetConfirmButton"));
+  Frames(60);
+  ASSERT_TRUE(Shown("MenuPanel"));
+  Open();
+  EXPECT_EQ(Day(), 0);
+  for (int day = 1; day <= 7; ++day) EXPECT_FALSE(TickShown(day)) << day;
+  EXPECT_EQ(Daily().dailyButtons[1]->sprite, "daily_card");
+  ASSERT_TRUE(Tap("ClaimButton"));
+  EXPECT_EQ(Coins(), 10) << "day 1's reward, not day 4's";
+}
+
 TEST_F(DailyScreen, AStoredDateThatDoesNotReadCountsAsNone) {
   Start([] {
     Returning();

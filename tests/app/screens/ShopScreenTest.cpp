@@ -176,6 +176,11 @@ TEST_F(Shop, EachShareOrPageRewardPaysOnceAndItsLinkOpensEveryTime) {
   Close();
   Open();
   for (const Case& c : cases) EXPECT_FALSE(Obj(c.button)->Find("RewardBadge", false)->ActiveSelf()) << c.button;
+  // The full reset deletes the keys: the rewards are on offer again.
+  Close();
+  for (const Case& c : cases) Prefs().DeleteKey(c.key);
+  Open();
+  for (const Case& c : cases) EXPECT_TRUE(Obj(c.button)->Find("RewardBadge", false)->ActiveSelf()) << c.button;
 }
 
 TEST_F(Shop, TheRefillOpensOnceEveryRescueIsUsedFromAThousandAndCostsFiveHundred) {
