@@ -25,7 +25,10 @@ constexpr float kBestY = 170.f;
 constexpr float kPlayY = -110.f;
 constexpr float kRoundRowY = -400.f;
 constexpr float kRoundSize = 170.f;
-constexpr float kFreeCoinsY = -630.f;
+// The coin video sits in the top row, between the balance and the theme
+// button; the idle ad's notice between the best score and the play button.
+constexpr engine::Vec2 kFreeCoinsAt{100.f, 830.f};
+constexpr float kNoticeY = 60.f;
 // Coins for the home menu's video, and the idle time before its interstitial.
 constexpr int kFreeCoins = 25;
 constexpr float kIdleAdSeconds = 30.f;
@@ -36,7 +39,7 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
                              "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best",
-                             "btn_pill_orange", "icon_video", "ad_pill"})
+                             "icon_gift", "daily_glow", "btn_pill_orange", "icon_video", "ad_pill"})
     res.LoadSprite(sprite);
 
   // Built hidden; the scene shows it once every screen exists.
@@ -90,26 +93,27 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
 
   ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {360, kRoundRowY}, kRoundSize, "icon_settings",
                   [panel] { panel->OnSetting(); });
-  // Buttons to screens that come later stay hidden until those screens exist.
-  SceneObject* daily =
-      ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize, "coin", nullptr);
-  daily->SetActive(false);
-  SceneObject* hint = Child(daily, "DailyHint", {1.f, 1.f}, {-20, -20}, {64, 64});
-  ui::Image(hint, "badge");
+  // The daily reward, with its hint while today's gift waits: a glowing
+  // ring and the badge.
+  SceneObject* daily = ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize,
+                                       "icon_gift", [panel] { panel->OnDaily(); });
+  SceneObject* hint = ui::StretchedChild(daily, "DailyHint");
+  ui::Image(Child(hint, "DailyGlow", {0.5f, 0.5f}, {0, 6}, {236, 236}), "daily_glow");
+  ui::Image(Child(hint, "DailyBadge", {1.f, 1.f}, {-20, -20}, {64, 64}), "badge");
   panel->iconPng = hint;
 
   // Ads: the banner at the bottom, a video for coins, and an interstitial
   // after the menu has been left alone for a while, announced a moment ahead.
   panelObj->AddComponent<BannerAds>()->showBanner = true;
   auto* rewards = panelObj->AddComponent<RewardedAds>();
-  SceneObject* freeCoins = ui::Button(panelObj, "FreeCoinsButton", {0.5f, 0.5f}, {0, kFreeCoinsY}, {460, 138},
+  SceneObject* freeCoins = ui::Button(panelObj, "FreeCoinsButton", {0.5f, 0.5f}, kFreeCoinsAt, {280, 84},
                                       "btn_pill_orange", [rewards] { rewards->ShowRewardedAd(kFreeCoins); });
-  ui::Image(Child(freeCoins, "Video", {0.5f, 0.5f}, {-140, 8}, {84, 84}), "icon_video");
-  ui::Text(Child(freeCoins, "Label", {0.5f, 0.5f}, {20, 8}, {180, 90}), "+" + std::to_string(kFreeCoins), 60,
+  ui::Image(Child(freeCoins, "Video", {0.5f, 0.5f}, {-88, 5}, {54, 54}), "icon_video");
+  ui::Text(Child(freeCoins, "Label", {0.5f, 0.5f}, {10, 5}, {110, 60}), "+" + std::to_string(kFreeCoins), 40,
            engine::Color::White());
-  ui::Image(Child(freeCoins, "Coin", {0.5f, 0.5f}, {140, 8}, {72, 72}), "coin");
+  ui::Image(Child(freeCoins, "Coin", {0.5f, 0.5f}, {88, 5}, {46, 46}), "coin");
   freeCoins->AddComponent<VideoButtonLook>();
-  SceneObject* notice = Child(panelObj, "AdBreakNotice", {0.5f, 1.f}, {0, -170}, {600, 114});
+  SceneObject* notice = Child(panelObj, "AdBreakNotice", {0.5f, 0.5f}, {0, kNoticeY}, {600, 100});
   ui::Image(notice, "ad_pill");
   ui::Text(Child(notice, "Text", {0.5f, 0.5f}, {0, 0}, {560, 70}), "Ad break in a moment\u2026", 40,
            engine::Color::White());

@@ -15,6 +15,7 @@ std::map<std::string, std::string*> AppSettings::Fields() {
           {"store.applicationId", &storeApplicationId}, {"links.facebook", &facebookPage},
           {"links.instagram", &instagramPage},          {"links.twitter", &twitterPage},
           {"links.moreGames", &moreGamesPage},          {"support.email", &supportEmail},
+          {"share.messengerUrl", &shareMessengerUrl},
           {"ads.enabled", &adsEnabled},                 {"ads.fillRate", &adsFillRate},
           {"ads.loadSeconds", &adsLoadSeconds},         {"ads.videoSeconds", &adsVideoSeconds},
           {"ads.showFailRate", &adsShowFailRate},       {"ads.bannerId", &adsBannerId},

@@ -18,7 +18,7 @@ namespace {
 // equal neighbours, and their merge leaves no move.
 const char* kBoard =
     "[9,9,14,15,2,11,14, 12,13,1,16,13,16,12, 17,5,2,13,2,14,5, 13,11,14,17,15,17,3, 14,3,16,2,16,13,11]";
-const char* kPastTutorial = "pref int IsGuide1 0\nentry useInfo {\"guideStep\":4}\n";
+const char* kPastTutorial = "loading skip\npref int IsGuide1 0\nentry useInfo {\"guideStep\":4}\n";
 
 RunResult RunScript(const TempDir& dir, const std::string& script, const std::string& extra = "",
                     const std::string& data = "data") {
@@ -30,7 +30,8 @@ RunResult RunScript(const TempDir& dir, const std::string& script, const std::st
 TEST(Ads, ANewPlayerIsAskedOnceAndNothingLoadsBeforeTheAnswer) {
   TempDir dir;
   const std::string d = dir.Path().string();
-  auto r = RunScript(dir, "at 3 dump " + d + "/asked.json\nat 3.2 tap ConsentAcceptButton\nat 6 dump " + d + "/after.json\n");
+  // The form comes over the loading screen; the home menu follows at 4.5 s.
+  auto r = RunScript(dir, "at 3 dump " + d + "/asked.json\nat 3.2 tap ConsentAcceptButton\nat 8 dump " + d + "/after.json\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const json asked = ReadJson(dir / "asked.json")["ads"];
   EXPECT_TRUE(asked["consentForm"]);
@@ -106,7 +107,7 @@ TEST(Ads, TheReviveOfferPlaysAVideoToItsEndAndTheBoardPlaysOnTheSameInTwoRuns) {
     const std::string d = dir.Path().string();
     fs::create_directories(dir / "data");
     WriteAll(dir / "data/consent.json", R"({"answer":"accepted","personalisedAds":true,"analytics":true})");
-    std::string s = "pref int IsGuide1 0\n";
+    std::string s = "loading skip\npref int IsGuide1 0\n";
     s += std::string("entry useInfo {\"guideStep\":4,\"lastGames\":") + kBoard + "}\n";
     s += "at 3 tap PlayButton\n";
     s += "at 4 down cell 0 0\nat 4.1 move cell 0 1\nat 4.2 up cell 0 1\n";
@@ -119,15 +120,24 @@ TEST(Ads, TheReviveOfferPlaysAVideoToItsEndAndTheBoardPlaysOnTheSameInTwoRuns) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("no shown button"), std::string::npos) << r.output;
 
+    // (The merge's milestone brings the level-up panel along; it does not matter here.)
+    auto shows = [](const json& dump, const char* panel) {
+      for (const auto& name : dump["visible"])
+        if (name == panel) return true;
+      return false;
+    };
     const json offer = ReadJson(dir / "offer.json");
-    EXPECT_EQ(offer["visible"], json({"BkgPanel", "GamePanel", "TopPanel", "RevivePanel"}));
+    EXPECT_TRUE(shows(offer, "RevivePanel"));
     // Twelve seconds into the offer of ten: the video holds it.
     const json video = ReadJson(dir / "video.json");
     EXPECT_EQ(video["ads"]["showing"], "rewarded");
-    EXPECT_EQ(video["visible"], json({"BkgPanel", "GamePanel", "TopPanel", "RevivePanel"}));
+    EXPECT_TRUE(shows(video, "RevivePanel"));
+    EXPECT_FALSE(shows(video, "PassPanel"));
     const json revived = ReadJson(dir / "revived.json");
     EXPECT_EQ(revived["ads"]["showing"], nullptr);
-    EXPECT_EQ(revived["visible"], json({"BkgPanel", "GamePanel", "TopPanel"}));
+    EXPECT_TRUE(shows(revived, "GamePanel"));
+    EXPECT_FALSE(shows(revived, "RevivePanel"));
+    EXPECT_FALSE(shows(revived, "PassPanel"));
     EXPECT_EQ(revived["board"]["status"], "RUN");
     EXPECT_NE(ReadAll(dir / "data/cindral.log").find("Rewarded closed \u2192 reloading"), std::string::npos);
     dumps[run] = ReadAll(dir / "revived.json");

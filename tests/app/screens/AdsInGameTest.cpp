@@ -153,7 +153,11 @@ TEST_F(AdsInGame, TheBannerCoversNeitherTheBoardNorAButton) {
 
 TEST_F(AdsInGame, APowerUpVideoHoldsTheBoardAndGrantsOneOfItsPowerUp) {
   Answered();
-  StartGame(PastTutorial);
+  // A player whose first-launch power-ups are spent.
+  StartGame([] {
+    PastTutorial();
+    Prefs().SetInt(PrefKeys::FirstTimeRewardGiven, 1);
+  });
   ASSERT_TRUE(FramesUntil([this] { return Ads()->IsReady(); }, 400));
   Frames(2);
   ASSERT_EQ(RewardInventory::instance->tipRemoveCount(), 0);
