@@ -174,7 +174,8 @@ test('a chain drawn by touch merges, and sounds', async () => {
 });
 
 test('a power-up video counts down on the page\'s one thread and grants its power-up', async () => {
-  const {context, page} = await openWithSetup();
+  // A player whose first-launch power-ups are spent.
+  const {context, page} = await openWithSetup([...kSetup, 'pref int FirstTimeRewardGiven 1']);
   const errors = watchErrors(page);
   const touch = await toucher(context, page);
   await touchControl(page, touch, 'PlayButton');
