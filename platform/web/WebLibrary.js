@@ -742,6 +742,10 @@ mergeInto(LibraryManager.library, {
     if (navigator.vibrate) navigator.vibrate(ms);
   },
 
+  cw_vibrate_pattern: function(ptr, count) {
+    if (navigator.vibrate) navigator.vibrate(Array.from(HEAP32.subarray(ptr >> 2, (ptr >> 2) + count)));
+  },
+
   cw_online: function() {
     return navigator.onLine === false ? 0 : 1;
   },

@@ -35,6 +35,7 @@ char* cw_http(const char* method, const char* url, const char* body, const char*
 int cw_open_url(const char* url);
 void cw_clipboard_set(const char* text);
 void cw_vibrate(int milliseconds);
+void cw_vibrate_pattern(const int* timings, int count);
 int cw_online();
 char* cw_language();
 }
@@ -352,6 +353,13 @@ void WebPlatform::SetClipboard(const std::string& text) {
 void WebPlatform::Vibrate(int milliseconds) {
   PosixPlatform::Vibrate(milliseconds);
   cw_vibrate(std::max(0, milliseconds));
+}
+
+void WebPlatform::VibratePattern(const std::vector<int>& onOff) {
+  if (onOff.empty()) return;
+  std::vector<int> timings(onOff.size());
+  std::transform(onOff.begin(), onOff.end(), timings.begin(), [](int ms) { return std::max(0, ms); });
+  cw_vibrate_pattern(timings.data(), static_cast<int>(timings.size()));
 }
 
 bool WebPlatform::NetworkReachable() const { return cw_online() != 0; }

@@ -82,6 +82,10 @@ class WebPlatform final : public PosixPlatform {
                            const std::vector<std::pair<std::string, std::string>>& headers) override;
   void SetClipboard(const std::string& text) override;
   void Vibrate(int milliseconds) override;
+  // A pattern the browser plays once: milliseconds alternately on and off,
+  // starting with on (navigator.vibrate's form). The browser has no
+  // amplitude control.
+  void VibratePattern(const std::vector<int>& onOff);
   bool NetworkReachable() const override;
   std::string SystemLanguage() const override;
 

@@ -156,6 +156,32 @@ test('a chain drawn by touch merges, and sounds', async () => {
   await context.close();
 });
 
+test('the milestone confetti vibrates the phone through the browser', async () => {
+  // Small tiles with moves among them; a 2048 at (2, 3) and two 1024s at
+  // (0, 3) and (1, 3): joining the two makes the first 2048 milestone.
+  const levels = [];
+  for (let x = 0; x < 5; x++) for (let y = 0; y < 7; y++) levels.push(1 + (x + y) % 3);
+  levels[2 * 7 + 3] = 10;
+  levels[0 * 7 + 3] = levels[1 * 7 + 3] = 9;
+  const {context, page} = await openWithSetup(
+      ['pref int IsGuide1 0', 'entry useInfo {"guideStep":4,"lastGames":' + JSON.stringify(levels) + '}']);
+  await page.evaluate(() => {
+    window.vibrations = [];
+    navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+  });
+  const touch = await toucher(context, page);
+  await touchControl(page, touch, 'PlayButton');
+  await boardTakesInput(page);
+  await touch.down(await page.evaluate(() => window.cindral.locate('cell 0 3')));
+  await touch.move(await page.evaluate(() => window.cindral.locate('cell 1 3')));
+  await touch.up();
+  await waitForDump(page, 'd.prefs.Milestone_1024 === 1');
+  // The confetti's six steps (a pause of none, then pulses of rising
+  // length); the browser has no amplitudes.
+  assert.deepEqual(await page.evaluate(() => window.vibrations), [[45, 40, 60, 40, 90]]);
+  await context.close();
+});
+
 test('a reload keeps the running game', async () => {
   const {context, page} = await openWithSetup();
   await page.evaluate(() => window.cindral.run('tap PlayButton'));
