@@ -1,7 +1,8 @@
 // Cindral in the browser: the page (web/app.js) loads this program, mounts
-// the data folder and calls cindral_web_start; from then on the page's
-// animation callback runs the frames. The page's automation (window.cindral)
-// runs script lines and takes state dumps through the functions below.
+// the data folder and calls cindral_web_start; from then on the page runs a
+// frame whenever one is due (WebPlatform::Tick). The page's automation
+// (window.cindral) runs script lines and takes state dumps through the
+// functions below.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

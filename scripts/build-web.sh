@@ -35,6 +35,7 @@ stage="$top/build-web/dist"
 rm -rf "$stage"
 mkdir -p "$stage/fonts"
 cp web/index.html web/app.js web/manifest.webmanifest "$stage/"
+cp platform/web/WebDraw.js "$stage/draw.js"
 cp build-web/cindral.js build-web/cindral.wasm build-web/cindral.data "$stage/"
 for size in 192 512; do
   ./build-release/cindral_svg_to_png web/icon.svg "$stage/icon-$size.png" "$size"
