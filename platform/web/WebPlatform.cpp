@@ -273,7 +273,11 @@ bool WebPlatform::SaveScreenshot(const std::string& path, std::string* error) {
   // The frame may still be in the buffer (automation takes pictures before
   // the frame ends).
   FlushDrawing();
-  if (cw_screenshot(path.c_str())) return true;
+  if (cw_screenshot(path.c_str())) {
+    // Kept like any other file of the data folder.
+    cw_storage_flush();
+    return true;
+  }
   if (error) *error = "the canvas could not be written to " + path;
   return false;
 }
