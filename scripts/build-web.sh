@@ -57,6 +57,9 @@ version=$(cd "$stage" && sha256sum $files | sha256sum | cut -c1-16)
 list=$(printf '"./"'; for f in $files; do printf ', "./%s"' "$f"; done)
 sed -e "s|@CINDRAL_VERSION@|$version|" -e "s|@CINDRAL_FILES@|[$list]|" web/sw.js > "$stage/sw.js"
 
+# Compressed copies for the server to send as they are (Brotli, gzip).
+node web/tools/compress.mjs "$stage"
+
 rm -rf web/dist
 mv "$stage" web/dist
-echo "web/dist: $(du -sh web/dist | cut -f1), build $version"
+echo "web/dist: $(du -sh --exclude='*.br' --exclude='*.gz' web/dist | cut -f1) (and compressed copies), build $version"

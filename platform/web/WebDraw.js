@@ -12,9 +12,10 @@
 //
 // The list, 32-bit floats (WebLibrary.js writes the same):
 //   1 BEGIN  r g b a                          clear to the colour, no clip
-//   2 IMAGE  id alpha opaque  x0 y0 x1 y1 x2 y2 x3 y3  w h
+//   2 IMAGE  id alpha large  x0 y0 x1 y1 x2 y2 x3 y3  w h
 //                                             picture id (w x h pixels) on the
-//                                             quad of its four corners
+//                                             quad of its four corners; large:
+//                                             one that may be opaque
 //   3 RECT   r g b a  x0 y0 x1 y1 x2 y2 x3 y3
 //   5 CLIP   x y w h                          w <= 0: none
 //
@@ -58,7 +59,40 @@
     this.g = ctx;
     this.image = image;
     this.clipped = false;
+    this.opaque = new Map();  // id -> whether every pixel of it is opaque
+    this.unknown = [];        // ids to look at once the frame is painted
   }
+
+  // Looks at the large pictures that began a frame: whether every pixel is
+  // opaque. After the painting, so that the frame is not kept waiting.
+  Painter.prototype.learn = function () {
+    var self = this;
+    var ids = this.unknown.splice(0);
+    setTimeout(function () {
+      ids.forEach(function (id) {
+        var img = self.image(id);
+        if (!img || self.opaque.has(id)) return;
+        var c;
+        if (typeof OffscreenCanvas !== 'undefined') {
+          c = new OffscreenCanvas(img.width, img.height);
+        } else {
+          c = document.createElement('canvas');
+          c.width = img.width;
+          c.height = img.height;
+        }
+        var g = c.getContext('2d', {willReadFrequently: true});
+        g.drawImage(img, 0, 0);
+        var d = g.getImageData(0, 0, img.width, img.height).data;
+        var solid = true;
+        for (var k = 3; k < d.length && solid; k += 4) solid = d[k] === 255;
+        self.opaque.set(id, solid);
+      });
+    }, 0);
+  };
+
+  Painter.prototype.forget = function (id) {
+    this.opaque.delete(id);
+  };
 
   Painter.prototype.clip = function (x, y, w, h) {
     var g = this.g;
@@ -88,8 +122,9 @@
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.fillStyle = css(f[i + 1], f[i + 2], f[i + 3], 1);
-    if (next < end && f[next] === IMAGE && f[next + 3] === 1 && f[next + 2] >= 1 && isCopy(f, next) &&
-        this.image(f[next + 1])) {
+    var first = next < end && f[next] === IMAGE && f[next + 3] === 1 && f[next + 2] >= 1 && isCopy(f, next) &&
+                this.image(f[next + 1]) ? f[next + 1] : 0;
+    if (first && this.opaque.get(first) === true) {
       var x = Math.round(f[next + 4]), y = Math.round(f[next + 5]);
       var right = x + f[next + 12], bottom = y + f[next + 13];
       if (y > 0) g.fillRect(0, 0, width, y);
@@ -99,9 +134,10 @@
         if (x > 0) g.fillRect(0, top, x, low - top);
         if (right < width) g.fillRect(right, top, width - right, low - top);
       }
-    } else {
-      g.fillRect(0, 0, width, height);
+      return;
     }
+    g.fillRect(0, 0, width, height);
+    if (first && !this.opaque.has(first) && this.unknown.indexOf(first) < 0) this.unknown.push(first);
   };
 
   // Paints f[start, end); returns nothing.
@@ -155,6 +191,7 @@
     }
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
+    if (this.unknown.length) this.learn();
   };
 
   scope.CindralDraw = {Painter: Painter, BEGIN: BEGIN, IMAGE: IMAGE, RECT: RECT, CLIP: CLIP};
@@ -194,6 +231,7 @@
           var b = images.get(m.forget[j]);
           if (b && b.close) b.close();
           images.delete(m.forget[j]);
+          painter.forget(m.forget[j]);
         }
         scope.postMessage({drawn: m.seq});
       }

@@ -36,6 +36,7 @@ mergeInto(LibraryManager.library, {
     // full-screen background is 2 M pixels.
     PICTURE_PIXEL_BUDGET: 16 * 1024 * 1024,
     MAX_PICTURE: 4096,
+    LARGE_PICTURE: 256 * 256,
     TEXT_PICTURE_LIMIT: 512,
     FONT_FAMILY: '"Cindral Sans", "DejaVu Sans", sans-serif',
 
@@ -271,18 +272,12 @@ mergeInto(LibraryManager.library, {
               texts: new Map(), textCount: 0, textPixels: 0, images: new Map(), fresh: [], forget: []};
     },
 
-    // Numbers the picture in `canvas`.
-    addPicture: function(P, canvas, opaque) {
-      var e = {id: CW.nextPicture++, w: canvas.width, h: canvas.height, opaque: opaque, used: P.frame};
-      if (P.keep) {
-        P.images.set(e.id, canvas);
-      } else {
-        // A copy the worker can take: an OffscreenCanvas gives its picture
-        // away without another copy.
-        var o = new OffscreenCanvas(e.w, e.h);
-        o.getContext('2d').drawImage(canvas, 0, 0);
-        P.fresh.push([e.id, o.transferToImageBitmap()]);
-      }
+    // Numbers the picture in `canvas` (from pictureCanvas). `large`: the
+    // painter may find it opaque (WebDraw.js).
+    addPicture: function(P, canvas, large) {
+      var e = {id: CW.nextPicture++, w: canvas.width, h: canvas.height, large: large, used: P.frame};
+      if (P.keep) P.images.set(e.id, canvas);
+      else P.fresh.push([e.id, canvas.transferToImageBitmap()]);
       return e;
     },
 
@@ -310,9 +305,36 @@ mergeInto(LibraryManager.library, {
     },
 
     // After the frame the pictures dropped while it was made are gone.
-    forgetDropped: function(P) {
-      if (P.keep) P.forget.forEach(function(id) { P.images.delete(id); });
+    forgetDropped: function(P, painter) {
+      if (P.keep) {
+        P.forget.forEach(function(id) {
+          P.images.delete(id);
+          if (painter) painter.forget(id);
+        });
+      }
       P.forget = [];
+    },
+
+    // Starts reading sprite `id`'s SVG picture; the frame after it is in
+    // is drawn again.
+    loadSprite: function(id, s) {
+      s.img = new Image();
+      var url = URL.createObjectURL(new Blob([s.svg], {type: 'image/svg+xml'}));
+      var done = function() {
+        URL.revokeObjectURL(url);
+        if (CW.sprites[id] !== s) return;
+        s.svg = null;
+        CW.dropSprite(CW.pictures, id);
+        Module['_cindral_web_frame_lost']();
+        CW.kick();
+      };
+      s.img.onload = function() { s.ready = true; done(); };
+      s.img.onerror = function() {
+        s.failed = true;
+        console.warn('Cindral: a sprite picture could not be read (' + id + ')');
+        done();
+      };
+      s.img.src = url;
     },
 
     dropSprite: function(P, id) {
@@ -323,23 +345,22 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Whether every pixel of the canvas is opaque; asked of large pictures
-    // only, whose first copy it spares the clear beneath (WebDraw.js).
-    opaque: function(g, w, h) {
-      if (w * h < 256 * 256) return false;
-      var d = g.getImageData(0, 0, w, h).data;
-      for (var k = 3; k < d.length; k += 4) if (d[k] !== 255) return false;
-      return true;
+    // A canvas for a new picture: where the worker paints, one whose
+    // picture goes to it without a copy.
+    pictureCanvas: function(P, w, h) {
+      if (!P.keep) return new OffscreenCanvas(w, h);
+      var c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      return c;
     },
 
     // Rasterises the family's sprite at w x h with its colour multiplied by
     // its tint.
     rasterise: function(P, family, w, h) {
       var s = CW.sprites[family.sprite], tint = family.tint;
-      var r = document.createElement('canvas');
-      r.width = w;
-      r.height = h;
-      var g = r.getContext('2d', {willReadFrequently: w * h >= 256 * 256});
+      var r = CW.pictureCanvas(P, w, h);
+      var g = r.getContext('2d');
       g.drawImage(s.img, 0, 0, w, h);
       if (tint !== 0xffffff) {
         g.globalCompositeOperation = 'multiply';
@@ -348,7 +369,7 @@ mergeInto(LibraryManager.library, {
         g.globalCompositeOperation = 'destination-in';
         g.drawImage(s.img, 0, 0, w, h);
       }
-      var e = CW.addPicture(P, r, CW.opaque(g, w, h));
+      var e = CW.addPicture(P, r, w * h >= CW.LARGE_PICTURE);
       e.family = family;
       e.size = w * 8192 + h;
       family.sizes.set(e.size, e);
@@ -373,7 +394,11 @@ mergeInto(LibraryManager.library, {
     // already has, if one is near its size, rather than a new one a frame.
     spritePicture: function(P, id, bw, bh, tint, dw, dh, upright) {
       var s = CW.sprites[id];
-      if (!s || !s.ready) return null;
+      if (!s) return null;
+      if (!s.ready) {
+        if (!s.img) CW.loadSprite(id, s);
+        return null;
+      }
       var key = id * 16777216 + tint;
       var family = P.families.get(key);
       if (!family) P.families.set(key, family = {sprite: id, tint: tint, sizes: new Map(), asked: new Map()});
@@ -497,9 +522,7 @@ mergeInto(LibraryManager.library, {
       var lineSkip = m[0] + m[1];
       var w = Math.max(1, Math.ceil(Math.max.apply(null, widths)));
       var h = Math.max(1, Math.ceil((lines.length - 1) * lineSkip + m[0] + m[1]));
-      var r = document.createElement('canvas');
-      r.width = w;
-      r.height = h;
+      var r = CW.pictureCanvas(P, w, h);
       var t = r.getContext('2d');
       t.font = g.font;
       t.direction = g.direction;
@@ -548,7 +571,7 @@ mergeInto(LibraryManager.library, {
       P.frame++;
       var image = function(e, alpha, x0, y0, x1, y1, x2, y2, x3, y3) {
         out = CW.room(out, n, 14);
-        out[n] = 2; out[n + 1] = e.id; out[n + 2] = alpha; out[n + 3] = e.opaque ? 1 : 0;
+        out[n] = 2; out[n + 1] = e.id; out[n + 2] = alpha; out[n + 3] = e.large ? 1 : 0;
         out[n + 4] = x0; out[n + 5] = y0; out[n + 6] = x1; out[n + 7] = y1;
         out[n + 8] = x2; out[n + 9] = y2; out[n + 10] = x3; out[n + 11] = y3;
         out[n + 12] = e.w; out[n + 13] = e.h;
@@ -647,7 +670,7 @@ mergeInto(LibraryManager.library, {
         CW.sendFrame(r.out, r.length);
       } else {
         CW.painter.paint(r.out, 0, r.length, CW.width, CW.height);
-        CW.forgetDropped(P);
+        CW.forgetDropped(P, CW.painter);
         CW.drawnFrames++;
       }
       return r.complete ? 1 : 0;
@@ -805,24 +828,9 @@ mergeInto(LibraryManager.library, {
 
   cw_sprite_define__deps: ['$CW'],
   cw_sprite_define: function(id, ptr, length) {
-    var svg = UTF8ToString(ptr, length);
-    var s = {img: new Image(), ready: false, failed: false};
-    var url = URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'}));
-    var done = function() {
-      URL.revokeObjectURL(url);
-      if (CW.sprites[id] !== s) return;
-      CW.dropSprite(CW.pictures, id);
-      Module['_cindral_web_frame_lost']();
-      CW.kick();
-    };
-    s.img.onload = function() { s.ready = true; done(); };
-    s.img.onerror = function() {
-      s.failed = true;
-      console.warn('Cindral: a sprite picture could not be read (' + id + ')');
-      done();
-    };
-    s.img.src = url;
-    CW.sprites[id] = s;
+    // Read when a frame first draws it: most sprites are not on the first
+    // screen.
+    CW.sprites[id] = {svg: HEAPU8.slice(ptr, ptr + length), img: null, ready: false, failed: false};
     CW.dropSprite(CW.pictures, id);
   },
 
