@@ -171,7 +171,8 @@
     stats() {
       if (!game || !started) return {frames: 0};
       const s = JSON.parse(call('cindral_web_stats'));
-      s.sound = game.cw.audio ? game.cw.audio.ctx.state : 'none';
+      // "waiting": no touch yet, so no AudioContext.
+      s.sound = game.cw.audio ? (game.cw.audio.ctx ? game.cw.audio.ctx.state : 'waiting') : 'none';
       s.wasmBytes = game.HEAP8.buffer.byteLength;
       s.rasterBytes = game.cw.pictureBytes();
       s.picturesMade = game.cw.nextPicture - 1;

@@ -225,7 +225,7 @@ mergeInto(LibraryManager.library, {
       // No animation frames come while hidden, and the page may be ended:
       // the pause handlers run and the store saves now.
       Module['_cindral_web_frame_now']();
-      if (CW.audio && CW.audio.ctx.state === 'running') {
+      if (CW.audio && CW.audio.ctx && CW.audio.ctx.state === 'running') {
         CW.audio.resumeOnShow = true;
         CW.audio.ctx.suspend();
       }
@@ -749,21 +749,43 @@ mergeInto(LibraryManager.library, {
 
     // ----------------------------------------------------------- sound ---
 
+    // The sound, without its AudioContext yet: the browser plays nothing
+    // before the player's first touch or key, and making the context takes
+    // a while at the start. The clips wait in AudioBuffers of their own,
+    // and music asked for meanwhile waits for the context.
     makeAudio: function() {
       var Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return null;
+      var a = {Ctx: Ctx, ctx: null, clips: [], voices: new Map(), next: 1, resumeOnShow: false};
+      if (typeof AudioBuffer !== 'function' && !CW.audioContext(a)) return null;
+      return a;
+    },
+
+    // The AudioContext, made at its first need; null where it cannot be.
+    audioContext: function(a) {
+      if (a.ctx) return a.ctx;
       try {
-        return {ctx: new Ctx({latencyHint: 'interactive'}), clips: [], voices: new Map(), next: 1, resumeOnShow: false};
+        a.ctx = new a.Ctx({latencyHint: 'interactive'});
       } catch (e) {
         console.warn('Cindral: no sound (' + e + ')');
         return null;
       }
+      // The music that waited.
+      a.voices.forEach(function(v) {
+        v.gain = a.ctx.createGain();
+        v.gain.gain.value = v.volume;
+        v.gain.connect(a.ctx.destination);
+        if (!v.paused) CW.startVoice(v, 0);
+      });
+      return a.ctx;
     },
 
     // Browsers start sound only after the player's first touch or key.
     unlockAudio: function() {
       var a = CW.audio;
-      if (a && a.ctx.state === 'suspended' && !CW.hidden) a.ctx.resume();
+      if (!a || CW.hidden) return;
+      var ctx = CW.audioContext(a);
+      if (ctx && ctx.state === 'suspended') ctx.resume();
     },
 
     startVoice: function(v, offset) {
@@ -892,7 +914,8 @@ mergeInto(LibraryManager.library, {
     if (!a || count <= 0) return 0;
     var buffer;
     try {
-      buffer = a.ctx.createBuffer(1, count, rate);
+      buffer = a.ctx ? a.ctx.createBuffer(1, count, rate)
+                     : new AudioBuffer({length: count, sampleRate: rate, numberOfChannels: 1});
     } catch (e) {
       console.warn('Cindral: a sound could not be made (' + e + ')');
       return 0;
@@ -910,13 +933,16 @@ mergeInto(LibraryManager.library, {
     if (!a || !a.clips[clip - 1]) return 0;
     // Before the first touch an effect would only pile up and sound late;
     // music waits and starts with the first touch.
-    if (a.ctx.state !== 'running' && !loop) return 0;
-    var v = {id: a.next++, clip: a.clips[clip - 1], loop: !!loop, gain: a.ctx.createGain(), src: null,
+    if ((!a.ctx || a.ctx.state !== 'running') && !loop) return 0;
+    var v = {id: a.next++, clip: a.clips[clip - 1], loop: !!loop, gain: null, volume: volume, src: null,
              offset: 0, startedAt: 0, paused: false, ended: false};
-    v.gain.gain.value = volume;
-    v.gain.connect(a.ctx.destination);
-    CW.startVoice(v, 0);
     a.voices.set(v.id, v);
+    if (a.ctx) {
+      v.gain = a.ctx.createGain();
+      v.gain.gain.value = volume;
+      v.gain.connect(a.ctx.destination);
+      CW.startVoice(v, 0);
+    }
     return v.id;
   },
 
@@ -929,7 +955,7 @@ mergeInto(LibraryManager.library, {
       v.src.onended = null;
       try { v.src.stop(); } catch (e) {}
     }
-    v.gain.disconnect();
+    if (v.gain) v.gain.disconnect();
     a.voices.delete(id);
   },
 
@@ -937,12 +963,17 @@ mergeInto(LibraryManager.library, {
   cw_voice_pause: function(id, paused) {
     var a = CW.audio, v = a && a.voices.get(id);
     if (!v) return;
-    if (paused && !v.paused) {
+    if (!a.ctx) {
+      // Music still waiting for the context starts from its beginning.
+      v.paused = !!paused;
+    } else if (paused && !v.paused) {
       var played = a.ctx.currentTime - v.startedAt, length = v.clip.duration;
       v.offset = v.loop ? played % length : Math.min(played, length);
       v.paused = true;
-      v.src.onended = null;
-      try { v.src.stop(); } catch (e) {}
+      if (v.src) {
+        v.src.onended = null;
+        try { v.src.stop(); } catch (e) {}
+      }
       v.src = null;
     } else if (!paused && v.paused) {
       v.paused = false;
@@ -953,7 +984,9 @@ mergeInto(LibraryManager.library, {
   cw_voice_volume__deps: ['$CW'],
   cw_voice_volume: function(id, volume) {
     var a = CW.audio, v = a && a.voices.get(id);
-    if (v) v.gain.gain.value = volume;
+    if (!v) return;
+    v.volume = volume;
+    if (v.gain) v.gain.gain.value = volume;
   },
 
   cw_voice_playing__deps: ['$CW'],
