@@ -37,6 +37,7 @@ mergeInto(LibraryManager.library, {
     PICTURE_PIXEL_BUDGET: 16 * 1024 * 1024,
     MAX_PICTURE: 4096,
     LARGE_PICTURE: 256 * 256,
+    STALE_FRAMES: 600,
     TEXT_PICTURE_LIMIT: 512,
     FONT_FAMILY: '"Cindral Sans", "DejaVu Sans", sans-serif',
 
@@ -268,7 +269,7 @@ mergeInto(LibraryManager.library, {
     // and frame stamps rather than reordering, keep the look-ups of a frame
     // cheap: the page's one thread also runs the game.
     makePictures: function(keep) {
-      return {keep: keep, frame: 0, families: new Map(), spritePictures: new Set(), pixels: 0,
+      return {keep: keep, frame: 0, sweptAt: 0, families: new Map(), spritePictures: new Set(), pixels: 0,
               texts: new Map(), textCount: 0, textPixels: 0, images: new Map(), fresh: [], forget: []};
     },
 
@@ -295,6 +296,20 @@ mergeInto(LibraryManager.library, {
       P.textCount--;
       P.textPixels -= e.w * e.h;
       P.forget.push(e.id);
+    },
+
+    // Drops the pictures no frame drew for STALE_FRAMES drawn frames (those
+    // of a screen left, the sizes a tween went through); looked at when a
+    // new picture is made, at most once a second of frames.
+    sweep: function(P) {
+      if (P.frame - P.sweptAt < 60) return;
+      P.sweptAt = P.frame;
+      var before = P.frame - CW.STALE_FRAMES, stale = [];
+      P.spritePictures.forEach(function(e) { if (e.used < before) stale.push(e); });
+      stale.forEach(function(e) { CW.dropSpritePicture(P, e); });
+      stale = [];
+      P.texts.forEach(function(list) { list.forEach(function(e) { if (e.used < before) stale.push(e); }); });
+      stale.forEach(function(e) { CW.dropTextPicture(P, e); });
     },
 
     // The least recently used of `pictures` not used in this frame.
@@ -369,6 +384,7 @@ mergeInto(LibraryManager.library, {
         g.globalCompositeOperation = 'destination-in';
         g.drawImage(s.img, 0, 0, w, h);
       }
+      CW.sweep(P);
       var e = CW.addPicture(P, r, w * h >= CW.LARGE_PICTURE);
       e.family = family;
       e.size = w * 8192 + h;
@@ -533,6 +549,8 @@ mergeInto(LibraryManager.library, {
         var shift = align === 0 ? 0 : align === 1 ? (w - widths[k]) / 2 : w - widths[k];
         t.fillText(lines[k], shift, k * lineSkip + m[0]);
       }
+      CW.sweep(P);
+      list = P.texts.get(id);
       e = CW.addPicture(P, r, false);
       e.text = id;
       e.px = px;
