@@ -236,13 +236,24 @@
 
   const boot = async () => {
     const fonts = loadFonts();
+    // ?drawing=main paints on the page's own thread, as where the browser
+    // cannot hand the canvas to a worker; elsewhere the painter's worker
+    // starts while the program loads.
+    const drawing = params.get('drawing') === 'main' ? 'main' : 'worker';
+    let drawWorker = null;
+    if (drawing === 'worker' && window.Worker && window.OffscreenCanvas && canvas.transferControlToOffscreen) {
+      try {
+        drawWorker = new Worker('draw.js');
+      } catch (e) {
+        drawWorker = null;
+      }
+    }
     // The painter (draw.js) and the program.
     await Promise.all([loadScript('draw.js'), loadScript('cindral.js')]);
     const program = await window.CindralModule({
       canvas,
-      // ?drawing=main paints on the page's own thread, as where the browser
-      // cannot hand the canvas to a worker.
-      drawing: params.get('drawing') === 'main' ? 'main' : 'worker',
+      drawing,
+      drawWorker,
       onFrame,
       onClosed,
       print: (line) => console.log(line),

@@ -733,9 +733,10 @@ mergeInto(LibraryManager.library, {
           !canvas.transferControlToOffscreen || !self.CindralDraw) {
         return null;
       }
-      var port;
+      // The page may have started it already, while the program loaded.
+      var port = Module['drawWorker'] || null;
       try {
-        port = new Worker(Module['drawScript'] || 'draw.js');
+        if (!port) port = new Worker('draw.js');
       } catch (e) {
         console.warn('Cindral: the canvas is painted on the page (' + e + ')');
         return null;
