@@ -5,8 +5,12 @@
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/SoundSource.h"
 #include "engine/Visuals.h"
+#include "language/HomepageLogoLoader.h"
+#include "language/LocaleDropdown.h"
+#include "language/LocalePackage.h"
 
 namespace screens {
 
@@ -26,7 +30,8 @@ constexpr float kRoundSize = 170.f;
 SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
-                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best"})
+                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best",
+                             "icon_gift", "daily_glow"})
     res.LoadSprite(sprite);
 
   // Built hidden; the scene shows it once every screen exists.
@@ -42,7 +47,15 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
 
   // The plain logo, or in the Christmas season the garland and the snowy logo.
   SceneObject* logo = Child(panelObj, "Logo", {0.5f, 0.5f}, {0, kLogoY}, {900, 420});
-  ui::Image(logo, "logo");
+  auto* logoLoader = logo->AddComponent<HomepageLogoLoader>();
+  logoLoader->homepageLogo = ui::Image(logo, "logo");
+  // A right-to-left language applied at launch gives the texts its look
+  // (the settings screen's drop-down does the switch, and its way back).
+  logoLoader->onLocaleApplied = [panelObj] {
+    const language::Locale* l = language::LocalePackage::Get().SelectedLocale();
+    if (!l || !LocaleDropdown::IsRTLLocale(l->code)) return;
+    if (auto* dropdown = panelObj->GetScene().FindComponent<LocaleDropdown>(true)) dropdown->UpdateAllTextFonts();
+  };
   SceneObject* christmas = ui::StretchedChild(panelObj, "ChristmasDecor");
   ui::Image(Child(christmas, "Garland", {0.5f, 1.f}, {0, -200}, {1080, 400}), "christmas_decor");
   ui::Image(Child(christmas, "ChristmasLogo", {0.5f, 0.5f}, {0, kLogoY}, {900, 420}), "logo_christmas");
@@ -54,7 +67,7 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   SceneObject* best = Child(panelObj, "Best", {0.5f, 0.5f}, {0, kBestY}, {600, 120});
   ui::Image(Child(best, "BestIcon", {0.5f, 0.5f}, {-230, 0}, {110, 110}), "icon_best");
   panel->labBest =
-      ui::Text(Child(best, "labBest", {0.5f, 0.5f}, {50, 0}, {460, 100}), "BEST 0", 66, {1.f, 0.86f, 0.36f, 1});
+      ui::Text(Child(best, "labBest", {0.5f, 0.5f}, {50, 0}, {460, 100}), "", 66, {1.f, 0.86f, 0.36f, 1});
   best->SetActive(false);
   panel->bestGo = best;
 
@@ -70,15 +83,15 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   panel->soundOff = ui::Glyph(sound, "SoundOff", "icon_sound_off");
   panel->soundOff->SetActive(false);
 
-  // Buttons to screens that come later stay hidden until those screens exist.
-  SceneObject* settings = ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {360, kRoundRowY}, kRoundSize,
-                                          "icon_settings", [panel] { panel->OnSetting(); });
-  settings->SetActive(false);
-  SceneObject* daily =
-      ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize, "coin", nullptr);
-  daily->SetActive(false);
-  SceneObject* hint = Child(daily, "DailyHint", {1.f, 1.f}, {-20, -20}, {64, 64});
-  ui::Image(hint, "badge");
+  ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {360, kRoundRowY}, kRoundSize, "icon_settings",
+                  [panel] { panel->OnSetting(); });
+  // The daily reward, with its hint while today's gift waits: a glowing
+  // ring and the badge.
+  SceneObject* daily = ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize,
+                                       "icon_gift", [panel] { panel->OnDaily(); });
+  SceneObject* hint = ui::StretchedChild(daily, "DailyHint");
+  ui::Image(Child(hint, "DailyGlow", {0.5f, 0.5f}, {0, 6}, {236, 236}), "daily_glow");
+  ui::Image(Child(hint, "DailyBadge", {1.f, 1.f}, {-20, -20}, {64, 64}), "badge");
   panel->iconPng = hint;
 
   auto* music = panelObj->AddComponent<engine::SoundSource>();

@@ -5,6 +5,7 @@
 #include "app/screens/PassPanel.h"
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
+#include "economy/TreasureTwo.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -105,7 +106,7 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
 
   // Under it the best score with its medal, or on a new best the news.
   SceneObject* best = Child(panelObj, "PassBest", {0.5f, 0.5f}, {70, kBestY}, {560, 90});
-  panel->labBest = Text(best, "Best:0", 60, kGold);
+  panel->labBest = Text(best, "", 60, kGold);
   panel->labBest->align = engine::TextAlign::Left;
   Image(Child(best, "PassBestMedal", {0.f, 0.5f}, {-75, 4}, {110, 110}), "icon_best");
   SceneObject* newBest = Child(panelObj, "PassNewBest", {0.5f, 0.5f}, {0, kBestY}, {760, 100});
@@ -135,15 +136,31 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   ui::RoundButton(panelObj, "CloseButton", {0.5f, 0.5f}, {0, kBottomRowY}, kRoundSize, "icon_home",
                   [panel] { panel->OnClose(); });
   // The rank and share buttons only speak to the native side, which these
-  // builds do not have; the settings screen comes later.
+  // builds do not have.
   ui::RoundButton(panelObj, "RankButton", {0.5f, 0.5f}, {-260, kBottomRowY}, kRoundSize, "icon_rank", [panel] {
     panel->OnRank();
   })->SetActive(false);
   ui::RoundButton(panelObj, "ShareButton", {0.5f, 0.5f}, {260, kBottomRowY}, kRoundSize, "icon_share", [panel] {
     panel->OnShare();
   })->SetActive(false);
-  ui::RoundButton(panelObj, "PassSettingsButton", {0.f, 1.f}, {135, -130}, 150, "icon_settings", nullptr)
-      ->SetActive(false);
+  ui::RoundButton(panelObj, "ResultSettingsButton", {0.f, 1.f}, {135, -130}, 150, "icon_settings",
+                  [panel] { panel->OnSetting(); });
+
+  // Gems fly from the score into the chest when the screen shows.
+  res.LoadSprite("chest");
+  res.LoadSprite("coin");
+  SceneObject* chest = Child(panelObj, "PassChest", {0.f, 1.f}, {140, -140}, {170, 139});
+  Image(chest, "chest");
+  auto* treasure = panelObj->AddComponent<TreasureTwo>();
+  treasure->coinStart = plate;
+  treasure->coinPos = chest;
+  treasure->parent = panelObj;
+  treasure->coinTemplate = [](SceneObject* parent) {
+    SceneObject* c = Child(parent, "FlyingGem", {0.5f, 0.5f}, {0, 0}, {64, 64});
+    Image(c, "coin");
+    return c;
+  };
+  panel->treasureEffect = treasure;
 
   root->passPanel = panel;
   return panelObj;

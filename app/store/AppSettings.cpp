@@ -12,7 +12,10 @@ AppSettings& AppSettings::Get() {
 
 std::map<std::string, std::string*> AppSettings::Fields() {
   return {{"games.leaderboardId", &gamesLeaderboardId}, {"remote.settingsUrl", &remoteSettingsUrl},
-          {"store.applicationId", &storeApplicationId}};
+          {"store.applicationId", &storeApplicationId}, {"links.facebook", &facebookPage},
+          {"links.instagram", &instagramPage},          {"links.twitter", &twitterPage},
+          {"links.moreGames", &moreGamesPage},          {"support.email", &supportEmail},
+          {"share.messengerUrl", &shareMessengerUrl}};
 }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {

@@ -128,10 +128,12 @@ say(`first paint ${result.load.firstPaintMs} ms, first complete picture ${result
 // ------------------------------------------------------------ a minute of play
 const {context, page} = await newPhone(browser);
 const cdp = await context.newCDPSession(page);
-// A player past the tutorial, so that the minute is the game itself.
+// A player past the tutorial (and the loading screen), so that the minute
+// is the game itself.
 await page.goto(address(server, 'hold'));
 await waitForState(page, 'loaded');
 await page.evaluate(() => {
+  window.cindral.run('loading skip');
   window.cindral.run('pref int IsGuide1 0');
   window.cindral.run('entry useInfo {"guideStep":4}');
   window.cindral.start();

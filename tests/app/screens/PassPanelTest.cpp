@@ -13,6 +13,7 @@
 #include "app/screens/RatePanel.h"
 #include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
+#include "app/shell/UIManager.h"
 #include "tests/app/screens/ResultScreensUtil.h"
 
 using engine::Prefs;
@@ -212,7 +213,9 @@ TEST_F(ResultScreen, TheBackKeyWaitsForTheCountAndTheRatingThenGoesHome) {
   Frames(30);
   BackKey();
   Frames(2);
-  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
+  // The board dealt after the game holds a 128: the home page's panel of the
+  // third digit opens over the menu.
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel", "DigitPanel"}));
   // The next game starts afresh at 0; the best stays.
   ASSERT_TRUE(Tap("PlayButton"));
   Frames(20);
@@ -239,16 +242,28 @@ TEST_F(ResultScreen, ButtonsWaitForTheCountAndTapsWhileLeavingDoNothing) {
   Tap("RescueButton");
   Tap("CloseButton");
   Frames(2);
-  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel", "DigitPanel"}));
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);
 }
 
-TEST_F(ResultScreen, RankShareAndSettingsAreBuiltButHidden) {
+TEST_F(ResultScreen, RankAndShareAreBuiltButHiddenAndTheSettingsComeBackHere) {
   PlayToTheEnd(100, 1000);
-  for (const char* name : {"RankButton", "ShareButton", "PassSettingsButton"}) {
+  for (const char* name : {"RankButton", "ShareButton"}) {
     ASSERT_NE(Obj(name), nullptr) << name;
     EXPECT_FALSE(ObjectShown(name)) << name;
   }
+  ASSERT_TRUE(FramesUntil([] { return !UIManager::selfInstance->passPanel->isEnd; }, 300));
+  ASSERT_TRUE(Tap("ResultSettingsButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("SettingPanel"); }, 60));
+  engine::SceneObject* scoreObj = Obj("PassScore");
+  auto* label = scoreObj ? scoreObj->GetComponent<engine::TextVisual>() : nullptr;
+  ASSERT_TRUE(label);
+  const std::string score = label->text;
+  ASSERT_TRUE(Tap("SettingsBackButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel") && !Shown("SettingPanel"); }, 60));
+  // Back from the settings the result stands: no second count-up.
+  Frames(5);
+  EXPECT_EQ(label->text, score);
 }
 
 }  // namespace
