@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 if [ "${1:-}" = --test ]; then bash scripts/setup.sh web-test; else bash scripts/setup.sh web; fi
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 # Debian's emscripten keeps its prebuilt libraries in a read-only, frozen
 # cache. It runs from a writable copy made of links to them; an empty
@@ -35,6 +35,7 @@ stage="$top/build-web/dist"
 rm -rf "$stage"
 mkdir -p "$stage/fonts"
 cp web/index.html web/app.js web/manifest.webmanifest "$stage/"
+cp platform/web/WebDraw.js "$stage/draw.js"
 cp build-web/cindral.js build-web/cindral.wasm build-web/cindral.data "$stage/"
 for size in 192 512; do
   ./build-release/cindral_svg_to_png web/icon.svg "$stage/icon-$size.png" "$size"
@@ -64,6 +65,9 @@ version=$(cd "$stage" && sha256sum $files | sha256sum | cut -c1-16)
 list=$(printf '"./"'; for f in $files; do printf ', "./%s"' "$f"; done)
 sed -e "s|@CINDRAL_VERSION@|$version|" -e "s|@CINDRAL_FILES@|[$list]|" web/sw.js > "$stage/sw.js"
 
+# Compressed copies for the server to send as they are (Brotli, gzip).
+node web/tools/compress.mjs "$stage"
+
 rm -rf web/dist
 mv "$stage" web/dist
-echo "web/dist: $(du -sh web/dist | cut -f1), build $version"
+echo "web/dist: $(du -sh --exclude='*.br' --exclude='*.gz' web/dist | cut -f1) (and compressed copies), build $version"
