@@ -3,20 +3,27 @@
 # builds the fuzz targets), when some are missing. As root it runs apt-get;
 # otherwise it prints the exact line to run and stops. `setup.sh measure`
 # adds what scripts/measure-desktop.sh needs: a virtual display, a window
-# manager and tools to drive the window.
+# manager and tools to drive the window; `setup.sh postgres` a PostgreSQL
+# server for the leaderboard service's tests (CI); `setup.sh bench` wrk for
+# the service's load measurements.
 set -euo pipefail
 
 PACKAGES=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libmd-dev libicu-dev
+  libcpp-httplib-dev libsqlite3-dev libpq-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
 )
-if [ "${1:-}" = measure ]; then
-  PACKAGES+=(xvfb xauth openbox xdotool wmctrl)
-fi
+for extra in "$@"; do
+  case $extra in
+    measure) PACKAGES+=(xvfb xauth openbox xdotool wmctrl) ;;
+    postgres) PACKAGES+=(postgresql) ;;
+    bench) PACKAGES+=(wrk) ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,224 @@
+#include "server/Service.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <nlohmann/json.hpp>
+
+#include "server/Secrets.h"
+#include "server/Validation.h"
+
+namespace leaderboard {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kRequestThreads = 32;
+
+void Answer(httplib::Response& res, int status, const json& body) {
+  res.status = status;
+  res.set_content(body.dump(), "application/json");
+}
+
+void Refuse(httplib::Response& res, int status, const std::string& message) {
+  Answer(res, status, json{{"error", message}});
+}
+
+// When the request began, for its log line.
+thread_local std::chrono::steady_clock::time_point requestStart;
+
+std::string UtcNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  return buf;
+}
+
+// Whole decimal number within 1..kMaxLimit, or -1.
+int ParseLimit(const std::string& s) {
+  if (s.empty() || s.size() > 4) return -1;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v >= 1 && v <= kMaxLimit ? v : -1;
+}
+
+json RowJson(const Row& r) { return json{{"rank", r.rank}, {"name", r.name}, {"score", r.score}}; }
+
+}  // namespace
+
+int64_t SystemMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+LeaderboardServer::LeaderboardServer(Store& store, ServiceOptions options)
+    : http_(std::make_unique<httplib::Server>()), store_(store), options_(std::move(options)) {
+  if (!options_.nowMs) options_.nowMs = SystemMs;
+  Install();
+}
+
+LeaderboardServer::~LeaderboardServer() { Stop(); }
+
+int LeaderboardServer::Bind(const std::string& address, int port) {
+  if (port == 0) return http_->bind_to_any_port(address);
+  return http_->bind_to_port(address, port) ? port : -1;
+}
+
+bool LeaderboardServer::Run() {
+  runState_ = kStarting;
+  bool ok = true;
+  if (!stopRequested_) ok = http_->listen_after_bind();
+  runState_ = kDone;
+  return ok;
+}
+
+void LeaderboardServer::Stop() {
+  stopRequested_ = true;
+  // The library's stop does nothing until its loop has begun: a Run that is
+  // starting is stopped again until it has ended.
+  while (runState_ == kStarting) {
+    http_->stop();
+    std::this_thread::yield();
+  }
+}
+
+void LeaderboardServer::Install() {
+  httplib::Server& http = *http_;
+  http.new_task_queue = [] { return new httplib::ThreadPool(kRequestThreads); };
+  http.set_payload_max_length(kMaxBodyBytes);
+  http.set_keep_alive_max_count(1000);
+  http.set_read_timeout(10, 0);
+  http.set_write_timeout(10, 0);
+
+  http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    requestStart = std::chrono::steady_clock::now();
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  // Answers the library makes itself (no route, a body too large) get a
+  // message like every other refusal.
+  http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    if (res.status == 413)
+      Refuse(res, 413, "the request body is larger than 4096 bytes");
+    else if (res.status == 404)
+      Refuse(res, 404, "no such resource");
+    else
+      Refuse(res, res.status, "the request was refused");
+  });
+  http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    Refuse(res, 500, "internal error");
+  });
+  http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    if (!options_.log) return;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
+    // The path and query hold no secret; headers (the token) are never logged.
+    const std::string& target = req.target.empty() ? req.path : req.target;
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " %d %.1fms", res.status, ms);
+    options_.log(UtcNow() + " " + req.remote_addr + " " + req.method + " " + target + tail);
+  });
+
+  http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+    if (store_.Healthy())
+      Answer(res, 200, json{{"status", "ok"}, {"storage", store_.Kind()}});
+    else
+      Refuse(res, 503, "storage unavailable");
+  });
+
+  http.Post("/v1/players", [this](const httplib::Request&, httplib::Response& res) {
+    try {
+      const std::string id = NewPlayerId(), token = NewToken();
+      store_.CreatePlayer(id, TokenHash(token), options_.nowMs());
+      Answer(res, 201, json{{"playerId", id}, {"token", token}});
+    } catch (const StoreError&) {
+      Refuse(res, 503, "storage unavailable");
+    }
+  });
+
+  http.Put(R"(/v1/boards/([^/]+)/entries/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string board = req.matches[1], playerId = req.matches[2];
+    if (!IsBoardKey(board)) return Refuse(res, 400, "the board key must be 64 lower-case hexadecimal digits");
+    const std::string auth = req.get_header_value("Authorization");
+    const std::string bearer = "Bearer ";
+    if (auth.compare(0, bearer.size(), bearer) != 0)
+      return Refuse(res, 401, "an Authorization: Bearer token is required");
+    const std::string token = auth.substr(bearer.size());
+    try {
+      std::optional<std::string> owner;
+      if (IsTokenForm(token)) owner = store_.PlayerByTokenHash(TokenHash(token));
+      if (!owner) return Refuse(res, 401, "the token is not valid");
+      if (*owner != playerId) return Refuse(res, 403, "the token belongs to another player");
+
+      const json body = json::parse(req.body, nullptr, false);
+      if (body.is_discarded() || !body.is_object())
+        return Refuse(res, 400, "the body must be a JSON object with \"name\" and \"score\"");
+      if (!body.contains("name")) return Refuse(res, 400, "\"name\" is missing");
+      if (!body.contains("score")) return Refuse(res, 400, "\"score\" is missing");
+      if (auto why = CheckName(body["name"])) return Refuse(res, 400, *why);
+      if (auto why = CheckScore(body["score"])) return Refuse(res, 400, *why);
+
+      std::string address = req.remote_addr;
+      if (options_.trustForwardedFor && req.has_header("X-Forwarded-For")) {
+        const std::string f = req.get_header_value("X-Forwarded-For");
+        const size_t comma = f.rfind(',');
+        address = f.substr(comma == std::string::npos ? 0 : comma + 1);
+        while (!address.empty() && address.front() == ' ') address.erase(0, 1);
+      }
+      const int64_t now = options_.nowMs();
+      std::vector<RateRule> rules;
+      const RateLimits& l = options_.limits;
+      if (l.playerPerMinute > 0) rules.push_back({"player:" + playerId, l.playerBurst, l.playerPerMinute / 60.0});
+      if (l.addressPerMinute > 0) rules.push_back({"address:" + address, l.addressBurst, l.addressPerMinute / 60.0});
+      if (!rules.empty() && !store_.TakeTokens(rules, now)) {
+        res.set_header("Retry-After", "6");
+        return Refuse(res, 429, "too many uploads; try again later");
+      }
+      const UploadResult r =
+          store_.Upload(board, playerId, body["name"].get<std::string>(), body["score"].get<int64_t>(), now);
+      Answer(res, 200, json{{"rank", r.rank}, {"score", r.best}});
+    } catch (const StoreError&) {
+      Refuse(res, 503, "storage unavailable");
+    }
+  });
+
+  http.Get(R"(/v1/boards/([^/]+)/entries)", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string board = req.matches[1];
+    if (!IsBoardKey(board)) return Refuse(res, 400, "the board key must be 64 lower-case hexadecimal digits");
+    int limit = kDefaultLimit;
+    if (req.has_param("limit")) {
+      limit = ParseLimit(req.get_param_value("limit"));
+      if (limit < 0) return Refuse(res, 400, "\"limit\" must be a whole number from 1 to 1000");
+    }
+    std::string around;
+    if (req.has_param("around")) {
+      around = req.get_param_value("around");
+      if (!IsPlayerId(around)) return Refuse(res, 400, "\"around\" must be a player id");
+    }
+    try {
+      json entries = json::array();
+      const std::vector<Row> top = store_.Top(board, limit);
+      for (const Row& r : top) entries.push_back(RowJson(r));
+      if (!around.empty()) {
+        if (auto own = store_.RowOf(board, around); own && own->rank > static_cast<int64_t>(top.size()))
+          entries.push_back(RowJson(*own));
+      }
+      Answer(res, 200, json{{"entries", std::move(entries)}});
+    } catch (const StoreError&) {
+      Refuse(res, 503, "storage unavailable");
+    }
+  });
+}
+
+}  // namespace leaderboard
