@@ -110,6 +110,23 @@ struct HttpResponse {
   std::string error;
 };
 
+// One request for StartHttp.
+struct HttpCall {
+  std::string method = "GET";
+  std::string url;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  // Without its whole answer by then the request ends with status 0 and the
+  // error "timed out".
+  double timeoutSeconds = 5;
+};
+
+// The answer of the request StartHttp numbered `id`.
+struct HttpAnswer {
+  uint64_t id = 0;
+  HttpResponse response;
+};
+
 // --------------------------------------------------------------- frames ---
 
 // What the game needs after a frame, so that a backend need not run or draw
@@ -224,8 +241,17 @@ class Platform {
   // One line on the terminal; levels 0 information, 1 warning, 2 error.
   // Information is shown only when the options ask for verbose output.
   virtual void WriteConsole(int level, const std::string& line) = 0;
+  // Waits for the answer; only for the start-up, before the first frame.
   virtual HttpResponse HttpRequest(const std::string& method, const std::string& url, const std::string& body,
                                    const std::vector<std::pair<std::string, std::string>>& headers) = 0;
+  // Starts a request and returns at once with its number (above 0); the
+  // answer comes later through TakeHttpAnswers, exactly once, never inside
+  // this call. 0: this backend has no network, and the caller answers the
+  // request itself.
+  virtual uint64_t StartHttp(const HttpCall& /*call*/) { return 0; }
+  // Moves the answers that have arrived into `out`. The frame loop calls it
+  // once a frame, on its own thread.
+  virtual void TakeHttpAnswers(std::vector<HttpAnswer>& /*out*/) {}
   virtual bool OpenUrl(const std::string& url) = 0;
   virtual void SetClipboard(const std::string& text) = 0;
   virtual std::string Clipboard() const = 0;

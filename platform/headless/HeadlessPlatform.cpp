@@ -16,7 +16,9 @@ HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
     : PosixPlatform(options),
       width_(options.windowWidth > 0 ? options.windowWidth : 540),
       height_(options.windowHeight > 0 ? options.windowHeight : 960),
-      drawEveryFrame_(options.drawEveryFrame) {}
+      drawEveryFrame_(options.drawEveryFrame) {
+  waitForHttp_ = true;
+}
 
 HeadlessPlatform::~HeadlessPlatform() {
   // Textures and fonts go before the renderer, the renderer before its

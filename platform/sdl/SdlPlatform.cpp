@@ -61,6 +61,7 @@ std::optional<std::pair<SDL_Rect, bool>> ReadPlace(const std::string& text) {
 SdlPlatform::SdlPlatform(const PlatformOptions& options) : PosixPlatform(options) {}
 
 SdlPlatform::~SdlPlatform() {
+  StopHttp();
   // Textures and fonts first, then the renderer and the window, then the
   // sound device, and SDL_ttf, SDL_image and SDL last (SdlLibraries).
   SaveWindowPlace();
@@ -79,6 +80,15 @@ bool SdlPlatform::Init(std::string* error) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   libraries_ = SdlLibraries::Acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error);
   if (!libraries_) return false;
+  // An HTTP answer arriving on its thread wakes the wait for events, so the
+  // frame that hands it over comes at once.
+  const Uint32 wake = SDL_RegisterEvents(1);
+  if (wake != static_cast<Uint32>(-1))
+    httpAnswered_ = [wake] {
+      SDL_Event e{};
+      e.type = wake;
+      SDL_PushEvent(&e);
+    };
 
   // Where the player left the window, else portrait at the asked size in the
   // middle of the first display; never below the readable minimum, and shrunk
