@@ -228,6 +228,10 @@ class Platform {
   // its flush to the disk finishes behind, past the app's exit if need be: a
   // closing app does not wait for a busy disk.
   virtual void SetFlushBehind(bool /*on*/) {}
+  // WriteFileAtomic for a secret (a token): only the owner may read the file.
+  virtual bool WritePrivateFile(const std::string& path, const std::string& data, std::string* error) {
+    return WriteFileAtomic(path, data, error);
+  }
   virtual bool AppendFile(const std::string& path, const std::string& data) = 0;
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   virtual bool FileExists(const std::string& path) const = 0;

@@ -19,6 +19,7 @@
 #include "economy/RewardInventory.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "online/HttpLeaderboardClient.h"
 #include "online/UnconfiguredLeaderboardClient.h"
 #include "sdk/RemoteSettings.h"
 
@@ -42,7 +43,12 @@ void BuildScene(engine::Scene& s) {
   s.CreateObject("KelmarNativeInstance")->AddComponent<KelmarNativeInstance>();
   s.CreateObject("KelmarAdsInstance")->AddComponent<KelmarAdsInstance>();
   s.CreateObject("AdsBase")->AddComponent<Base>();
-  s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  const AppSettings& settings = AppSettings::Get();
+  if (settings.leaderboardUrl.empty())
+    s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  else
+    s.CreateObject("LeaderboardClient")
+        ->AddComponent<HttpLeaderboardClient>(settings.leaderboardUrl, settings.leaderboardKey);
 
   SceneObject* canvas = s.CreateObject("Canvas");
   canvas->SetSize({ui::kCanvasWidth, ui::kCanvasHeight});

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 #include <thread>
+
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "server/Secrets.h"
@@ -57,18 +59,31 @@ json RowJson(const Row& r) { return json{{"rank", r.rank}, {"name", r.name}, {"s
 
 }  // namespace
 
+// The library's server, with a way to close a socket it bound but never
+// listened on (a Stop before Run).
+class LeaderboardServer::Http : public httplib::Server {
+ public:
+  void CloseBound() {
+    const socket_t s = svr_sock_.exchange(INVALID_SOCKET);
+    if (s != INVALID_SOCKET) ::close(s);
+  }
+};
+
 int64_t SystemMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
 LeaderboardServer::LeaderboardServer(Store& store, ServiceOptions options)
-    : http_(std::make_unique<httplib::Server>()), store_(store), options_(std::move(options)) {
+    : http_(std::make_unique<Http>()), store_(store), options_(std::move(options)) {
   if (!options_.nowMs) options_.nowMs = SystemMs;
   Install();
 }
 
-LeaderboardServer::~LeaderboardServer() { Stop(); }
+LeaderboardServer::~LeaderboardServer() {
+  Stop();
+  http_->CloseBound();
+}
 
 int LeaderboardServer::Bind(const std::string& address, int port) {
   if (port == 0) return http_->bind_to_any_port(address);
@@ -79,6 +94,7 @@ bool LeaderboardServer::Run() {
   runState_ = kStarting;
   bool ok = true;
   if (!stopRequested_) ok = http_->listen_after_bind();
+  http_->CloseBound();
   runState_ = kDone;
   return ok;
 }

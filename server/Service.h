@@ -59,7 +59,8 @@ class LeaderboardServer {
   void Install();
   std::atomic<int> runState_{kIdle};
   std::atomic<bool> stopRequested_{false};
-  std::unique_ptr<httplib::Server> http_;
+  class Http;
+  std::unique_ptr<Http> http_;
   Store& store_;
   ServiceOptions options_;
 };

@@ -12,7 +12,8 @@ AppSettings& AppSettings::Get() {
 
 std::map<std::string, std::string*> AppSettings::Fields() {
   return {{"games.leaderboardId", &gamesLeaderboardId}, {"remote.settingsUrl", &remoteSettingsUrl},
-          {"store.applicationId", &storeApplicationId}};
+          {"store.applicationId", &storeApplicationId}, {"leaderboard.url", &leaderboardUrl},
+          {"leaderboard.key", &leaderboardKey}};
 }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {

@@ -35,6 +35,10 @@ bool PosixPlatform::WriteFileAtomic(const std::string& path, const std::string& 
   return posix::WriteFileAtomic(path, data, error);
 }
 
+bool PosixPlatform::WritePrivateFile(const std::string& path, const std::string& data, std::string* error) {
+  return posix::WritePrivateFile(path, data, error);
+}
+
 bool PosixPlatform::AppendFile(const std::string& path, const std::string& data) {
   return posix::AppendToFile(path, data);
 }

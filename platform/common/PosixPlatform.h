@@ -27,6 +27,7 @@ class PosixPlatform : public Platform {
   std::optional<std::string> ReadFile(const std::string& path) const override;
   bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) override;
   void SetFlushBehind(bool on) override { flushBehind_ = on; }
+  bool WritePrivateFile(const std::string& path, const std::string& data, std::string* error) override;
   bool AppendFile(const std::string& path, const std::string& data) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool FileExists(const std::string& path) const override;
