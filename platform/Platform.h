@@ -29,12 +29,16 @@ struct InputEvent {
     FocusGained,
     Quit,         // the player closes the window
     Resized,
+    Text,         // characters typed (UTF-8 in `text`)
+    Erase,        // the key that erases the character before the caret
+    Submit,       // the key that ends the entry (Enter)
   };
   Kind kind = Kind::Pointer;
   PointerSource source = PointerSource::Mouse;
   PointerPhase phase = PointerPhase::Move;
   int64_t fingerId = 0;  // touch: the platform's finger id; mouse: 0
   float x = 0, y = 0;    // window pixels
+  std::string text;      // Text: what was typed
 };
 
 // ------------------------------------------------------------- drawing ---
@@ -177,6 +181,9 @@ class Platform {
   virtual void SetFramePacing(const FramePacing& /*pacing*/) {}
   virtual void SetTargetFrameRate(int fps) = 0;
   virtual void SetMultiTouch(bool enabled) = 0;
+  // A text field has the focus (on = true) or lost it: a phone shows or
+  // hides its keyboard. Typed text arrives as Text events either way.
+  virtual void SetTextInput(bool /*on*/) {}
 
   // ---- drawing (coordinates in window pixels)
   virtual ScreenMetrics Screen() const = 0;

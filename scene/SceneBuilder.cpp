@@ -6,9 +6,11 @@
 #include "app/audio/SoundSynth.h"
 #include "app/screens/BkgPanelLayout.h"
 #include "app/screens/GameScreenLayout.h"
+#include "app/screens/LeaderboardPanelLayout.h"
 #include "app/screens/MenuPanelLayout.h"
 #include "app/screens/PassPanelLayout.h"
 #include "app/screens/PausePanelLayout.h"
+#include "app/screens/ProfilePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
 #include "app/screens/RevivePanelLayout.h"
 #include "app/screens/TopPanelLayout.h"
@@ -70,6 +72,8 @@ void BuildScene(engine::Scene& s) {
   screens::BuildRevivePanel(canvas, root);
   screens::BuildPassPanel(canvas, root);
   screens::BuildRatePanel(canvas, root);
+  screens::BuildLeaderboardPanel(canvas, root);
+  screens::BuildProfilePanel(canvas, root);
 
   // The app opens on the home menu, over the background and under the top bar.
   for (SceneObject* shown : {background, menu, topBar}) shown->SetActive(true);

@@ -7,6 +7,7 @@
 #include "app/store/Storage.h"
 #include "app/strings/Localization.h"
 #include "engine/Scene.h"
+#include "online/PlayerIdentity.h"
 
 bool InitScript::isLoginGameCenter = false;
 bool InitScript::alreadyInited = false;
@@ -28,6 +29,9 @@ void InitScript::InitAll() {
   Localization::Init();
   AudioSystem::Init();
   GameUser::ReadFromLocal();
+  // The guest id exists from the first start on, so the leaderboard always
+  // knows the player's own entry.
+  identity::EnsureGuestId();
   // Desktop and web builds are neither of the two phone platforms: the
   // platform game service flag keeps its value.
 }

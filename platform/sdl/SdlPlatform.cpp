@@ -265,7 +265,17 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
         out.push_back(Simple(Kind::Back));
+      else if (e.key.keysym.sym == SDLK_BACKSPACE)
+        out.push_back(Simple(Kind::Erase));
+      else if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+        out.push_back(Simple(Kind::Submit));
       break;
+    case SDL_TEXTINPUT: {
+      InputEvent typed = Simple(Kind::Text);
+      typed.text = e.text.text;
+      out.push_back(typed);
+      break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION: {
@@ -362,6 +372,13 @@ void SdlPlatform::FinishFrame() {
   }
   frameEndCounter_ = SDL_GetPerformanceCounter();
   posix::ReapChildren();
+}
+
+void SdlPlatform::SetTextInput(bool on) {
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 void SdlPlatform::WaitForEvent(double until) {

@@ -36,6 +36,7 @@ class SdlPlatform final : public PosixPlatform {
   void SetFramePacing(const FramePacing& pacing) override { pacing_ = pacing; }
   void SetTargetFrameRate(int fps) override { targetFps_ = fps; }
   void SetMultiTouch(bool enabled) override { multiTouch_ = enabled; }
+  void SetTextInput(bool on) override;
 
   ScreenMetrics Screen() const override;
   // Nothing is drawn while the window is minimised or hidden.
