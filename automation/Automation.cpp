@@ -60,6 +60,17 @@ void Automation::ApplySetup() {
 void Automation::BeforeFrame() {
   const double frameTime = runtime_.NextFrameRealTime();
   while (next_ < script_.timed.size() && script_.timed[next_].at <= frameTime + 1e-9) Run(script_.timed[next_++]);
+  const std::vector<TimedLine> live = std::move(live_);
+  live_.clear();
+  for (const TimedLine& line : live) {
+    Run(line);
+    ++linesRun_;
+  }
+}
+
+uint64_t Automation::RunNext(const TimedLine& line) {
+  live_.push_back(line);
+  return ++linesGiven_;
 }
 
 void Automation::Run(const TimedLine& line) {

@@ -2,6 +2,7 @@
 // timed lines on the first frame whose real time reaches their time.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,7 +29,12 @@ class Automation {
   void BeforeFrame();
   // After the frame was drawn: dumps and screenshots that are due.
   void AfterFrame();
-  bool Finished() const { return next_ >= script_.timed.size() && pendingOutputs_.empty(); }
+  bool Finished() const { return next_ >= script_.timed.size() && pendingOutputs_.empty() && live_.empty(); }
+  // Runs a timed line before the next frame, whatever its time (the web
+  // page's automation). Returns its number, counted from 1.
+  uint64_t RunNext(const TimedLine& line);
+  // How many of the lines given to RunNext have run.
+  uint64_t LinesRun() const { return linesRun_; }
   bool NeedsDrawing() const;
 
   // Where board cell (column, row) is, in world units, while a board exists.
@@ -42,6 +48,8 @@ class Automation {
   Script script_;
   size_t next_ = 0;
   std::vector<TimedLine> pendingOutputs_;
+  std::vector<TimedLine> live_;
+  uint64_t linesGiven_ = 0, linesRun_ = 0;
 };
 
 // Canvas point (x right, y down, 1080 x 1920) to world units.

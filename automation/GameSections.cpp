@@ -46,6 +46,7 @@ Json BoardSection() {
   b["status"] = StatusName(g->status);
   b["tipStatus"] = TipName(g->tipStatus);
   b["isGuide"] = g->isGuide;
+  b["guideStep"] = GameUser::Instance().guideStep;
   b["holdTouchTim"] = g->holdTouchTim;
   Json levels = Json::array();
   for (int x = 0; x < g->cellSizeX; ++x) {
@@ -62,6 +63,12 @@ Json BoardSection() {
   }
   b["chain"] = std::move(chain);
   b["undo"] = g->undoDotList.has_value();
+  // The tiles that show a crown now, column by column.
+  Json crowns = Json::array();
+  for (int x = 0; x < g->cellSizeX; ++x)
+    for (int y = 0; y < g->cellSizeY; ++y)
+      if (const Dot* d = g->dots[x][y]; d && d->Crown && d->Crown->ActiveSelf()) crowns.push_back({x, y});
+  b["crowns"] = std::move(crowns);
   return b;
 }
 

@@ -230,4 +230,19 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
   return script;
 }
 
+std::optional<Script> ParseLine(const std::string& line, ParseError* error) {
+  std::string text = line;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (text.find('\n') != std::string::npos) {
+    if (error) *error = {1, "one line at a time"};
+    return std::nullopt;
+  }
+  static const char* const kTimed[] = {"down", "move", "up", "tap", "key", "background", "foreground", "dump",
+                                       "screenshot"};
+  const auto words = Words(Trim(StripComment(text)));
+  if (!words.empty() && std::find(std::begin(kTimed), std::end(kTimed), words[0]) != std::end(kTimed))
+    text = "at 0 " + Trim(text);
+  return ParseScript(text, error);
+}
+
 }  // namespace automation

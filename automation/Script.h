@@ -65,4 +65,9 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
 // `error` with its line number and what is wrong.
 std::optional<Script> ParseScript(const std::string& text, ParseError* error);
 
+// Parses one line given on its own (the web page's automation): a setup
+// line, or a timed line with or without its "at T" ("tap PlayButton" is
+// "at 0 tap PlayButton"). More than one line is refused.
+std::optional<Script> ParseLine(const std::string& line, ParseError* error);
+
 }  // namespace automation

@@ -1,9 +1,11 @@
 // What the board reports to whoever plays it: the score of a merge or of an
-// undo, the end of a hammer action and the end of a game. The game screen
-// listens; the board never calls a screen.
+// undo, the tutorial hand, the end of a hammer action and the end of a game.
+// The game screen listens; the board never calls a screen.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/Math.h"
 
 class BoardListener {
  public:
@@ -11,6 +13,10 @@ class BoardListener {
   // A merge earned `addNum` (the sum of the merged tiles divided by 15); an
   // undo takes the undone merge's score back with a negative `addNum`.
   virtual void AddScore(int64_t addNum) = 0;
+  // Shows or hides the tutorial hand; `pos` is the point it points at, in
+  // the board's layout units (a tile's position). A listener without a hand
+  // has nothing to show.
+  virtual void UpdateGuideHand(bool /*isShow*/, engine::Vec2 /*pos*/) {}
   // The hammer hit a tile and hammer mode is over (its stock went down).
   // A listener without power-up controls has nothing to refresh.
   virtual void FinishRemove() {}

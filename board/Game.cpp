@@ -112,6 +112,7 @@ void Game::OnCreated() {
   for (int64_t m : levelMilestones)
     if (Prefs().GetInt(PrefKeys::Milestone(m), 0) == 1) unlockedMilestones.insert(m);
   RegisterInvokable("GameFinish", [this] { GameFinish(); });
+  RegisterInvokable("GuideFill", [this] { GuideFill(); });
   LoadLastGameData();
   UpdateCrownStatus();
 }
@@ -132,6 +133,12 @@ void Game::OnHidden() {
   // The board is disabled: keep the game for the next start.
   GameUser::Instance().SaveLastGameData();
   SaveCurrentGrid();
+  // Hiding stopped the announcements and celebrations half way: nothing of
+  // them stays on screen, and a milestone's level rise is not lost.
+  if (crownPopupImage) crownPopupImage->Object()->SetActive(false);
+  if (doubleUpObject) doubleUpObject->SetActive(false);
+  if (ConfettiEffect) ConfettiEffect->SetActive(false);
+  for (; pendingLevelUps_ > 0; --pendingLevelUps_) RaisePlayerLevel();
 }
 
 void Game::OnAppPaused(bool paused) {
@@ -199,6 +206,7 @@ void Game::Step() {
   if (touchBase) touchBase->InvokeUpdate(dt);
   RunCallbacks(scaleUpdates_, dt, iteratingScaled_);
   RunCallbacks(unscaleUpdates_, udt, iteratingUnscaled_);
+  if (isGuide) MoveGuideHand(dt);
 }
 
 // --------------------------------------------------------- board start ---
@@ -213,20 +221,28 @@ void Game::GameInit() {
   tipStatus = TIPSTATUS::NONE;
   ClearTipStatus();
   DropUndoSnapshot();
-  // A new board is not over, whatever the one before was doing.
+  // A new board is not over, whatever the one before was doing, and no
+  // tutorial board of an earlier start is on its way.
   CancelInvoke("GameFinish");
+  CancelInvoke("GuideFill");
   gameFinished_ = false;
-  // The guided first game joins later. Until then a board that waits for its
-  // first deal ("IsGuide1" still 1) gets it now, as the guide's end would
-  // give it, rather than on the first merge, which would throw away the
-  // board being played. A kept game is restored as it is and keeps its tiles.
-  isGuide = false;
-  const bool firstDealDue = Prefs().GetInt(PrefKeys::IsGuide1, 1) == 1;
-  const bool keptGame = static_cast<int>(GameUser::Instance().lastGames.size()) == cellSizeX * cellSizeY;
+  GameUser& record = GameUser::Instance();
+  // A step below the first (only a damaged record holds one) starts the
+  // tutorial from its beginning.
+  if (record.guideStep < 0) record.guideStep = 0;
+  isGuide = record.guideStep < rules::kGuideSteps;
   if (isGuide) {
+    // The refill after the tutorial's last merge deals the first full board.
+    Prefs().SetInt(PrefKeys::IsGuide1, 1);
     GuideFill();
   } else {
     AudioSystem::playEffect(Res::SFX_PAGE_FLIP_MORE);
+    // A board still waiting for its first deal ("IsGuide1" 1 after the
+    // tutorial: only a damaged or edited store holds it) gets it now rather
+    // than on the first merge, which would throw away the board being
+    // played. A kept game is restored as it is and the flag cleared.
+    const bool firstDealDue = Prefs().GetInt(PrefKeys::IsGuide1, 1) == 1;
+    const bool keptGame = static_cast<int>(record.lastGames.size()) == cellSizeX * cellSizeY;
     if (firstDealDue && !keptGame) {
       FillDots(false);
     } else {
@@ -280,6 +296,9 @@ Dot* Game::NewDot(int numberLevel, int x, int y, Vec2 startPos) {
     }
   }
   dot->UpdateNumLevel(numberLevel);
+  // A tile from the pool may still wear the crown of its last time on the
+  // board; a new tile wears one only once the crowns are updated.
+  dot->SetCrownActive(false);
   dot->Object()->SetParent(dotsParent ? dotsParent : Object());
   dot->Object()->SetLocalScale(Vec3::One(Dot::kRestScale));
   dot->mPos = {static_cast<float>(x), static_cast<float>(y)};

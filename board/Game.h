@@ -4,7 +4,7 @@
 // the board; its pure rules are free functions in board/Rules.h, and its
 // implementation has a file per concern (Game.cpp, GameTouch.cpp,
 // GameMerge.cpp, GameRefill.cpp, GameEnd.cpp, GamePowerUps.cpp,
-// GameSave.cpp, ...).
+// GameCrowns.cpp, GameGuide.cpp, GameSave.cpp).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BoardListener.h"
@@ -71,7 +72,8 @@ class Game : public engine::Component {
   BoardListener* listener = nullptr;
 
   // ---- chain
-  bool needGuideHand = false;
+  // The tutorial hand shows; the first touch on a tile hides it.
+  bool needGuideHand = true;
 
   // ---- merge and scoring (scene references)
   engine::SceneObject* greatObject = nullptr;
@@ -97,8 +99,20 @@ class Game : public engine::Component {
   TIPSTATUS tipStatus = TIPSTATUS::NONE;
 
   // ---- tutorial
-  bool isGuide = false;
-  std::vector<Dot*> guideDot;
+  bool isGuide = true;
+  std::vector<Dot*> guideDot;  // the tutorial board's tiles, in the hand's order
+  float guideMvTime = 0;       // the hand's progress along its path
+
+  // ---- crowns and milestones (scene references; each may be absent)
+  std::set<std::pair<int, int>> previousCrownedPositions;  // crowned cells after the last update
+  engine::ImageVisual* crownPopupImage = nullptr;  // the double-up announcement
+  engine::SoundSource* crownSoundEffect = nullptr;
+  engine::RoutineHandle crownPopupHandle;
+  engine::SceneObject* doubleUpObject = nullptr;  // the second double-up mark
+  engine::SoundSource* Confetti_Sound = nullptr;
+  engine::SceneObject* ConfettiEffect = nullptr;
+  engine::SceneObject* ObjectToActive = nullptr;  // the level-up display
+  engine::TextVisual* levelText = nullptr;        // shows the player level
 
   // ---- saved board text
   std::vector<int> lastGames;
@@ -209,11 +223,23 @@ class Game : public engine::Component {
   void GameFinish();
 
   // ---- crowns and milestones
+  // Crowns the tiles of the largest value from 1000 up (outside the
+  // tutorial) and announces a double crown when a crown is new.
   void UpdateCrownStatus();
+  // Fades the double-up picture in, holds it and fades it out.
+  engine::Routine ShowCrownPopup();
+  engine::Routine HideDoubleUpAfterDelay(float delay);
+  // The milestone celebration: confetti, then the player level goes up.
   void ActivateConfettiAndObject();
 
   // ---- tutorial
+  // Builds the tutorial board of the player's current step.
   void GuideFill();
+  // Takes the last tutorial board's tiles off.
+  void GuideDotClear();
+  // A control of the scene: back to the first tutorial step, with a gift of
+  // power-ups; the milestones reached are forgotten (the level stays).
+  void ResetGameWithGuide();
 
   // ---- save and restore
   void SaveCurrentGrid();
@@ -240,6 +266,14 @@ class Game : public engine::Component {
   void DropUndoSnapshot();
   void HidePraiseWords();
   int NewTileLevel() const;
+  // A merge of the tutorial: the next step, or the tutorial's end. True
+  // when the release ends here (the tutorial goes on).
+  bool GuideMerged(Dot* head);
+  // The hand's move along the tutorial board, once a frame.
+  void MoveGuideHand(float dt);
+  engine::Routine ConfettiAndLevelUp();
+  // Raises the player level by one and shows it.
+  void RaisePlayerLevel();
 
   struct Callback {
     const void* owner;
@@ -252,4 +286,7 @@ class Game : public engine::Component {
   // GameFinish ran for the game that ended last; the next end test or board
   // start clears it, so each game finishes once.
   bool gameFinished_ = false;
+  // Celebrations whose level rise has not come yet: a board hidden before
+  // then raises the level at once.
+  int pendingLevelUps_ = 0;
 };

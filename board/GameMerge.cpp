@@ -102,12 +102,8 @@ void Game::ReleaseChain() {
 
   head->UpdateNumLevel(rules::MergedLevel(sum));
   UpdateHighestBlock();
-  if (isGuide) {
-    // The guided first game takes over here once it lands.
-    CheckAndUnlockNewRange(head->number);
-    ClearLine(false, -1);
-    return;
-  }
+  // A tutorial merge moves the tutorial on; the last one goes on below.
+  if (isGuide && GuideMerged(head)) return;
   if (listener) listener->AddScore(sum / 15);
   undoScore = -(sum / 15);
   FillDots(false);

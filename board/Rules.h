@@ -157,4 +157,30 @@ void ApplyUndoStep(LevelGrid& grid, const UndoStep& step);
 // generator.
 std::vector<Cell> RandomTiles(const LevelGrid& grid, int n);
 
+// ---- crowns
+// Tiles worth at least this much may wear a crown.
+inline constexpr int64_t kCrownValue = 1000;
+// The cells whose tiles wear a crown: every tile of the largest value on the
+// board when that value is at least kCrownValue, none otherwise. Column by
+// column, from the bottom.
+std::vector<Cell> CrownCells(const LevelGrid& grid);
+
+// ---- the tutorial
+// Tutorial steps: the tutorial runs while fewer than this many are done.
+inline constexpr int kGuideSteps = 4;
+// The tiles of the tutorial board for `step` (0 to 3), in the order the hand
+// visits them; none for any other step.
+std::vector<CellLevel> GuideBoard(int step);
+// How far the hand's path goes before it starts again.
+inline constexpr float kGuideHandPath = 1.6f;
+// The hand's place on its path at progress `t` (0 to kGuideHandPath) along
+// `count` tiles: `fraction` of the way from tile `from` to tile `from + 1`.
+// None once it has passed the last tile (the path starts again) or when
+// there are fewer than two tiles.
+struct HandPoint {
+  size_t from = 0;
+  float fraction = 0;
+};
+std::optional<HandPoint> GuideHandAt(float t, size_t count);
+
 }  // namespace rules

@@ -406,7 +406,7 @@ bool PreferenceStore::SetWriteBehind(bool on) {
   if (on) {
     writeBehind_ = true;
     stopWriter_ = false;
-    writer_ = std::thread([this] { WriterLoop(); });
+    if (!platform_ || platform_->RunsThreads()) writer_ = std::thread([this] { WriterLoop(); });
     return false;
   }
   StopWriter();
@@ -431,6 +431,14 @@ void PreferenceStore::StopWriter() {
 
 void PreferenceStore::EndFrame() {
   if (!writeBehind_) return;
+  if (!writer_.joinable()) {
+    // No writer thread: the frame's save is written here, once.
+    if (saveRequested_ && platform_) {
+      saveRequested_ = false;
+      WriteNow();
+    }
+    return;
+  }
   if (saveRequested_ && platform_) RunBeforeWrite();
   std::vector<std::string> errors;
   {

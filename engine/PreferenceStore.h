@@ -62,11 +62,12 @@ class PreferenceStore {
 
   // Write-behind mode (on while the frame loop runs). Turning it off waits
   // for the writer and writes any requested save at once; it returns whether
-  // it wrote.
+  // it wrote. On a platform without threads there is no writer: EndFrame
+  // writes the frame's one save itself.
   bool SetWriteBehind(bool on);
   bool WriteBehind() const { return writeBehind_; }
-  // Once per frame: hands a requested save to the writer; reports the
-  // writer's failures in the log.
+  // Once per frame: hands a requested save to the writer (or, without
+  // threads, writes it); reports the writer's failures in the log.
   void EndFrame();
   // Waits until the writer has written everything handed to it.
   void WaitForWriter();

@@ -7,14 +7,14 @@
 
 namespace engine {
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
   if (p.continuation) {
     if (p.state) p.state->leaf = p.continuation;
     return p.continuation;
   }
   if (p.state) p.state->done = true;
-  return std::noop_coroutine();
+  return coro::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -27,7 +27,7 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+coro::coroutine_handle<> Routine::await_suspend(coro::coroutine_handle<promise_type> parent) noexcept {
   auto& child = handle_.promise();
   child.state = parent.promise().state;
   child.continuation = parent;
@@ -42,7 +42,7 @@ bool WaitAwaiter::await_ready() const noexcept {
   return false;
 }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+void WaitAwaiter::await_suspend(coro::coroutine_handle<Routine::promise_type> h) noexcept {
   auto& st = h.promise().state;
   if (!st) return;
   st->leaf = h;

@@ -13,7 +13,7 @@
 // stops every routine it runs.
 #pragma once
 
-#include <coroutine>
+#include "engine/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -30,8 +30,8 @@ enum class WaitKind { None, NextFrame, Scaled, Real, EndOfFrame, Until };
 struct RoutineState {
   uint64_t id = 0;
   Component* owner = nullptr;
-  std::coroutine_handle<> root;
-  std::coroutine_handle<> leaf;  // the innermost suspended coroutine
+  coro::coroutine_handle<> root;
+  coro::coroutine_handle<> leaf;  // the innermost suspended coroutine
   WaitKind wait = WaitKind::None;
   double resumeAt = 0;  // for Scaled and Real waits
   std::function<bool()> until;
@@ -43,19 +43,19 @@ struct RoutineState {
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    coro::coroutine_handle<> await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
 
   struct promise_type {
     std::shared_ptr<RoutineState> state;
-    std::coroutine_handle<> continuation;
+    coro::coroutine_handle<> continuation;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
@@ -80,7 +80,7 @@ class Routine {
 
   // Awaiting a routine runs it inside the caller's routine.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
+  coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> parent) noexcept;
   void await_resume() const noexcept {}
 
  private:
@@ -112,7 +112,7 @@ struct WaitAwaiter {
   double seconds = 0;
   std::function<bool()> until;
   bool await_ready() const noexcept;
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
+  void await_suspend(coro::coroutine_handle<Routine::promise_type> h) noexcept;
   void await_resume() const noexcept {}
 };
 }  // namespace detail

@@ -180,6 +180,10 @@ class Platform {
   // pacing to the display.
   virtual void SetFramePacing(const FramePacing& /*pacing*/) {}
   virtual void SetTargetFrameRate(int fps) = 0;
+  // Whether the program may start threads of its own. The web build runs
+  // on the page's one thread, so work meant for a thread (the store's
+  // writer) is done on the frame loop instead.
+  virtual bool RunsThreads() const { return true; }
   virtual void SetMultiTouch(bool enabled) = 0;
   // A text field has the focus (on = true) or lost it: a phone shows or
   // hides its keyboard. Typed text arrives as Text events either way.

@@ -13,6 +13,7 @@ declare -A below=(
   [platform/common]="platform"
   [platform/sdl]="platform platform/common"
   [platform/headless]="platform platform/common platform/sdl"
+  [platform/web]="platform platform/common"
   [engine]="platform"
   [app/store]="engine platform"
   [app/strings]="app/store engine platform"
@@ -71,7 +72,7 @@ while IFS= read -r file; do
       *) echo "$file: $room includes $inc of $target, which is not below it"; status=1 ;;
     esac
   done < "$file"
-done < <(find app board economy online ads services language sdk scene automation engine platform server main.cpp \
+done < <(find app board economy online ads services language sdk scene automation engine platform server main.cpp main_web.cpp \
            \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 
 [ $status -eq 0 ] && echo "rooms depend one way"

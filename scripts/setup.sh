@@ -5,7 +5,10 @@
 # adds what scripts/measure-desktop.sh needs: a virtual display, a window
 # manager and tools to drive the window; `setup.sh postgres` a PostgreSQL
 # server for the leaderboard service's tests (CI); `setup.sh bench` wrk for
-# the service's load measurements.
+# the service's load measurements (scripts/bench-leaderboard.sh);
+# `setup.sh web` what the web build needs (Emscripten, the font subsetter);
+# `setup.sh web-test` also the browser and Node.js for its tests. Several
+# groups may be named at once.
 set -euo pipefail
 
 PACKAGES=(
@@ -22,6 +25,8 @@ for extra in "$@"; do
     measure) PACKAGES+=(xvfb xauth openbox xdotool wmctrl) ;;
     postgres) PACKAGES+=(postgresql) ;;
     bench) PACKAGES+=(wrk) ;;
+    web) PACKAGES+=(emscripten binaryen fonttools python3-brotli) ;;
+    web-test) PACKAGES+=(emscripten binaryen fonttools python3-brotli chromium) ;;
   esac
 done
 
@@ -30,6 +35,16 @@ for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
+done
+# Node.js may come from elsewhere than Debian (with its own npm): any will do.
+for extra in "$@"; do
+  case $extra in
+    web) command -v node >/dev/null 2>&1 || missing+=(nodejs) ;;
+    web-test)
+      command -v node >/dev/null 2>&1 || missing+=(nodejs)
+      command -v npm >/dev/null 2>&1 || missing+=(npm)
+      ;;
+  esac
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

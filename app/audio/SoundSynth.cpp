@@ -372,6 +372,49 @@ Buffer NewLevel() {
   return Finish(std::move(b), 0.5f, 0.06);
 }
 
+// Two crowns: a bright shimmer that rises to a held, royal major chord.
+Buffer Crown() {
+  Buffer b(Samples(1.1));
+  const std::vector<Partial> bell = {{1, 1.f, 0.5}, {2.0, 0.35f, 0.25}, {3.0, 0.15f, 0.12}, {4.2, 0.06f, 0.05}};
+  const double sparkle[] = {84, 88, 91, 96};  // C6 E6 G6 C7, one after another
+  for (int i = 0; i < 4; ++i) AddStruck(b, 0.055 * i, MidiHz(sparkle[i]), 0.45f, bell, 0.002, 0.5);
+  const std::vector<Partial> held = {{1, 1.f, 0.7}, {2, 0.4f, 0.35}, {3, 0.2f, 0.2}, {4, 0.08f, 0.1}};
+  const double chord[] = {60, 64, 67, 72};  // C4 E4 G4 C5 under it
+  for (double n : chord) AddStruck(b, 0.22, MidiHz(n), 0.5f, held, 0.01, 0.88);
+  return Finish(std::move(b), 0.55f, 0.12);
+}
+
+// Confetti: the pop of a party popper, a rustle of paper and a quick
+// cheerful run of chimes.
+Buffer Confetti() {
+  Buffer b(Samples(1.3));
+  Noise noise(0xC0FFEE11u);
+  float prevIn = 0, hp = 0;
+  float g = 1.f;
+  const auto fall = static_cast<float>(std::exp(-1.0 / (0.012 * kFs)));
+  Add(b, 0, Samples(0.08), false, [&](size_t) {
+    const float in = noise.Next();
+    hp = 0.9f * (hp + in - prevIn);
+    prevIn = in;
+    const float v = g * hp;
+    g *= fall;
+    return v;
+  });
+  Osc thump;
+  float t = 0.9f;
+  const auto thumpFall = static_cast<float>(std::exp(-1.0 / (0.02 * kFs)));
+  Add(b, 0, Samples(0.1), false, [&](size_t i) {
+    const float v = t * thump.Next(Glide(260, 90, static_cast<double>(i) / static_cast<double>(Samples(0.1))));
+    t *= thumpFall;
+    return v;
+  });
+  AddSwoosh(b, 0.03, 0.9, 7000, 2500, 0.9f, 0.35f, 0x1234ABCDu);
+  const std::vector<Partial> chime = {{1, 1.f, 0.3}, {2.76, 0.2f, 0.08}, {5.4, 0.06f, 0.04}};
+  const double run[] = {79, 84, 88, 91, 96};  // G5 C6 E6 G6 C7
+  for (int i = 0; i < 5; ++i) AddStruck(b, 0.12 + 0.07 * i, MidiHz(run[i]), 0.35f, chime, 0.002, 0.6);
+  return Finish(std::move(b), 0.55f, 0.1);
+}
+
 // Calm menu music: I-vi-IV-V pads under a soft pentatonic melody, 60 beats a
 // minute, four bars of four beats. Everything is drawn on a circular buffer,
 // so what rings past the end sounds again at the start and the loop has no
@@ -454,6 +497,8 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
     v.emplace_back("sfx_score", ScoreTick);
     v.emplace_back("camera", Camera);
     v.emplace_back("newlevel", NewLevel);
+    v.emplace_back("crown", Crown);
+    v.emplace_back("confetti", Confetti);
     v.emplace_back("menu", MenuMusic);
     return v;
   }();

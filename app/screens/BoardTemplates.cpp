@@ -30,12 +30,6 @@ SceneObject* BuildDot(SceneObject* parent) {
   labDot->bold = true;
   SceneObject* warn = StretchedChild(body, "warnDot");
   auto* warnDot = Image(warn, "tile_warning");
-  SceneObject* crown = body->CreateChild("Crown");
-  crown->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
-  crown->SetSize({64, 48});
-  crown->SetAnchoredPosition({0, -14});
-  Image(crown, "crown");
-  crown->SetActive(false);
   SceneObject* marks[4];
   const char* names[4] = {"great", "awesome", "amazing", "ohWow"};
   const char* sprites[4] = {"mark_great", "mark_awesome", "mark_amazing", "mark_ohwow"};
@@ -44,6 +38,14 @@ SceneObject* BuildDot(SceneObject* parent) {
     Image(marks[i], sprites[i]);
     marks[i]->SetActive(false);
   }
+  // The crown sits on the tile's top edge, a little askew, over the marks.
+  SceneObject* crown = body->CreateChild("Crown");
+  crown->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
+  crown->SetSize({100, 75});
+  crown->SetAnchoredPosition({10, -8});
+  crown->SetLocalRotation({0, 0, -12});
+  Image(crown, "crown");
+  crown->SetActive(false);
   auto* dot = root->AddComponent<Dot>();
   dot->imgDot = imgDot;
   dot->labDot = labDot;

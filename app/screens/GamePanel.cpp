@@ -210,6 +210,7 @@ void GamePanel::OnFrame() {
     SetActive(objectToDisableDuringGuide, !game->isGuide);
     lastGuideState = game->isGuide;
   }
+  if (game) ShowGuideCaption(game->isGuide);
 
   // The play-time clock runs while the board does.
   if (game && game->status == PLAYSTATUS::RUN) {
@@ -262,10 +263,23 @@ void GamePanel::FinishRemove() {
 void GamePanel::UpdateGuideHand(bool isShow, engine::Vec2 newPos) {
   if (guideHand) {
     guideHand->SetActive(isShow);
-    guideHand->SetAnchoredPosition(newPos);
+    // The point is the board's; the hand lives on this screen.
+    const engine::Vec2 world = Game::main ? Game::main->BoardToWorld(newPos) : newPos;
+    engine::SceneObject* space = guideHand->Parent();
+    guideHand->SetLocalPosition(space ? space->LocalToWorld().Inverse().Apply(world) : world);
   }
   SetActive(txtGuide, isShow);
+  if (isShow && guideStepText)
+    guideStepText->text = std::to_string(std::clamp(GameUser::Instance().guideStep, 0, 3) + 1) + " / 4";
   if (labNow) SetActive(labNow->Object(), !isShow);
+}
+
+void GamePanel::ShowGuideCaption(bool tutorial) {
+  if (!guideCaption) return;
+  SetActive(guideCaption->Object(), tutorial);
+  if (!tutorial || guideCaptions.empty()) return;
+  const int step = std::clamp(GameUser::Instance().guideStep, 0, static_cast<int>(guideCaptions.size()) - 1);
+  guideCaption->text = guideCaptions[static_cast<size_t>(step)];
 }
 
 // ------------------------------------------------------ power-up buttons ---
@@ -317,6 +331,8 @@ void GamePanel::OnUndo() {
   if (!game || !game->undoDotList || !stocks || stocks->tipUndoCount() <= 0) return;
   // The board takes the stock and the undone merge's score.
   if (!game->TipUndo()) return;
+  // Every crown after an undo counts as new.
+  game->previousCrownedPositions.clear();
   game->UpdateCrownStatus();
 }
 

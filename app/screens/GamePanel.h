@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/ui/BasePanel.h"
 #include "board/BoardListener.h"
@@ -41,7 +42,12 @@ class GamePanel : public BasePanel, public BoardListener {
   engine::SceneObject* costTimeGo = nullptr;
   engine::TextVisual* labCostTim = nullptr;  // the play-time label
   engine::TextVisual* labNow = nullptr;      // the score label
-  engine::SceneObject* txtGuide = nullptr;   // the tutorial text
+  engine::SceneObject* txtGuide = nullptr;   // the tutorial text, in the score's place
+  engine::TextVisual* guideStepText = nullptr;  // on it: the step ("1 / 4"); may be absent
+  // The line that says what to do on each tutorial board, shown while the
+  // tutorial runs (may be absent), and its texts by step.
+  engine::TextVisual* guideCaption = nullptr;
+  std::vector<std::string> guideCaptions;
   float costTim = 0;                         // play time of the current game, seconds
   int64_t nowScore = 0;                      // score shown
   int64_t targetScore = 0;                   // score of the current game
@@ -66,9 +72,10 @@ class GamePanel : public BasePanel, public BoardListener {
   void GameFinish() override;
   // The hammer blow is over: the power-up buttons come back.
   void FinishRemove() override;
-  // Shows or hides the tutorial hand at `newPos` (anchored position); while
-  // it shows, the tutorial text shows instead of the score.
-  void UpdateGuideHand(bool isShow, engine::Vec2 newPos);
+  // Shows or hides the tutorial hand pointing at `newPos` (the board's
+  // layout units); while it shows, the tutorial text shows instead of the
+  // score.
+  void UpdateGuideHand(bool isShow, engine::Vec2 newPos) override;
 
   // Starts the board for a new or a kept game with the stored score, level
   // and play time.
@@ -128,6 +135,8 @@ class GamePanel : public BasePanel, public BoardListener {
 
  private:
   void HideGuide();
+  // The tutorial's caption follows the tutorial and its step.
+  void ShowGuideCaption(bool tutorial);
   void PlaceBars();
   void ShowPlayTime();
   void SaveShareScreenshot();

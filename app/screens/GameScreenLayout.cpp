@@ -7,9 +7,14 @@
 #include "app/screens/BoardTemplates.h"
 #include "app/screens/GamePanel.h"
 #include "app/shell/UIManager.h"
+#include "app/store/PrefKeys.h"
+#include "app/ui/Flourish.h"
 #include "app/ui/Layout.h"
+#include "board/Res.h"
 #include "board/Game.h"
 #include "board/TouchBase.h"
+#include "engine/ParticleBurst.h"
+#include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SoundSource.h"
@@ -83,13 +88,49 @@ SceneObject* Congratulations(SceneObject* panelObj, GamePanel* panel) {
   return screen;
 }
 
+// The level-up display's line shows the level the milestone gave: the
+// board raises it just after the display shows.
+class LevelLine : public engine::Component {
+ public:
+  engine::TextVisual* label = nullptr;
+  void OnFrame() override {
+    if (label) label->text = "Level : " + std::to_string(engine::Prefs().GetInt(PrefKeys::PlayerLevel, 1));
+  }
+};
+
+// One confetti cannon: a burst from a point of the screen, its pieces in
+// the tiles' colours and gold.
+void ConfettiCannon(SceneObject* parent, const char* name, engine::Vec2 origin, float angle) {
+  SceneObject* o = ui::StretchedChild(parent, name);
+  auto* burst = o->AddComponent<engine::ParticleBurst>();
+  // A quick blast most of the way up the screen, then a slow flutter down:
+  // paper has a strong drag and a low falling speed.
+  burst->count = 80;
+  burst->origin = origin;
+  burst->angle = angle;
+  burst->spread = 20;
+  burst->speedMin = 3000;
+  burst->speedMax = 5000;
+  burst->gravity = 1600;
+  burst->drag = 2.2f;
+  burst->lifeMin = 1.2f;
+  burst->lifeMax = 1.55f;  // gone before the celebration hides them at 1.6 s
+  burst->fadeFrom = 0.6f;
+  burst->sizeMin = {26, 14};
+  burst->sizeMax = {44, 22};
+  for (int level : {0, 1, 2, 3, 5, 6, 10, 18}) burst->colors.push_back(Res::ColorOfLevel(level));
+  burst->colors.push_back({1.f, 0.84f, 0.3f, 1});
+  burst->colors.push_back(engine::Color::White());
+}
+
 }  // namespace
 
 SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite :
        {"board_back", "banner", "coin", "panel_bar", "btn_round", "btn_round_off", "badge", "icon_pause", "icon_hint",
-        "icon_hammer", "icon_undo", "icon_cancel", "dim", "dialog_box", "dialog_ribbon", "btn_pill_green"})
+        "icon_hammer", "icon_undo", "icon_cancel", "dim", "dialog_box", "dialog_ribbon", "btn_pill_green",
+        "guide_hand", "crown_popup", "crown_rays", "level_up"})
     res.LoadSprite(sprite);
   RegisterBoardTemplates();
 
@@ -122,12 +163,15 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   SceneObject* coins = Child(top, "diamondQuantity", {0.f, 0.5f}, {330, 0}, {120, 60});
   auto* coinLabel = Text(coins, "0", 46, engine::Color::White());
   coinLabel->align = engine::TextAlign::Left;
-  SceneObject* scoreCaption = Child(top, "ScoreCaption", {0.5f, 0.5f}, {0, 58}, {300, 50});
-  auto* caption = Text(scoreCaption, "SCORE", 38, kCaption);
+  // The score with its caption; the tutorial's step takes their place while
+  // the hand shows.
   SceneObject* score = Child(top, "labNow", {0.5f, 0.5f}, {0, -22}, {320, 100});
   auto* labNow = Text(score, "0", 84, engine::Color::White());
-  SceneObject* guideText = Child(top, "txtGuide", {0.5f, 0.5f}, {0, -22}, {360, 100});
-  Text(guideText, "Link equal tiles!", 44, engine::Color::White());
+  SceneObject* scoreCaption = Child(score, "ScoreCaption", {0.5f, 0.5f}, {0, 80}, {300, 50});
+  auto* caption = Text(scoreCaption, "SCORE", 38, kCaption);
+  SceneObject* guideText = Child(top, "txtGuide", {0.5f, 0.5f}, {0, -22}, {320, 100});
+  auto* guideStep = Text(guideText, "1 / 4", 72, engine::Color::White());
+  Text(Child(guideText, "GuideTitle", {0.5f, 0.5f}, {0, 80}, {300, 50}), "TUTORIAL", 38, kCaption);
   guideText->SetActive(false);
   SceneObject* level = Child(top, "levelText", {1.f, 0.5f}, {-262, 30}, {200, 52});
   auto* levelLabel = Text(level, "Level : 1", 34, kInfo);
@@ -149,8 +193,18 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   Text(cancelLine, "Tap a tile to smash it", 46, engine::Color::White());
   cancelLine->SetActive(false);
 
-  // ---- the tutorial hand (its picture comes with the tutorial)
-  SceneObject* hand = Child(panelObj, "GuideHand", {0.5f, 0.5f}, {0, 0}, {160, 160});
+  // ---- the tutorial: what to do, where the power-ups will be, and the
+  // hand, whose fingertip is its pivot
+  SceneObject* guideLine = Child(panelObj, "GuideCaption", {0.5f, 0.f}, {0, kBottomBarY + 10}, {980, 150});
+  auto* guideCaption = Text(guideLine, "", 50, engine::Color::White());
+  guideCaption->wrap = true;
+  guideLine->SetActive(false);
+  // The fingertip rests a little below the point, so the tile's number
+  // stays in sight.
+  SceneObject* hand = Child(panelObj, "GuideHand", {0.5f, 0.5f}, {0, 0}, {152, 190});
+  hand->Layout().pivot = {34.f / 160.f, 1.f - 8.f / 200.f + 36.f / 190.f};
+  hand->SetLocalRotation({0, 0, -12});
+  Image(hand, "guide_hand");
   hand->SetActive(false);
 
   // ---- praise words and the floating score
@@ -161,6 +215,42 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   SceneObject* floating = Child(panelObj, "floatingScoreText", {0.5f, 0.5f}, {0, 200}, {500, 110});
   auto* floatingText = Text(floating, "+0", 80, {0.2f, 1.f, 0.2f, 1});
   floating->SetActive(false);
+
+  // ---- two crowns: golden rays turning behind the double-up picture
+  SceneObject* rays = Child(panelObj, "DoubleUpMark", {0.5f, 0.5f}, {0, 60}, {820, 820});
+  Image(rays, "crown_rays");
+  auto* glow = rays->AddComponent<ui::Flourish>();
+  glow->growFrom = 0.3f;
+  glow->growTime = 0.35f;
+  glow->spin = 30;
+  glow->fadeOutAt = 1.0f;  // faded out as the board hides it at 1.5 s
+  glow->fadeOutTime = 0.5f;
+  glow->hideWhenFaded = false;
+  rays->SetActive(false);
+  SceneObject* popupObj = Child(panelObj, "CrownPopup", {0.5f, 0.5f}, {0, 60}, {800, 400});
+  auto* popup = Image(popupObj, "crown_popup");
+  popupObj->SetActive(false);
+  auto* crownSound = Child(panelObj, "CrownSound", {0.5f, 0.5f}, {0, 0}, {1, 1})->AddComponent<engine::SoundSource>();
+  crownSound->clip = "music/crown";
+
+  // ---- a milestone: confetti from both lower corners, then the level-up
+  SceneObject* confetti = ui::StretchedChild(panelObj, "ConfettiEffect");
+  ConfettiCannon(confetti, "ConfettiLeft", {0.02f, 0.1f}, 74);
+  ConfettiCannon(confetti, "ConfettiRight", {0.98f, 0.1f}, 106);
+  confetti->SetActive(false);
+  auto* confettiSound =
+      Child(panelObj, "ConfettiSound", {0.5f, 0.5f}, {0, 0}, {1, 1})->AddComponent<engine::SoundSource>();
+  confettiSound->clip = "music/confetti";
+  SceneObject* levelUp = Child(panelObj, "LevelUp", {0.5f, 0.5f}, {0, 100}, {700, 400});
+  Image(levelUp, "level_up");
+  auto* levelLine = levelUp->AddComponent<LevelLine>();
+  levelLine->label = Text(Child(levelUp, "LevelUpText", {0.5f, 0.5f}, {0, -111}, {560, 90}), "Level : 2", 62,
+                          engine::Color::White());
+  auto* levelShow = levelUp->AddComponent<ui::Flourish>();
+  levelShow->growFrom = 0.5f;
+  levelShow->fadeOutAt = 2.0f;
+  levelShow->fadeOutTime = 0.4f;
+  levelUp->SetActive(false);
 
   SceneObject* congratulations = Congratulations(panelObj, panel);
 
@@ -178,6 +268,13 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   game->ohWowObject = ohWow;
   game->floatingScoreText = floatingText;
   game->diamondQuantity = coinLabel;
+  game->crownPopupImage = popup;
+  game->crownSoundEffect = crownSound;
+  game->doubleUpObject = rays;
+  game->Confetti_Sound = confettiSound;
+  game->ConfettiEffect = confetti;
+  game->ObjectToActive = levelUp;
+  game->levelText = levelLabel;
   // Each praise word has its own chime.
   const std::pair<SceneObject*, const char*> voices[] = {{great, "music/levelcomplete"},
                                                          {awesome, "music/levelcomplete"},
@@ -211,6 +308,10 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   panel->labCostTim = clockLabel;
   panel->labNow = labNow;
   panel->txtGuide = guideText;
+  panel->guideStepText = guideStep;
+  panel->guideCaption = guideCaption;
+  panel->guideCaptions = {"Slide from one 2 to the other!", "Link the 2s, then slide on to the 4",
+                          "Link all four 2s in one go", "Climb up: 2, 2, 2, then 4, then 8"};
   panel->levelText = levelLabel;
   panel->objectToDisableDuringGuide = bottom;
   panel->phoneBottomY = panel->tabletBottomY = kBottomBarY;

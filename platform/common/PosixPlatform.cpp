@@ -1,6 +1,5 @@
 #include "platform/common/PosixPlatform.h"
 
-#include "platform/common/HttpWorker.h"
 #include "platform/common/PosixFiles.h"
 #include "platform/common/PosixSystem.h"
 
@@ -10,8 +9,6 @@ PosixPlatform::PosixPlatform(const PlatformOptions& options)
     : options_(options),
       dataDir_(posix::ResolveDataDir(options.dataDir)),
       assetDir_(posix::ResolveAssetDir(options.assetDir)) {}
-
-PosixPlatform::~PosixPlatform() = default;
 
 bool PosixPlatform::PrepareDataDir(std::string* error) {
   if (dataDir_.empty()) {
@@ -71,25 +68,11 @@ void PosixPlatform::LogLine(int level, const std::string& line) {
     WriteConsole(level, line);
 }
 
-HttpResponse PosixPlatform::HttpRequest(const std::string& method, const std::string& url, const std::string& body,
-                                        const std::vector<std::pair<std::string, std::string>>& headers) {
-  HttpCall call;
-  call.method = method;
-  call.url = url;
-  call.body = body;
-  call.headers = headers;
-  return posix::HttpWorker::Run(call);
-}
-
-uint64_t PosixPlatform::StartHttp(const HttpCall& call) {
-  if (!http_) http_ = std::make_unique<posix::HttpWorker>(httpAnswered_);
-  return http_->Start(call);
-}
-
-void PosixPlatform::StopHttp() { http_.reset(); }
-
-void PosixPlatform::TakeHttpAnswers(std::vector<HttpAnswer>& out) {
-  if (http_) http_->Take(out, waitForHttp_);
+HttpResponse PosixPlatform::HttpRequest(const std::string&, const std::string&, const std::string&,
+                                        const std::vector<std::pair<std::string, std::string>>&) {
+  HttpResponse r;
+  r.error = "HTTP is not available in this build";
+  return r;
 }
 
 bool PosixPlatform::OpenUrl(const std::string& url) {

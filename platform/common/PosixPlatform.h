@@ -1,25 +1,19 @@
-// What the desktop and headless backends share: files, the console, the
-// locale, the network flag, the clipboard kept in memory and the quit
-// request. Each backend adds its window (or none), drawing, sound and clock.
+// What the desktop, headless and web backends share: files, the console,
+// the locale, the network flag, the clipboard kept in memory and the quit
+// request. Each backend adds its window (or none), drawing, sound, clock and
+// HTTP.
 #pragma once
 
 #include <atomic>
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "platform/Platform.h"
 
 namespace platform {
 
-namespace posix {
-class HttpWorker;
-}
-
 class PosixPlatform : public Platform {
  public:
   explicit PosixPlatform(const PlatformOptions& options);
-  ~PosixPlatform() override;
 
   // ---- files
   std::string DataDir() const override { return dataDir_; }
@@ -38,8 +32,6 @@ class PosixPlatform : public Platform {
   void WriteConsole(int level, const std::string& line) override;
   HttpResponse HttpRequest(const std::string& method, const std::string& url, const std::string& body,
                            const std::vector<std::pair<std::string, std::string>>& headers) override;
-  uint64_t StartHttp(const HttpCall& call) override;
-  void TakeHttpAnswers(std::vector<HttpAnswer>& out) override;
   // Logs the address; LaunchUrl decides whether another program opens it.
   bool OpenUrl(const std::string& url) override;
   void SetClipboard(const std::string& text) override { clipboard_ = text; }
@@ -61,15 +53,6 @@ class PosixPlatform : public Platform {
   void LogLine(int level, const std::string& line);
   // Hands a checked address to the system; the headless backend only logs.
   virtual bool LaunchUrl(const std::string& /*url*/) { return true; }
-  // Runs on a request's thread when its answer is ready (the desktop wakes
-  // its wait for events). Set before the first request.
-  std::function<void()> httpAnswered_;
-  // Ends the requests still running (their answers are dropped); a backend
-  // calls it before it shuts down what httpAnswered_ uses.
-  void StopHttp();
-  // The headless backend's network takes no time on its virtual clock: a
-  // frame waits for the answers of the requests made before it.
-  bool waitForHttp_ = false;
 
   const PlatformOptions options_;
 
@@ -80,7 +63,6 @@ class PosixPlatform : public Platform {
   int lastVibrationMs_ = 0;
   bool quitRequested_ = false;
   std::atomic<bool> flushBehind_{false};  // read by the store's writer thread
-  std::unique_ptr<posix::HttpWorker> http_;
 };
 
 }  // namespace platform

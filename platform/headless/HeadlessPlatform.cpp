@@ -13,7 +13,7 @@ constexpr float kHeadlessDpi = 160;
 }
 
 HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
-    : PosixPlatform(options),
+    : NativePlatform(options),
       width_(options.windowWidth > 0 ? options.windowWidth : 540),
       height_(options.windowHeight > 0 ? options.windowHeight : 960),
       drawEveryFrame_(options.drawEveryFrame) {

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "platform/common/RasterSizes.h"
 
 namespace platform::sdl {
 
@@ -58,11 +61,34 @@ void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Point (&corner
     SDL_RenderFillRectF(renderer, &r);
     return;
   }
-  static const SDL_FPoint kUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, corners[i].y}, color, kUv[i]};
-  SDL_RenderGeometry(renderer, texture, v, 4, kIndices, 6);
+  // SDL 2.26's software renderer reads outside a texture when it fills a
+  // triangle much above 800 pixels a side (a turned picture as large as the
+  // screen crashed it), so a large turned quad goes as a grid of smaller
+  // ones, each with its share of the texture.
+  constexpr float kMaxCell = 256.f;
+  const float side = std::max(Distance(corners[0], corners[1]), Distance(corners[1], corners[2]));
+  const int n = std::clamp(static_cast<int>(std::ceil(side / kMaxCell)), 1, 64);
+  std::vector<SDL_Vertex> v;
+  v.reserve(static_cast<size_t>((n + 1) * (n + 1)));
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      const float u = static_cast<float>(i) / static_cast<float>(n), w = static_cast<float>(j) / static_cast<float>(n);
+      // Along the top edge and the bottom edge, then between them.
+      const float tx = corners[0].x + (corners[1].x - corners[0].x) * u;
+      const float ty = corners[0].y + (corners[1].y - corners[0].y) * u;
+      const float bx = corners[3].x + (corners[2].x - corners[3].x) * u;
+      const float by = corners[3].y + (corners[2].y - corners[3].y) * u;
+      v.push_back({{tx + (bx - tx) * w, ty + (by - ty) * w}, color, {u, w}});
+    }
+  std::vector<int> indices;
+  indices.reserve(static_cast<size_t>(n * n * 6));
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int k = j * (n + 1) + i;
+      indices.insert(indices.end(), {k, k + 1, k + n + 2, k, k + n + 2, k + n + 1});
+    }
+  SDL_RenderGeometry(renderer, texture, v.data(), static_cast<int>(v.size()), indices.data(),
+                     static_cast<int>(indices.size()));
 }
 
 // Sizes and positions come from the game's layout as floats; a NaN or a
@@ -116,16 +142,6 @@ void TintSurface(SDL_Surface* surface, uint32_t tint) {
   SDL_UnlockSurface(surface);
 }
 }  // namespace
-
-int SpriteBucket(int pixels) {
-  constexpr int kStep = 16, kMin = 8, kMax = 2048, kExactFrom = 256;
-  if (pixels <= kMin) return kMin;
-  // Large pictures (backgrounds, panels) keep their size while they are
-  // shown: rasterised at exactly that size they are copied without scaling.
-  if (pixels >= kExactFrom) return std::min(pixels, kMax);
-  const int rounded = (pixels + kStep - 1) / kStep * kStep;
-  return std::min(rounded, kMax);
-}
 
 Canvas::Canvas(SDL_Renderer* renderer, bool frameTexture, Logger log)
     : renderer_(renderer),

@@ -16,10 +16,6 @@
 
 namespace platform::sdl {
 
-// Sprite rasters come in steps of this many pixels, so a sprite that grows
-// by a pixel reuses its texture, while one drawn large stays sharp.
-int SpriteBucket(int pixels);
-
 class Canvas {
  public:
   // `frameTexture`: draw into a texture and copy it to the window at

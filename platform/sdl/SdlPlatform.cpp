@@ -58,7 +58,7 @@ std::optional<std::pair<SDL_Rect, bool>> ReadPlace(const std::string& text) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(const PlatformOptions& options) : PosixPlatform(options) {}
+SdlPlatform::SdlPlatform(const PlatformOptions& options) : NativePlatform(options) {}
 
 SdlPlatform::~SdlPlatform() {
   StopHttp();

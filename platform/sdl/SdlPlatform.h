@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/PosixPlatform.h"
+#include "platform/common/NativePlatform.h"
 
 namespace platform::sdl {
 
@@ -19,7 +19,7 @@ class Audio;
 class Canvas;
 class SdlLibraries;
 
-class SdlPlatform final : public PosixPlatform {
+class SdlPlatform final : public NativePlatform {
  public:
   explicit SdlPlatform(const PlatformOptions& options);
   ~SdlPlatform() override;

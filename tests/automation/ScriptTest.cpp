@@ -115,4 +115,40 @@ TEST(ScriptParser, EmptyStringValueIsAllowed) {
   EXPECT_EQ(s->setup[1].text, "");
 }
 
+TEST(ScriptParser, OneLineOnItsOwnMayLeaveOutItsTime) {
+  struct Case {
+    const char* line;
+    TimedLine::Kind kind;
+    double at;
+  };
+  const Case timed[] = {
+      {"tap PlayButton", TimedLine::Kind::Tap, 0},
+      {"at 2.5 tap PlayButton", TimedLine::Kind::Tap, 2.5},
+      {"key back", TimedLine::Kind::KeyBack, 0},
+      {"  background  # to the back", TimedLine::Kind::Background, 0},
+      {"down 540 960", TimedLine::Kind::PointerDown, 0},
+      {"up cell 2 3\n", TimedLine::Kind::CellUp, 0},
+  };
+  for (const Case& c : timed) {
+    SCOPED_TRACE(c.line);
+    ParseError err;
+    auto s = automation::ParseLine(c.line, &err);
+    ASSERT_TRUE(s) << err.ToString();
+    ASSERT_EQ(s->timed.size(), 1u);
+    EXPECT_EQ(s->timed[0].kind, c.kind);
+    EXPECT_EQ(s->timed[0].at, c.at);
+  }
+  auto setup = automation::ParseLine("pref string Nickname a # b", nullptr);
+  ASSERT_TRUE(setup);
+  ASSERT_EQ(setup->setup.size(), 1u);
+  EXPECT_EQ(setup->setup[0].text, "a # b");
+  EXPECT_TRUE(automation::ParseLine("clock 2026-12-24 10:00:00", nullptr)->clock);
+
+  for (const char* bad : {"tap", "tap A B", "fly away", "tap A\ntap B", "down 1"}) {
+    ParseError err;
+    EXPECT_FALSE(automation::ParseLine(bad, &err)) << bad;
+    EXPECT_FALSE(err.message.empty()) << bad;
+  }
+}
+
 }  // namespace

@@ -50,10 +50,11 @@ void BoardTest::SetUp() {
   Storage::ResetSalt();
   Storage::Init(Storage::BuiltInSalt());
   GameUser record;
-  record.guideStep = 4;
+  record.guideStep = startGuideStep;
   GameUser::SetInstance(record);
-  // A player past the first dealt board: refills are gravity refills.
-  Prefs().SetInt(PrefKeys::IsGuide1, 0);
+  // A player past the first dealt board: refills are gravity refills. A new
+  // player has no flag yet.
+  if (startGuideStep >= 4) Prefs().SetInt(PrefKeys::IsGuide1, 0);
   engine::Random::InitState(20240611);
   engine::Entropy::SetFixedSeed(77);
 
@@ -94,6 +95,23 @@ void BoardTest::SetUp() {
   floatingText = floating->AddComponent<engine::TextVisual>();
   floating->SetActive(false);
   coinsLabel = panelObj->CreateChild("diamondQuantity")->AddComponent<engine::TextVisual>();
+  SceneObject* popup = panelObj->CreateChild("CrownPopup");
+  crownPopup = popup->AddComponent<engine::ImageVisual>();
+  popup->SetActive(false);
+  doubleUp = panelObj->CreateChild("DoubleUpMark");
+  doubleUp->SetActive(false);
+  confetti = panelObj->CreateChild("Confetti");
+  confetti->SetActive(false);
+  levelUp = panelObj->CreateChild("LevelUp");
+  levelUp->SetActive(false);
+  levelLabel = panelObj->CreateChild("levelText")->AddComponent<engine::TextVisual>();
+  hand = panelObj->CreateChild("GuideHand");
+  hand->SetActive(false);
+  guideText = panelObj->CreateChild("txtGuide");
+  guideText->SetActive(false);
+  panel->guideHand = hand;
+  panel->txtGuide = guideText;
+  panel->levelText = levelLabel;
 
   boardObj = panelObj->CreateChild("Game");
   boardObj->SetAnchoredPosition({0, -70});
@@ -118,6 +136,13 @@ void BoardTest::SetUp() {
   game->awesomeAudioSource = awesomeWord->AddComponent<engine::SoundSource>("music/levelcomplete");
   game->amazingAudioSource = amazingWord->AddComponent<engine::SoundSource>("music/newlevel");
   game->ohWowAudioSource = ohWowWord->AddComponent<engine::SoundSource>("music/newlevel");
+  game->crownPopupImage = crownPopup;
+  game->crownSoundEffect = panelObj->CreateChild("CrownSound")->AddComponent<engine::SoundSource>("music/crown");
+  game->doubleUpObject = doubleUp;
+  game->ConfettiEffect = confetti;
+  game->Confetti_Sound = panelObj->CreateChild("ConfettiSound")->AddComponent<engine::SoundSource>("music/confetti");
+  game->ObjectToActive = levelUp;
+  game->levelText = levelLabel;
   game->listener = panel;
   ASSERT_EQ(Game::main, game);
 

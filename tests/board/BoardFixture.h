@@ -52,6 +52,11 @@ class LogCapture {
 
 class BoardTest : public ::testing::Test {
  protected:
+  // The player's tutorial steps done when the board starts; from 4 on the
+  // tutorial is over and the board starts with its refills ("IsGuide1" 0).
+  // A fixture for the tutorial sets it lower before SetUp.
+  int startGuideStep = 4;
+
   void SetUp() override;
   void TearDown() override;
 
@@ -105,6 +110,16 @@ class BoardTest : public ::testing::Test {
   engine::SceneObject* ohWowWord = nullptr;
   engine::TextVisual* floatingText = nullptr;
   engine::TextVisual* coinsLabel = nullptr;
+  // The crowns' announcement and the milestone celebration, as the game
+  // screen's layout wires them.
+  engine::ImageVisual* crownPopup = nullptr;
+  engine::SceneObject* doubleUp = nullptr;
+  engine::SceneObject* confetti = nullptr;
+  engine::SceneObject* levelUp = nullptr;
+  engine::TextVisual* levelLabel = nullptr;
+  // The tutorial hand and its caption on the game screen.
+  engine::SceneObject* hand = nullptr;
+  engine::SceneObject* guideText = nullptr;
   Game* game = nullptr;
   GamePanel* panel = nullptr;
   UIManager* ui = nullptr;

@@ -226,19 +226,42 @@ TEST_F(Refill, ADamagedSavedBoardNeitherCrashesNorBreaksAMerge) {
   }
 }
 
-TEST_F(Refill, ANewPlayersFirstMergeKeepsTheBoard) {
-  // A player who was never dealt a board ("IsGuide1" absent, read as 1).
-  Prefs().DeleteKey(PrefKeys::IsGuide1);
-  game->GameInit();
-  FillEvery([](int x, int y) { return 10 + (x + 2 * y) % 3; });
-  Put(0, 4, 0);
-  Put(0, 4, 1);
-  const std::vector<int> before = game->Levels();
-  Drag({{4, 0}, {4, 1}});
-  // Only column 4 changes: the first merge must not deal a new board.
-  const std::vector<int> after = game->Levels();
-  EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + 28), std::vector<int>(before.begin(), before.begin() + 28));
-  EXPECT_EQ(game->dots[4][0]->numberLevel, 1);
+TEST_F(Refill, ABoardStillWaitingForItsFirstDealAfterTheTutorialKeepsTheBoardPlayed) {
+  // "IsGuide1" 1 past the tutorial: only a damaged or edited store holds it.
+  // The board starts with its deal (or its kept game) and the first merge
+  // must not deal another over the board being played.
+  std::vector<int> kept;
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 7; ++y) kept.push_back(1 + (x + y) % 3);
+  for (const bool keptGame : {false, true}) {
+    SCOPED_TRACE(keptGame ? "a kept game" : "no kept game");
+    GameUser::Instance().lastGames = keptGame ? kept : std::vector<int>{};
+    for (const bool absent : {true, false}) {
+      if (absent)
+        Prefs().DeleteKey(PrefKeys::IsGuide1);
+      else
+        Prefs().SetInt(PrefKeys::IsGuide1, 1);
+      game->GameInit();
+      EXPECT_EQ(Prefs().GetInt(PrefKeys::IsGuide1, -1), 0);
+      if (keptGame) {
+        EXPECT_EQ(game->Levels(), kept);
+      } else {
+        EXPECT_EQ(LevelCounts()[6], 7) << "the fresh deal's mix";
+      }
+      FillEvery([](int x, int y) { return 10 + (x + 2 * y) % 3; });
+      Put(0, 4, 0);
+      Put(0, 4, 1);
+      const std::vector<int> before = game->Levels();
+      game->holdTouchTim = 0;
+      Drag({{4, 0}, {4, 1}});
+      // Only column 4 changes.
+      const std::vector<int> after = game->Levels();
+      EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + 28),
+                std::vector<int>(before.begin(), before.begin() + 28));
+      EXPECT_EQ(game->dots[4][0]->numberLevel, 1);
+      Frames(60);
+    }
+  }
 }
 
 TEST(WeightedLevel, Distributions) {

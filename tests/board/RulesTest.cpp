@@ -273,4 +273,94 @@ TEST(Rules, RandomTilesPicksDifferentTilesOrAllThereAre) {
   }
 }
 
+// ---- crowns
+
+TEST(Rules, CrownsGoToEveryTileOfTheLargestValueFrom1000Up) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Cell, int>> tiles;  // cell, level
+    std::vector<Cell> crowned;
+  } cases[] = {
+      {"one 2048 and two 1024s", {{{0, 0}, 10}, {{1, 0}, 9}, {{4, 6}, 9}}, {{0, 0}}},
+      {"two 2048s", {{{2, 3}, 10}, {{0, 0}, 9}, {{2, 4}, 10}}, {{2, 3}, {2, 4}}},
+      {"the highest is 512", {{{0, 0}, 8}, {{1, 1}, 8}}, {}},
+      {"a lone 1024", {{{3, 2}, 9}, {{3, 3}, 8}}, {{3, 2}}},
+      {"an empty board", {}, {}},
+      {"levels too large for 64 bits count as the largest value", {{{0, 0}, 62}, {{0, 1}, 70}, {{0, 2}, 61}},
+       {{0, 0}, {0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelGrid g;
+    for (int i = 0; i < 35; ++i) g.levels[static_cast<size_t>(i)] = i % 7;  // small tiles everywhere else
+    for (const auto& [cell, level] : c.tiles) g.At(cell.x, cell.y) = level;
+    EXPECT_EQ(rules::CrownCells(g), c.crowned);
+  }
+}
+
+// ---- the tutorial
+
+TEST(Rules, EachTutorialBoardIsOneChainInTheHandsOrder) {
+  // The chain the hand shows follows the link rule from tile to neighbour
+  // and merges into the value the tutorial teaches.
+  const int64_t merged[rules::kGuideSteps] = {4, 8, 8, 16};
+  for (int step = 0; step < rules::kGuideSteps; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    const std::vector<rules::CellLevel> board = rules::GuideBoard(step);
+    ASSERT_GE(board.size(), 2u);
+    std::set<std::pair<int, int>> cells;
+    int64_t sum = 0;
+    rules::LinkLevels allowed = rules::LinkLevelsFor(board[0].level, 1);
+    for (size_t i = 0; i < board.size(); ++i) {
+      const rules::CellLevel& t = board[i];
+      cells.insert({t.cell.x, t.cell.y});
+      if (i > 0) {
+        EXPECT_TRUE(rules::AreNeighbours(5, 7, board[i - 1].cell.x, board[i - 1].cell.y, t.cell.x, t.cell.y)) << i;
+        EXPECT_TRUE(allowed.Allows(t.level)) << i;
+        allowed = rules::LinkLevelsFor(t.level, i + 1);
+      }
+      if (i + 1 < board.size()) sum += rules::ValueOfLevel(t.level);
+    }
+    EXPECT_EQ(cells.size(), board.size()) << "one tile a cell";
+    EXPECT_EQ(rules::ValueOfLevel(rules::MergedLevel(sum)), merged[step]);
+  }
+  EXPECT_EQ(rules::GuideBoard(0)[0].cell, (Cell{2, 4}));
+  EXPECT_EQ(rules::GuideBoard(3).back().level, 2);
+  for (int step : {-1, 4, 5, 1000}) EXPECT_TRUE(rules::GuideBoard(step).empty()) << step;
+}
+
+TEST(Rules, TheHandSlidesFromTileToTileThenStartsAgain) {
+  struct Case {
+    float t;
+    size_t count;
+    std::optional<size_t> from;  // none: the path starts again
+    float fraction;
+  } cases[] = {
+      {0.f, 2, 0, 0.f},
+      {0.4f, 2, 0, 0.5f},
+      {0.79f, 2, 0, 0.9875f},
+      {0.81f, 2, std::nullopt, 0},
+      {0.f, 4, 0, 0.f},
+      {0.2f, 4, 0, 0.5f},
+      {0.5f, 4, 1, 0.25f},
+      {1.0f, 4, 2, 0.5f},
+      {1.19f, 4, 2, 0.975f},
+      {1.3f, 4, std::nullopt, 0},
+      {0.95f, 5, 2, 0.96875f},
+      {1.27f, 5, 3, 0.96875f},
+      {1.29f, 5, std::nullopt, 0},
+      {9.f, 5, std::nullopt, 0},  // past the path's end: as at its end
+      {0.5f, 1, std::nullopt, 0},
+      {0.5f, 0, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "t " << c.t << ", " << c.count << " tiles");
+    const std::optional<rules::HandPoint> p = rules::GuideHandAt(c.t, c.count);
+    ASSERT_EQ(p.has_value(), c.from.has_value());
+    if (!p) continue;
+    EXPECT_EQ(p->from, *c.from);
+    EXPECT_NEAR(p->fraction, c.fraction, 1e-4);
+  }
+}
+
 }  // namespace

@@ -75,8 +75,10 @@ class FakePlatform : public platform::Platform {
   // write-behind on, writes may come from its writer thread.
   std::function<void(const std::string&)> onWrite;
   int framesFinished = 0;
+  bool threads = true;  // false: a machine like the browser's, with one thread
 
   const TempDir& Dir() const { return dir_; }
+  bool RunsThreads() const override { return threads; }
 
   const char* Name() const override { return "fake"; }
   void PollEvents(std::vector<platform::InputEvent>& out) override {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/PreferenceStore.h"
 #include "tests/engine/EngineTestUtil.h"
@@ -302,6 +304,31 @@ TEST_F(PreferenceFileTest, BeforeWriteRunsOnceForEachWriteAndItsChangesAreWritte
   store.SetWriteBehind(false);
   EXPECT_EQ(calls, 2) << "the hook's own save asked for no further write";
   store.beforeWrite = nullptr;
+}
+
+TEST_F(PreferenceFileTest, WithoutThreadsTheFramesSaveIsWrittenOnceAtItsEndOnTheFramesThread) {
+  platform.threads = false;
+  std::vector<std::thread::id> writers;
+  platform.onWrite = [&](const std::string&) { writers.push_back(std::this_thread::get_id()); };
+  store.Open(&platform, Path());
+  store.SetWriteBehind(true);
+  store.SetInt("coins", 5);
+  store.Save();
+  store.SetInt("coins", 6);
+  store.Save();
+  EXPECT_TRUE(writers.empty()) << "saves during a frame wait for its end";
+  store.EndFrame();
+  ASSERT_EQ(writers.size(), 1u);
+  EXPECT_EQ(writers[0], std::this_thread::get_id());
+  EXPECT_EQ(std::get<int>(PreferenceStore::Parse(enginetest::ReadAll(Path()))->at("coins")), 6);
+  EXPECT_FALSE(store.Dirty());
+  store.EndFrame();
+  EXPECT_EQ(writers.size(), 1u) << "a frame without a save writes nothing";
+  store.SetInt("coins", 7);
+  store.Save();
+  EXPECT_TRUE(store.SetWriteBehind(false)) << "the last save is written when write-behind ends";
+  ASSERT_EQ(writers.size(), 2u);
+  EXPECT_EQ(writers[1], std::this_thread::get_id());
 }
 
 TEST_F(PreferenceFileTest, OpeningForgetsWhatWasThereBefore) {

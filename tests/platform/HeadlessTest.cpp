@@ -122,8 +122,16 @@ TEST_F(Headless, SpritesAreDrawnInTheirColourTimesTheTint) {
   diamond.corners[1] = {370, 480};
   diamond.corners[2] = {270, 580};
   diamond.corners[3] = {170, 480};
+  // Turned and much larger than the window: the software renderer must
+  // neither crash nor leave holes.
+  platform::SpriteDraw bigDiamond = Sprite("white", 270, 480, 990, {1, 1, 1, 1});
+  bigDiamond.corners[0] = {270, -220};
+  bigDiamond.corners[1] = {970, 480};
+  bigDiamond.corners[2] = {270, 1180};
+  bigDiamond.corners[3] = {-430, 480};
   const Case cases[] = {
       {"plain", Sprite("red", 270, 480, 200, {1, 1, 1, 1}), 255, 0, 0},
+      {"turned and huge", bigDiamond, 255, 255, 255},
       {"tinted", Sprite("white", 270, 480, 200, {0, 0.5f, 1, 1}), 0, 128, 255},
       {"half transparent", Sprite("green", 270, 480, 200, {1, 1, 1, 0.5f}), 0, 128, 0},
       {"tiny", Sprite("red", 270, 480, 6, {1, 1, 1, 1}), 255, 0, 0},
@@ -140,11 +148,16 @@ TEST_F(Headless, SpritesAreDrawnInTheirColourTimesTheTint) {
     ASSERT_TRUE(img.Loaded());
     EXPECT_TRUE(Near(img.At(270, 480), c.r, c.g, c.b)) << Describe(img.At(270, 480));
     // Outside the quad the background stays.
-    if (std::string(c.name) != "huge") {
+    if (std::string(c.name).find("huge") == std::string::npos) {
       EXPECT_TRUE(Near(img.At(2, 2), 0, 0, 0)) << Describe(img.At(2, 2));
     }
     if (std::string(c.name) == "turned") {
       EXPECT_TRUE(Near(img.At(180, 390), 0, 0, 0)) << "the corner is empty";
+    }
+    if (std::string(c.name) == "turned and huge") {
+      for (const auto& [x, y] : {std::pair{5, 480}, {535, 480}, {270, 5}, {270, 955}, {60, 300}, {480, 700}})
+        EXPECT_TRUE(Near(img.At(x, y), 255, 255, 255)) << x << "," << y << ": " << Describe(img.At(x, y));
+      EXPECT_TRUE(Near(img.At(2, 2), 0, 0, 0)) << "outside the diamond";
     }
   }
 }

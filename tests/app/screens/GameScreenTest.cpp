@@ -16,6 +16,7 @@
 #include "app/store/GameUser.h"
 #include "app/store/PrefKeys.h"
 #include "app/ui/BasePanel.h"
+#include "board/Dot.h"
 #include "board/Game.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -27,6 +28,7 @@ namespace {
 using engine::Prefs;
 using screentest::KeepGame;
 using screentest::OpenBoard;
+using screentest::PastTutorial;
 using screentest::ScreenTest;
 using screentest::StuckBoard;
 
@@ -353,6 +355,7 @@ TEST_F(GameScreen, TheScreenAsksTheGateAtOnceOrAfterADelayThatANewOneReplaces) {
 
 TEST_F(GameScreen, TheCountsShowTheStocksAndTheHammerGivesWayToItsCancel) {
   StartGame([] {
+    PastTutorial();  // the power-ups wait until the tutorial is done
     Prefs().SetInt(PrefKeys::LightTip, 3);
     Prefs().SetInt(PrefKeys::RemoveTip, 2);
     Prefs().SetInt(PrefKeys::UndoTip, 4);
@@ -495,19 +498,50 @@ TEST_F(GameScreen, AFeedbackFadesInHoldsASecondAndFadesOut) {
   EXPECT_EQ(group->alpha, 0.f);
 }
 
-TEST_F(GameScreen, TheTutorialHandHookSwapsTheScoreForTheGuideText) {
-  StartGame();
+TEST_F(GameScreen, ANewPlayerIsTaughtByTheHandOnFourBoardsAndThenPlays) {
+  StartGame();  // a new install
   GamePanel* p = Panel();
-  EXPECT_FALSE(p->guideHand->ActiveSelf());
-  p->UpdateGuideHand(true, {120, -340});
-  EXPECT_TRUE(p->guideHand->ActiveSelf());
-  EXPECT_EQ(p->guideHand->AnchoredPosition().x, 120.f);
-  EXPECT_EQ(p->guideHand->AnchoredPosition().y, -340.f);
+  Game* game = Game::main;
+  ASSERT_TRUE(game->isGuide);
+  // The hand points at the first tile of the chain; the step stands in the
+  // score's place, what to do where the power-ups will be.
+  const engine::Vec2 first = game->guideDot.at(0)->Position();
+  game->guideMvTime = 0;
+  Frames(1);
+  ASSERT_TRUE(p->guideHand->ActiveSelf());
+  const engine::Vec2 handAt = p->guideHand->WorldPosition(), tileAt = game->BoardToWorld(first);
+  EXPECT_NEAR(handAt.x, tileAt.x, 0.05f);
+  EXPECT_NEAR(handAt.y, tileAt.y, 0.05f);
   EXPECT_TRUE(p->txtGuide->ActiveSelf());
+  EXPECT_EQ(Label(p->guideStepText), "1 / 4");
   EXPECT_FALSE(p->labNow->Object()->ActiveSelf());
-  p->UpdateGuideHand(false, {0, 0});
+  EXPECT_TRUE(p->guideCaption->Object()->ActiveSelf());
+  EXPECT_EQ(Label(p->guideCaption), p->guideCaptions[0]);
+  EXPECT_FALSE(Tap("HintButton")) << "no power-ups in the tutorial";
+
+  for (int step = 0; step < 4; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    ASSERT_TRUE(FramesUntil([&] { return game->guideDot.size() >= 2 && p->guideHand->ActiveSelf(); }, 120));
+    EXPECT_EQ(Label(p->guideStepText), std::to_string(step + 1) + " / 4");
+    EXPECT_EQ(Label(p->guideCaption), p->guideCaptions[static_cast<size_t>(step)]);
+    const std::vector<Dot*> chain = game->guideDot;
+    game->StartTouch(chain[0]->Position());
+    Frames(1);
+    EXPECT_FALSE(p->guideHand->ActiveSelf()) << "the first touch sends the hand away";
+    EXPECT_FALSE(p->txtGuide->ActiveSelf());
+    EXPECT_TRUE(p->labNow->Object()->ActiveSelf());
+    for (size_t i = 1; i < chain.size(); ++i) game->HoldTouch(chain[i]->Position());
+    game->EndTouch(chain.back()->Position());
+    Frames(1);
+  }
+  // The tutorial is over: a full board, the power-ups, the score.
+  EXPECT_FALSE(game->isGuide);
+  EXPECT_EQ(GameUser::Instance().guideStep, 4);
+  Frames(60);
+  for (int level : game->Levels()) EXPECT_GE(level, 1);
   EXPECT_FALSE(p->guideHand->ActiveSelf());
-  EXPECT_FALSE(p->txtGuide->ActiveSelf());
+  EXPECT_FALSE(p->guideCaption->Object()->ActiveSelf());
+  EXPECT_TRUE(Tap("HintButton"));
   EXPECT_TRUE(p->labNow->Object()->ActiveSelf());
 }
 

@@ -152,6 +152,13 @@ std::vector<std::string> ScreenTest::AdsSent(int type) const {
   return out;
 }
 
+void PastTutorial() {
+  GameUser record;
+  record.guideStep = 4;
+  Storage::WriteConfig(Storage::TypeInfos, record.ToJson());
+  engine::Prefs().SetInt(PrefKeys::IsGuide1, 0);
+}
+
 void KeepGame(const std::vector<int>& levels, int score, float playTime) {
   GameUser record;
   record.guideStep = 4;

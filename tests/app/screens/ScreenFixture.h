@@ -82,6 +82,9 @@ class ScreenTest : public ::testing::Test {
   int gateStart = 0;
 };
 
+// A player who has done the tutorial and was dealt a first board; no game
+// is kept.
+void PastTutorial();
 // The player record of a kept game on a full board (levels column by
 // column) with `score` and `playTime`.
 void KeepGame(const std::vector<int>& levels, int score, float playTime);

@@ -1,0 +1,393 @@
+#include "platform/web/WebPlatform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "platform/common/PosixFiles.h"
+#include "platform/common/PosixSystem.h"
+#include "platform/common/RasterSizes.h"
+
+// The page's half (WebLibrary.js). Strings go as UTF-8 pointers; strings
+// coming back are allocated with malloc and freed here.
+extern "C" {
+void cw_init(int multiTouch);
+void cw_set_multi_touch(int on);
+void cw_sprite_define(int id, const char* svg, int length);
+int cw_draw(const float* commands, int count);
+void cw_text_define(int id, const char* utf8);
+void cw_text_forget_all();
+void cw_measure_text(const char* utf8, int pixelSize, int bold, float* out);
+int cw_screenshot(const char* path);
+int cw_audio_available();
+int cw_clip_define(const int16_t* samples, int count, int sampleRate);
+double cw_play(int clip, float volume, int loop);
+void cw_voice_stop(double voice);
+void cw_voice_pause(double voice, int paused);
+void cw_voice_volume(double voice, float volume);
+int cw_voice_playing(double voice);
+void cw_storage_flush();
+void cw_console(int level, const char* line);
+char* cw_http(const char* method, const char* url, const char* body, const char* headers);
+int cw_open_url(const char* url);
+void cw_clipboard_set(const char* text);
+void cw_vibrate(int milliseconds);
+int cw_online();
+char* cw_language();
+}
+
+namespace platform {
+
+namespace {
+
+WebPlatform* gInstance = nullptr;
+
+// Command codes of the drawing buffer; WebLibrary.js reads the same.
+enum Command : int { kBegin = 1, kSprite = 2, kRect = 3, kText = 4, kClip = 5 };
+
+constexpr size_t kTextIdLimit = 8192;
+constexpr size_t kMeasureLimit = 4096;
+constexpr int kMaxTextPixels = 1024;
+
+PlatformOptions WebOptions(PlatformOptions options) {
+  options.dataDir = WebPlatform::kDataDir;
+  options.assetDir = WebPlatform::kAssetDir;
+  return options;
+}
+
+int TextPixels(float size) {
+  const float r = std::round(size);
+  if (!(r >= 1)) return 1;
+  return r >= kMaxTextPixels ? kMaxTextPixels : static_cast<int>(r);
+}
+
+// A size from the game's layout as a whole number of pixels; NaN and huge
+// values never reach a cast.
+int Pixels(double v) {
+  if (!(v >= 0)) return 0;
+  return v >= (1 << 24) ? (1 << 24) : static_cast<int>(std::ceil(v));
+}
+
+std::string TakeString(char* s) {
+  std::string out = s ? s : "";
+  std::free(s);
+  return out;
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform(const PlatformOptions& options) : PosixPlatform(WebOptions(options)) { gInstance = this; }
+
+WebPlatform::~WebPlatform() {
+  StopFrames();
+  if (gInstance == this) gInstance = nullptr;
+}
+
+WebPlatform* WebPlatform::Instance() { return gInstance; }
+
+bool WebPlatform::Init(std::string* error) {
+  // The page mounted and filled the data folder before the start.
+  if (!PrepareDataDir(error)) return false;
+  startMs_ = emscripten_get_now();
+  cw_init(0);
+  return true;
+}
+
+void WebPlatform::QueueEvent(const InputEvent& e) {
+  if (e.kind == InputEvent::Kind::Background) {
+    if (hidden_) return;
+    hidden_ = true;
+  } else if (e.kind == InputEvent::Kind::Foreground) {
+    if (!hidden_) return;
+    hidden_ = false;
+    frameHeld_ = false;
+  }
+  queued_.push_back(e);
+}
+
+void WebPlatform::SetScreen(int pixelWidth, int pixelHeight, float dpi) {
+  if (pixelWidth == screen_.pixelWidth && pixelHeight == screen_.pixelHeight && dpi == screen_.dpi) return;
+  const bool first = screen_.pixelWidth == 0;
+  screen_ = {pixelWidth, pixelHeight, dpi};
+  frameHeld_ = false;
+  if (!first) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Resized;
+    queued_.push_back(e);
+  }
+}
+
+void WebPlatform::PollEvents(std::vector<InputEvent>& out) {
+  out.insert(out.end(), injected_.begin(), injected_.end());
+  injected_.clear();
+  out.insert(out.end(), queued_.begin(), queued_.end());
+  queued_.clear();
+}
+
+double WebPlatform::RealTimeSeconds() const { return (emscripten_get_now() - startMs_) / 1000.0; }
+
+int64_t WebPlatform::LocalClockTicks() const { return posix::LocalNowTicks(); }
+
+int64_t WebPlatform::UtcClockTicks() const { return posix::UtcNowTicks(); }
+
+bool WebPlatform::FrameDue() const {
+  if (wake_ || !queued_.empty() || !injected_.empty()) return true;
+  if (hidden_) return false;
+  return pacing_.continuous || !frameHeld_ || RealTimeSeconds() >= pacing_.wakeAt;
+}
+
+void WebPlatform::RunFrames(std::function<void()> frame) {
+  frame_ = std::move(frame);
+  framesRunning_ = true;
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        auto* p = static_cast<WebPlatform*>(self);
+        if (p->framesRunning_ && p->FrameDue()) p->frame_();
+      },
+      this, 0, 0);
+}
+
+void WebPlatform::StopFrames() {
+  // The callback may be the one running now: it stays, and is not called
+  // again.
+  if (framesRunning_) emscripten_cancel_main_loop();
+  framesRunning_ = false;
+}
+
+void WebPlatform::FinishFrame() {
+  FlushDrawing();
+  wake_ = false;
+}
+
+void WebPlatform::SetMultiTouch(bool enabled) { cw_set_multi_touch(enabled ? 1 : 0); }
+
+// ------------------------------------------------------------- drawing ---
+
+void WebPlatform::RegisterSprite(const std::string& name, const std::string& svgText) {
+  auto [it, fresh] = spriteIds_.try_emplace(name, static_cast<int>(spriteIds_.size()) + 1);
+  (void)fresh;
+  cw_sprite_define(it->second, svgText.data(), static_cast<int>(svgText.size()));
+  frameHeld_ = false;
+}
+
+int WebPlatform::TextId(const std::string& utf8) {
+  auto it = textIds_.find(utf8);
+  if (it != textIds_.end()) return it->second;
+  const int id = static_cast<int>(textIds_.size()) + 1;
+  textIds_.emplace(utf8, id);
+  cw_text_define(id, utf8.c_str());
+  return id;
+}
+
+void WebPlatform::PushColor(const RGBA& c) {
+  commands_.insert(commands_.end(), {std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f),
+                                     std::clamp(c.b, 0.f, 1.f), std::clamp(c.a, 0.f, 1.f)});
+}
+
+void WebPlatform::PushCorners(const Point (&corners)[4]) {
+  for (const Point& p : corners) commands_.insert(commands_.end(), {p.x, p.y});
+}
+
+void WebPlatform::BeginDraw(const RGBA& clear) {
+  // A frame drawn twice (a screenshot of a frame the loop did not draw)
+  // starts over.
+  commands_.clear();
+  // Texts are numbered for the page; a long game makes many (scores), so
+  // the numbering starts afresh now and then, between frames.
+  if (textIds_.size() > kTextIdLimit) {
+    textIds_.clear();
+    cw_text_forget_all();
+  }
+  commands_.push_back(kBegin);
+  PushColor(clear);
+  drewThisFrame_ = true;
+}
+
+void WebPlatform::DrawSprite(const SpriteDraw& d) {
+  auto it = spriteIds_.find(d.sprite);
+  if (it == spriteIds_.end() || !(d.color.a > 0)) return;
+  const auto dist = [](const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  const int w = d.pixelWidth > 0 ? d.pixelWidth : Pixels(dist(d.corners[0], d.corners[1]));
+  const int h = d.pixelHeight > 0 ? d.pixelHeight : Pixels(dist(d.corners[1], d.corners[2]));
+  commands_.insert(commands_.end(), {static_cast<float>(kSprite), static_cast<float>(it->second),
+                                     static_cast<float>(SpriteBucket(w)), static_cast<float>(SpriteBucket(h))});
+  PushColor(d.color);
+  PushCorners(d.corners);
+}
+
+void WebPlatform::DrawRect(const RectDraw& d) {
+  if (!(d.color.a > 0)) return;
+  commands_.push_back(kRect);
+  PushColor(d.color);
+  PushCorners(d.corners);
+}
+
+void WebPlatform::DrawText(const TextDraw& d) {
+  if (d.utf8.empty() || !(d.color.a > 0)) return;
+  const int flags = (d.bold ? 1 : 0) | (d.rightToLeft ? 2 : 0) | (d.wrap ? 4 : 0);
+  const float wrapWidth = d.wrap ? static_cast<float>(std::max(1, Pixels(std::round(d.boxWidth)))) : 0.f;
+  commands_.insert(commands_.end(),
+                   {static_cast<float>(kText), static_cast<float>(TextId(d.utf8)),
+                    static_cast<float>(TextPixels(d.pixelSize)), static_cast<float>(flags),
+                    static_cast<float>(static_cast<int>(d.align)), wrapWidth});
+  PushColor(d.color);
+  commands_.insert(commands_.end(), {d.center.x, d.center.y, d.boxWidth, d.boxHeight, d.rotationDeg});
+}
+
+void WebPlatform::SetClip(float x, float y, float w, float h) {
+  commands_.insert(commands_.end(), {static_cast<float>(kClip), x, y, w, h});
+}
+
+void WebPlatform::FlushDrawing() {
+  if (!drewThisFrame_) return;
+  drewThisFrame_ = false;
+  // The page keeps the picture only once every sprite in it had loaded.
+  frameHeld_ = cw_draw(commands_.data(), static_cast<int>(commands_.size())) != 0;
+  commands_.clear();
+}
+
+TextMetrics WebPlatform::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
+  if (utf8.empty()) return {0, 0};
+  MeasureKey key{utf8, TextPixels(pixelSize), bold};
+  if (auto it = measured_.find(key); it != measured_.end()) return it->second;
+  if (measured_.size() > kMeasureLimit) measured_.clear();
+  float out[2] = {0, 0};
+  cw_measure_text(utf8.c_str(), key.pixelSize, bold ? 1 : 0, out);
+  return measured_[key] = {out[0], out[1]};
+}
+
+bool WebPlatform::SaveScreenshot(const std::string& path, std::string* error) {
+  // The frame may still be in the buffer (automation takes pictures before
+  // the frame ends).
+  FlushDrawing();
+  if (cw_screenshot(path.c_str())) return true;
+  if (error) *error = "the canvas could not be written to " + path;
+  return false;
+}
+
+// --------------------------------------------------------------- sound ---
+
+bool WebPlatform::AudioAvailable() const { return cw_audio_available() != 0; }
+
+void WebPlatform::RegisterClip(const SoundClipData& clip) {
+  const int id = cw_clip_define(clip.samples.data(), static_cast<int>(clip.samples.size()), clip.sampleRate);
+  if (id > 0) clipIds_[clip.name] = id;
+}
+
+VoiceId WebPlatform::PlayClip(const std::string& name, float volume, bool loop) {
+  auto it = clipIds_.find(name);
+  if (it == clipIds_.end()) return 0;
+  const auto voice = static_cast<VoiceId>(cw_play(it->second, std::clamp(volume, 0.f, 1.f), loop ? 1 : 0));
+  if (voice > 0) played_.push_back(name);
+  return voice;
+}
+
+void WebPlatform::StopVoice(VoiceId id) { cw_voice_stop(static_cast<double>(id)); }
+void WebPlatform::PauseVoice(VoiceId id, bool paused) { cw_voice_pause(static_cast<double>(id), paused ? 1 : 0); }
+void WebPlatform::SetVoiceVolume(VoiceId id, float volume) {
+  cw_voice_volume(static_cast<double>(id), std::clamp(volume, 0.f, 1.f));
+}
+bool WebPlatform::VoicePlaying(VoiceId id) const { return cw_voice_playing(static_cast<double>(id)) != 0; }
+
+// --------------------------------------------------------------- files ---
+
+bool WebPlatform::WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
+  if (!posix::WriteFileAtomic(path, data, error)) return false;
+  cw_storage_flush();
+  return true;
+}
+
+bool WebPlatform::RenameFile(const std::string& from, const std::string& to) {
+  const bool ok = posix::RenamePath(from, to);
+  if (ok) cw_storage_flush();
+  return ok;
+}
+
+bool WebPlatform::RemoveFile(const std::string& path) {
+  const bool ok = posix::RemovePath(path);
+  if (ok) cw_storage_flush();
+  return ok;
+}
+
+// ------------------------------------------------------- outside world ---
+
+void WebPlatform::WriteConsole(int level, const std::string& line) { cw_console(level, line.c_str()); }
+
+HttpResponse WebPlatform::HttpRequest(const std::string& method, const std::string& url, const std::string& body,
+                                      const std::vector<std::pair<std::string, std::string>>& headers) {
+  std::string headerLines;
+  for (const auto& [name, value] : headers) {
+    // A header that would split into two never reaches the request.
+    if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+      continue;
+    headerLines += name + ": " + value + "\n";
+  }
+  HttpResponse r;
+  const auto answer = nlohmann::json::parse(
+      TakeString(cw_http(method.c_str(), url.c_str(), body.c_str(), headerLines.c_str())), nullptr, false);
+  if (!answer.is_object()) {
+    r.error = "the browser gave no answer";
+    return r;
+  }
+  r.status = answer.value("status", 0);
+  r.body = answer.value("body", std::string());
+  r.error = answer.value("error", std::string());
+  return r;
+}
+
+bool WebPlatform::LaunchUrl(const std::string& url) {
+  if (cw_open_url(url.c_str())) return true;
+  LogLine(1, "the browser did not open the address (a blocked pop-up?)");
+  return false;
+}
+
+void WebPlatform::SetClipboard(const std::string& text) {
+  PosixPlatform::SetClipboard(text);
+  cw_clipboard_set(text.c_str());
+}
+
+void WebPlatform::Vibrate(int milliseconds) {
+  PosixPlatform::Vibrate(milliseconds);
+  cw_vibrate(std::max(0, milliseconds));
+}
+
+bool WebPlatform::NetworkReachable() const { return cw_online() != 0; }
+
+std::string WebPlatform::SystemLanguage() const {
+  // The browser says "pt-BR"; the game's tables use "pt_BR".
+  std::string tag = TakeString(cw_language());
+  std::replace(tag.begin(), tag.end(), '-', '_');
+  return tag;
+}
+
+}  // namespace platform
+
+// ------------------------------------------------- called by the page ---
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void cindral_web_event(int kind, int source, int phase, double finger, float x, float y) {
+  platform::WebPlatform* p = platform::WebPlatform::Instance();
+  if (!p || kind < 0 || kind > static_cast<int>(platform::InputEvent::Kind::Resized)) return;
+  platform::InputEvent e;
+  e.kind = static_cast<platform::InputEvent::Kind>(kind);
+  e.source = source == 1 ? platform::PointerSource::Touch : platform::PointerSource::Mouse;
+  e.phase = static_cast<platform::PointerPhase>(std::clamp(phase, 0, 3));
+  e.fingerId = static_cast<int64_t>(finger);
+  e.x = x;
+  e.y = y;
+  p->QueueEvent(e);
+}
+
+EMSCRIPTEN_KEEPALIVE void cindral_web_screen(int pixelWidth, int pixelHeight, float dpi) {
+  if (platform::WebPlatform* p = platform::WebPlatform::Instance()) p->SetScreen(pixelWidth, pixelHeight, dpi);
+}
+
+EMSCRIPTEN_KEEPALIVE void cindral_web_frame_lost() {
+  if (platform::WebPlatform* p = platform::WebPlatform::Instance()) p->FrameLost();
+}
+
+}  // extern "C"

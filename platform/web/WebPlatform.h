@@ -1,0 +1,150 @@
+// The browser backend, built by Emscripten: a Canvas 2D for drawing, Web
+// Audio for sound, the page's pointer, touch and key events, the data folder
+// in IndexedDB (IDBFS, flushed after every write), and the browser's
+// clipboard, vibration, addresses and language. The page's half of it is
+// WebLibrary.js; nothing here blocks, since the page has one thread.
+//
+// Drawing is gathered into one buffer a frame and handed to the page at
+// FinishFrame in a single call; strings cross once, then go by number.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/common/PosixPlatform.h"
+
+namespace platform {
+
+class WebPlatform final : public PosixPlatform {
+ public:
+  // Where the page mounts the data folder (IndexedDB) and the assets.
+  static constexpr const char* kDataDir = "/data";
+  static constexpr const char* kAssetDir = "/assets";
+
+  explicit WebPlatform(const PlatformOptions& options);
+  ~WebPlatform() override;
+  bool Init(std::string* error);
+  // The one backend of the page, for the functions the page calls.
+  static WebPlatform* Instance();
+
+  const char* Name() const override { return "web"; }
+
+  // ---- frame
+  void PollEvents(std::vector<InputEvent>& out) override;
+  void InjectEvent(const InputEvent& e) override { injected_.push_back(e); }
+  double RealTimeSeconds() const override;
+  int64_t LocalClockTicks() const override;
+  int64_t UtcClockTicks() const override;
+  void FinishFrame() override;
+  void SetFramePacing(const FramePacing& pacing) override { pacing_ = pacing; }
+  void SetTargetFrameRate(int fps) override { targetFps_ = fps; }
+  void SetMultiTouch(bool enabled) override;
+  bool RunsThreads() const override { return false; }
+
+  // ---- drawing
+  ScreenMetrics Screen() const override { return screen_; }
+  bool WantsDrawing() const override { return !hidden_; }
+  bool KeepsLastFrame() const override { return frameHeld_; }
+  void RegisterSprite(const std::string& name, const std::string& svgText) override;
+  void BeginDraw(const RGBA& clear) override;
+  void DrawSprite(const SpriteDraw& d) override;
+  void DrawText(const TextDraw& d) override;
+  void DrawRect(const RectDraw& d) override;
+  void SetClip(float x, float y, float w, float h) override;
+  TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold) override;
+  bool SaveScreenshot(const std::string& path, std::string* error) override;
+
+  // ---- sound
+  bool AudioAvailable() const override;
+  void RegisterClip(const SoundClipData& clip) override;
+  VoiceId PlayClip(const std::string& name, float volume, bool loop) override;
+  void StopVoice(VoiceId id) override;
+  void PauseVoice(VoiceId id, bool paused) override;
+  void SetVoiceVolume(VoiceId id, float volume) override;
+  bool VoicePlaying(VoiceId id) const override;
+  std::vector<std::string> PlayedClips() const override { return played_; }
+
+  // ---- files: the folder lives in memory and each change is flushed to
+  // IndexedDB behind the frame; the page has no child processes to flush
+  // behind an exit, and its writes leave no temporary files to clean up.
+  bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) override;
+  void SetFlushBehind(bool) override {}
+  bool RenameFile(const std::string& from, const std::string& to) override;
+  bool RemoveFile(const std::string& path) override;
+  int RemoveStaleTemporaries(const std::string&) override { return 0; }
+
+  // ---- outside world
+  void WriteConsole(int level, const std::string& line) override;
+  HttpResponse HttpRequest(const std::string& method, const std::string& url, const std::string& body,
+                           const std::vector<std::pair<std::string, std::string>>& headers) override;
+  void SetClipboard(const std::string& text) override;
+  void Vibrate(int milliseconds) override;
+  bool NetworkReachable() const override;
+  std::string SystemLanguage() const override;
+
+  // ---- from the page
+  // An event of the page (pointer in canvas pixels). Background and
+  // foreground also decide whether frames are drawn.
+  void QueueEvent(const InputEvent& e);
+  void SetScreen(int pixelWidth, int pixelHeight, float dpi);
+  // The canvas lost its picture (resized) or a sprite finished loading:
+  // the next frame is drawn even if it equals the last.
+  void FrameLost() { frameHeld_ = false; }
+  // Something outside the game wants a frame soon (an automation line).
+  void Wake() { wake_ = true; }
+  // Whether the page's animation callback should run a frame now: the game
+  // asked for frames at the display's rate, its next timer is due, input or
+  // a wake came, or the picture must be drawn again.
+  bool FrameDue() const;
+  // Calls `frame` from the page's animation callback (one a display frame)
+  // whenever a frame is due, until StopFrames. The callback returns to the
+  // browser between frames: nothing here waits.
+  void RunFrames(std::function<void()> frame);
+  void StopFrames();
+
+ protected:
+  bool LaunchUrl(const std::string& url) override;
+
+ private:
+  int TextId(const std::string& utf8);
+  void FlushDrawing();
+  void PushColor(const RGBA& c);
+  void PushCorners(const Point (&corners)[4]);
+
+  std::function<void()> frame_;
+  bool framesRunning_ = false;
+  std::vector<InputEvent> queued_;    // from the page
+  std::vector<InputEvent> injected_;  // from the game and automation
+  FramePacing pacing_;
+  bool hidden_ = false;
+  bool frameHeld_ = false;
+  bool wake_ = true;
+  int targetFps_ = 60;
+  double startMs_ = 0;
+  ScreenMetrics screen_;
+
+  std::vector<float> commands_;  // this frame's drawing, not yet handed over
+  bool drewThisFrame_ = false;
+  std::unordered_map<std::string, int> spriteIds_;
+  std::unordered_map<std::string, int> textIds_;
+  struct MeasureKey {
+    std::string text;
+    int pixelSize;
+    bool bold;
+    bool operator==(const MeasureKey&) const = default;
+  };
+  struct MeasureKeyHash {
+    size_t operator()(const MeasureKey& k) const {
+      return std::hash<std::string>()(k.text) * 31u + static_cast<size_t>(k.pixelSize) * 2u + (k.bold ? 1u : 0u);
+    }
+  };
+  std::unordered_map<MeasureKey, TextMetrics, MeasureKeyHash> measured_;
+
+  std::unordered_map<std::string, int> clipIds_;
+  std::vector<std::string> played_;
+};
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the web version into web/dist/: the page, the program (WebAssembly,
+# with the assets beside it), the fonts, the icons, the manifest and the
+# service worker. Sets up what is missing first (Debian's emscripten and the
+# font subsetter; see scripts/setup.sh). `./run.sh --web` builds and serves it.
+#
+#   scripts/build-web.sh [--test]    --test: also what the browser tests need
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+if [ "${1:-}" = --test ]; then bash scripts/setup.sh web-test; else bash scripts/setup.sh web; fi
+jobs=$(nproc)
+
+# Debian's emscripten keeps its prebuilt libraries in a read-only, frozen
+# cache. It runs from a writable copy made of links to them; an empty
+# EM_FROZEN_CACHE unfreezes it ("0" would count as set). Its acorn comes
+# from Debian's node packages.
+cache="$top/build-web/emscripten-cache"
+if [ ! -e "$cache/.complete" ]; then
+  rm -rf "$cache"
+  mkdir -p "$top/build-web"
+  cp -rs /usr/share/emscripten/cache "$cache"
+  touch "$cache/.complete"
+fi
+export EM_CACHE="$cache" EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs
+
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DCINDRAL_WERROR=ON >/dev/null
+cmake --build build-web -j"$jobs" --target cindral
+
+# The icons come from our SVG through the desktop's own SVG reader.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCINDRAL_TESTS=OFF -DCINDRAL_BENCH=OFF >/dev/null
+cmake --build build-release -j"$jobs" --target cindral_svg_to_png
+
+stage="$top/build-web/dist"
+rm -rf "$stage"
+mkdir -p "$stage/fonts"
+cp web/index.html web/app.js web/manifest.webmanifest "$stage/"
+cp build-web/cindral.js build-web/cindral.wasm build-web/cindral.data "$stage/"
+for size in 192 512; do
+  ./build-release/cindral_svg_to_png web/icon.svg "$stage/icon-$size.png" "$size"
+done
+
+# DejaVu Sans, as the desktop draws with, cut to the scripts of the game's
+# languages that it covers (Latin, Greek, Cyrillic) and the common symbols;
+# the browser's own fonts cover the rest (Chinese, Japanese, Korean).
+ranges="U+0020-007E,U+00A0-024F,U+0300-036F,U+0370-03FF,U+0400-04FF,U+1E00-1EFF,U+2000-206F,U+20A0-20BF"
+ranges="$ranges,U+2100-214F,U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+2600-26FF,U+2700-27BF,U+FFFD"
+for pair in DejaVuSans:cindral-sans DejaVuSans-Bold:cindral-sans-bold; do
+  /usr/bin/pyftsubset "/usr/share/fonts/truetype/dejavu/${pair%%:*}.ttf" --unicodes="$ranges" \
+    --layout-features='*' --no-hinting --flavor=woff2 --output-file="$stage/fonts/${pair##*:}.woff2" 2>/dev/null
+done
+
+# The service worker names its cache after the build, from every file it keeps.
+files=$(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
+version=$(cd "$stage" && sha256sum $files | sha256sum | cut -c1-16)
+list=$(printf '"./"'; for f in $files; do printf ', "./%s"' "$f"; done)
+sed -e "s|@CINDRAL_VERSION@|$version|" -e "s|@CINDRAL_FILES@|[$list]|" web/sw.js > "$stage/sw.js"
+
+rm -rf web/dist
+mv "$stage" web/dist
+echo "web/dist: $(du -sh web/dist | cut -f1), build $version"

@@ -1,0 +1,255 @@
+// The page around the game: loads the program (cindral.js, .wasm, .data)
+// and the fonts, fills the data folder from IndexedDB, starts the game,
+// registers the service worker that keeps it playable offline, and offers
+// window.cindral to tests and automation:
+//
+//   await cindral.loaded          the program and fonts are in (with ?hold the
+//                                 game waits for cindral.start())
+//   await cindral.ready           the first complete picture is on the screen
+//   await cindral.run(LINE)       one script line of docs/automation.md, at once
+//                                 ("tap PlayButton", "down 540 960", "key back",
+//                                 "background"; before the start also setup
+//                                 lines: "pref int Coins 5", "entry ...",
+//                                 "clock ..."); settles after the frame that ran it
+//   cindral.start()               starts a game loaded with ?hold
+//   cindral.dump()                the state dump, as --dump-state writes it
+//   await cindral.flushed()       everything saved so far is in IndexedDB
+//   cindral.locate(WHAT)          where "cell C R" or a shown object is on the page
+//   await cindral.nextFrame()     the next frame has run (cindral.frames counts them)
+//   await cindral.still()         a frame has run after which nothing moves
+//   cindral.stats()               frames run and their time, the sound's state,
+//                                 the program's memory
+//
+// document.documentElement.dataset.cindral says where the page is:
+// "loading", "loaded", "ready", "closed" or "failed".
+'use strict';
+(function () {
+  const params = new URLSearchParams(location.search);
+  const hold = params.has('hold');
+  const verbose = params.has('verbose');
+  const canvas = document.getElementById('game');
+  const message = document.getElementById('message');
+
+  let game = null;      // the program, once loaded
+  let started = false;
+  let closed = false;
+  let linesRun = 0;
+  let frames = 0;
+  const setupLines = [];  // setup lines given before the start
+  const earlyLines = [];  // timed lines given before the start
+  const lineWaiters = []; // {n, resolve}
+  const frameWaiters = [];
+  const stillWaiters = [];
+
+  const deferred = () => {
+    let resolve, reject;
+    const promise = new Promise((res, rej) => { resolve = res; reject = rej; });
+    return {promise, resolve, reject};
+  };
+  const loaded = deferred();
+  const ready = deferred();
+  // Tests await these; a page that fails says so through them too.
+  loaded.promise.catch(() => {});
+  ready.promise.catch(() => {});
+
+  const setState = (s) => { document.documentElement.dataset.cindral = s; };
+  setState('loading');
+
+  const show = (text) => {
+    message.textContent = text;
+    message.hidden = !text;
+  };
+
+  const fail = (why) => {
+    console.error('Cindral: ' + why);
+    setState('failed');
+    show('Cindral could not start: ' + why);
+    loaded.reject(new Error(why));
+    ready.reject(new Error(why));
+  };
+
+  const text = (ptr) => game.UTF8ToString(ptr);
+  // Calls an exported function with a string (and numbers after it) and
+  // returns the string it answers.
+  const call = (name, arg, ...numbers) => {
+    if (arg === undefined) return text(game['_' + name]());
+    const size = game.lengthBytesUTF8(arg) + 1;
+    const buffer = game._malloc(size);
+    try {
+      game.stringToUTF8(arg, buffer, size);
+      return text(game['_' + name](buffer, ...numbers));
+    } finally {
+      game._free(buffer);
+    }
+  };
+
+  const isSetupLine = (line) => /^\s*(pref|entry|clock)(\s|$)/.test(line);
+
+  const waitForLine = (n) => new Promise((resolve) => {
+    if (linesRun >= n) resolve();
+    else lineWaiters.push({n, resolve});
+  });
+
+  const runNow = (line) => {
+    const answer = call('cindral_web_run', line);
+    if (!answer.startsWith('#')) throw new Error(answer);
+    return waitForLine(Number(answer.slice(1)));
+  };
+
+  const api = {
+    loaded: loaded.promise,
+    ready: ready.promise,
+    run(line) {
+      if (typeof line !== 'string') throw new TypeError('cindral.run takes one script line');
+      if (!game) throw new Error('the game is still loading (await cindral.loaded)');
+      if (closed) throw new Error('the game has closed');
+      if (started) return runNow(line);
+      const problem = call('cindral_web_check', line);
+      if (problem) throw new Error(problem);
+      if (isSetupLine(line)) {
+        setupLines.push(line);
+        return Promise.resolve();
+      }
+      const early = deferred();
+      earlyLines.push({line, done: early});
+      return early.promise;
+    },
+    start() {
+      if (!game) throw new Error('the game is still loading (await cindral.loaded)');
+      if (started) return;
+      started = true;
+      const problem = call('cindral_web_start', setupLines.join('\n'), verbose ? 1 : 0);
+      if (problem) {
+        fail(problem);
+        throw new Error(problem);
+      }
+      for (const {line, done} of earlyLines.splice(0)) {
+        try {
+          runNow(line).then(done.resolve);
+        } catch (e) {
+          done.reject(e);
+        }
+      }
+    },
+    dump() {
+      if (!game || !started) throw new Error('the game does not run yet');
+      return JSON.parse(call('cindral_web_dump'));
+    },
+    flushed() {
+      const st = game && game.cw && game.cw.storage;
+      if (!st || (!st.syncing && st.flushed >= st.requests)) return Promise.resolve();
+      return new Promise((resolve) => st.waiters.push(resolve));
+    },
+    // Where "cell C R" or a shown object is, in the page's CSS pixels, or
+    // null: tests touch it there.
+    locate(what) {
+      if (!game || !started) throw new Error('the game does not run yet');
+      const answer = call('cindral_web_locate', what);
+      if (!answer) return null;
+      const [x, y] = answer.split(' ').map(Number);
+      const r = canvas.getBoundingClientRect();
+      return {x: r.left + x * r.width / canvas.width, y: r.top + y * r.height / canvas.height};
+    },
+    // Settles once the next frame has run.
+    nextFrame() {
+      return new Promise((resolve) => frameWaiters.push(resolve));
+    },
+    // Settles at the next frame after which nothing moves (no tween, no
+    // animation): the frame loop then waits for input or a timer.
+    still() {
+      return new Promise((resolve) => stillWaiters.push(resolve));
+    },
+    get frames() { return frames; },
+    stats() {
+      if (!game || !started) return {frames: 0};
+      const s = JSON.parse(call('cindral_web_stats'));
+      s.sound = game.cw.audio ? game.cw.audio.ctx.state : 'none';
+      s.wasmBytes = game.HEAP8.buffer.byteLength;
+      return s;
+    },
+    get state() { return document.documentElement.dataset.cindral; },
+  };
+  window.cindral = api;
+
+  const onFrame = (frame, lines, complete, moving) => {
+    frames = frame;
+    linesRun = lines;
+    for (const resolve of frameWaiters.splice(0)) resolve();
+    if (!moving && complete) for (const resolve of stillWaiters.splice(0)) resolve();
+    for (let k = lineWaiters.length - 1; k >= 0; k--) {
+      if (lineWaiters[k].n <= lines) {
+        lineWaiters[k].resolve();
+        lineWaiters.splice(k, 1);
+      }
+    }
+    if (complete && api.state === 'loaded') {
+      performance.mark('cindral-ready');
+      setState('ready');
+      ready.resolve();
+    }
+  };
+
+  const onClosed = () => {
+    closed = true;
+    setState('closed');
+    show('Cindral has closed. Reload the page to play again.');
+  };
+
+  // The game's text is drawn with DejaVu Sans, shipped with the page; the
+  // browser's own fonts cover the scripts the subset leaves out.
+  const loadFonts = () => {
+    if (!window.FontFace || !document.fonts) return Promise.resolve();
+    const faces = [
+      new FontFace('Cindral Sans', 'url(fonts/cindral-sans.woff2) format("woff2")', {weight: '400'}),
+      new FontFace('Cindral Sans', 'url(fonts/cindral-sans-bold.woff2) format("woff2")', {weight: '700'}),
+    ];
+    return Promise.all(faces.map((face) => face.load().then(
+        (f) => document.fonts.add(f),
+        (e) => console.warn('Cindral: a font did not load (' + e + '); text falls back to the system\'s'))));
+  };
+
+  const loadProgram = () => new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'cindral.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('cindral.js did not load'));
+    document.head.appendChild(script);
+  });
+
+  const boot = async () => {
+    const fonts = loadFonts();
+    await loadProgram();
+    const program = await window.CindralModule({
+      canvas,
+      onFrame,
+      onClosed,
+      print: (line) => console.log(line),
+      printErr: (line) => console.warn(line),
+      // The data folder lives in IndexedDB; it is read in before the start
+      // and written back after every save (WebLibrary.js).
+      preRun: [(m) => {
+        m.FS.mkdir('/data');
+        m.FS.mount(m.IDBFS, {}, '/data');
+        m.addRunDependency('cindral-data');
+        m.FS.syncfs(true, (err) => {
+          if (err) console.error('Cindral: the saved data could not be read (' + err + ')');
+          m.removeRunDependency('cindral-data');
+        });
+      }],
+    });
+    await fonts;
+    game = program;
+    setState('loaded');
+    loaded.resolve();
+    if (!hold) api.start();
+  };
+
+  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === 'localhost' ||
+                                       location.hostname === '127.0.0.1')) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('Cindral: no offline play (' + e + ')'));
+    });
+  }
+
+  boot().catch((e) => fail(e && e.message ? e.message : String(e)));
+})();

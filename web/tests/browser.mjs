@@ -1,0 +1,93 @@
+// What the browser tests and the measurements share: the built page served
+// on a free port, and Debian's Chromium driven by playwright-core in a
+// phone's shape with touch.
+import {spawn, execFileSync} from 'node:child_process';
+import {createInterface} from 'node:readline';
+import {dirname, join} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {chromium, devices} from 'playwright-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const webDir = join(here, '..');
+export const distDir = join(webDir, 'dist');
+
+// The phone the page is tried on: Playwright's Pixel 7 (412 x 839 CSS
+// pixels at 2.625 device pixels each, touch, a mobile browser).
+export const phone = devices['Pixel 7'];
+
+// Serves web/dist on a port the system picks; resolves to the address and
+// a function that stops the server.
+export async function serve(dir = distDir) {
+  const server = spawn(process.execPath, [join(webDir, 'serve.mjs'), dir, '0', '127.0.0.1'],
+                       {stdio: ['ignore', 'pipe', 'inherit']});
+  const lines = createInterface({input: server.stdout});
+  const url = await new Promise((resolve, reject) => {
+    lines.once('line', resolve);
+    server.once('exit', (code) => reject(new Error('the server stopped (' + code + ')')));
+  });
+  const stop = () => server.kill();
+  process.once('exit', stop);
+  return {url, stop};
+}
+
+export function chromiumPath() {
+  return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
+}
+
+// Chrome as a phone's: sound starts only after the player's first touch.
+const kArgs = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+               '--autoplay-policy=user-gesture-required'];
+
+export async function launch() {
+  return chromium.launch({executablePath: chromiumPath(), headless: true, args: kArgs});
+}
+
+// A browser with a profile on the disk (not a private window), as a phone's.
+export async function launchProfile(dir) {
+  return chromium.launchPersistentContext(dir, {executablePath: chromiumPath(), headless: true, args: kArgs, ...phone});
+}
+
+// A fresh phone: its own storage, touch, the phone's screen.
+export async function newPhone(browser, options = {}) {
+  const context = await browser.newContext({...phone, ...options});
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  return {context, page};
+}
+
+// Waits for the page's own signals, never for a time.
+export async function waitForState(page, state) {
+  await page.waitForFunction((s) => document.documentElement.dataset.cindral === s ||
+                                    document.documentElement.dataset.cindral === 'failed', state);
+  const now = await page.evaluate(() => document.documentElement.dataset.cindral);
+  if (now !== state) throw new Error('the page says ' + now + ', not ' + state);
+}
+
+// Real touches, as a phone's screen sends them (Chrome's input pipeline,
+// not synthetic DOM events). Each waits for the game's next frame, which
+// takes it.
+export async function toucher(context, page) {
+  const cdp = await context.newCDPSession(page);
+  const send = async (type, points) => {
+    await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+    await page.evaluate(() => cindral.nextFrame());
+  };
+  return {
+    down: (p, id = 1) => send('touchStart', [{x: p.x, y: p.y, id}]),
+    move: (p, id = 1) => send('touchMove', [{x: p.x, y: p.y, id}]),
+    moveMany: (points) => send('touchMove', points),
+    startMany: (points) => send('touchStart', points),
+    up: () => send('touchEnd', []),
+    cdp,
+  };
+}
+
+// Polls the page's dump until `check` (a function source over the dump d)
+// holds; the dump is the game's own state, so this waits on the game.
+export async function waitForDump(page, check) {
+  await page.waitForFunction((src) => {
+    const d = window.cindral.dump();
+    return new Function('d', 'return (' + src + ');')(d);
+  }, check);
+  return page.evaluate(() => window.cindral.dump());
+}

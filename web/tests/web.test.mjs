@@ -1,0 +1,268 @@
+// The web build in Debian's Chromium, shaped and touched like a phone: it
+// loads, plays by touch, keeps the game over a reload and plays offline.
+// Every wait is on the page's own signals (its state, its frames, its dump).
+//
+//   cd web && npm test          (after scripts/build-web.sh)
+import {after, before, test} from 'node:test';
+import assert from 'node:assert/strict';
+import {createHash} from 'node:crypto';
+import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+
+import {launch, launchProfile, newPhone, phone, serve, toucher, waitForDump, waitForState, webDir} from './browser.mjs';
+
+// Column 0 holds six 8s; nothing else on the board pairs with them.
+const kBoard = '[2,2,2,2,2,2,7, 3,4,5,6,7,8,9, 5,6,7,8,9,10,11, 7,8,9,10,11,12,13, 9,10,11,12,13,14,15]';
+const kSetup = ['pref int IsGuide1 0', 'pref int Coins 10', 'entry useInfo {"guideStep":4,"lastGames":' + kBoard + '}'];
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+});
+
+// A phone that opens the page with the setup lines given before the start.
+async function openWithSetup(lines = kSetup) {
+  const phoneCtx = await newPhone(browser);
+  const {page} = phoneCtx;
+  await page.goto(server.url + '?hold');
+  await waitForState(page, 'loaded');
+  await page.evaluate((setup) => {
+    for (const line of setup) window.cindral.run(line);
+    window.cindral.start();
+  }, lines);
+  await waitForState(page, 'ready');
+  return phoneCtx;
+}
+
+// Taps a shown control with a real touch where the game draws it.
+async function touchControl(page, touch, name) {
+  const at = await page.evaluate((n) => window.cindral.locate(n), name);
+  assert.ok(at, name + ' is shown');
+  await touch.down(at);
+  await touch.up();
+}
+
+// The board takes touches once its lock is over and its tiles have come to
+// rest where the cells are.
+async function boardTakesInput(page) {
+  await waitForDump(page, 'd.board && d.board.status === "RUN" && d.board.holdTouchTim === 0');
+  await page.evaluate(() => window.cindral.still());
+}
+
+// The page's errors, gathered while a test runs.
+function watchErrors(page) {
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  return errors;
+}
+
+test('the page opens on the home menu, fills the phone screen and can be installed', async () => {
+  // A profile of its own: Chrome installs nothing from a private window,
+  // which every other test's context is.
+  const profile = mkdtempSync(join(tmpdir(), 'cindral-profile-'));
+  const context = await launchProfile(profile);
+  const page = context.pages()[0] || await context.newPage();
+  const errors = watchErrors(page);
+  await page.goto(server.url);
+  await waitForState(page, 'ready');
+  const dump = await page.evaluate(() => window.cindral.dump());
+  assert.deepEqual(dump.visible, ['BkgPanel', 'MenuPanel', 'TopPanel']);
+
+  // The canvas covers the whole screen at the screen's own pixels; nothing
+  // scrolls.
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById('game');
+    const r = c.getBoundingClientRect();
+    return {w: c.width, h: c.height, left: r.left, top: r.top, cssW: r.width, cssH: r.height,
+            scrollH: document.scrollingElement.scrollHeight, innerW: innerWidth, innerH: innerHeight};
+  });
+  const {width, height} = phone.viewport;
+  assert.deepEqual([layout.left, layout.top, layout.cssW, layout.cssH], [0, 0, width, height]);
+  assert.equal(layout.w, Math.round(width * phone.deviceScaleFactor));
+  assert.equal(layout.h, Math.round(height * phone.deviceScaleFactor));
+  assert.ok(layout.scrollH <= layout.innerH);
+
+  // Chrome's own check of what an installable app needs; it wants the
+  // service worker running.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const cdp = await context.newCDPSession(page);
+  const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const parsed = JSON.parse(manifest.data);
+  assert.equal(parsed.display, 'standalone');
+  assert.equal(parsed.orientation, 'portrait');
+  // The icons are PNG pictures of the sizes the manifest says.
+  for (const icon of parsed.icons) {
+    const size = Number(icon.sizes.split('x')[0]);
+    const header = await page.evaluate(async (src) => {
+      const bytes = new Uint8Array(await (await fetch(src)).arrayBuffer());
+      const view = new DataView(bytes.buffer);
+      return {sig: Array.from(bytes.slice(1, 4)), w: view.getUint32(16), h: view.getUint32(20)};
+    }, icon.src);
+    assert.deepEqual(header, {sig: [80, 78, 71], w: size, h: size}, icon.src);
+  }
+
+  // The stored checksums are the desktop's: MD5 over the salt, the value
+  // and the salt again, with the salt the build keeps (CMakeLists.txt).
+  const salt = readFileSync(join(webDir, '..', 'CMakeLists.txt'), 'utf8').match(/CINDRAL_STORE_SALT "([^"]*)"/)[1];
+  const iemi = salt + salt;
+  const entries = Object.keys(dump.prefs).filter((k) => /^key_.*_s$/.test(k));
+  assert.ok(entries.length > 0, 'a fresh game stores checksummed entries');
+  for (const sumKey of entries) {
+    const value = dump.prefs[sumKey.slice(0, -2)];
+    assert.equal(dump.prefs[sumKey], createHash('md5').update(iemi + value + iemi).digest('hex'), sumKey);
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+  rmSync(profile, {recursive: true, force: true});
+});
+
+test('a chain drawn by touch merges, and sounds', async () => {
+  const {context, page} = await openWithSetup();
+  const errors = watchErrors(page);
+  const touch = await toucher(context, page);
+
+  await touchControl(page, touch, 'PlayButton');
+  await boardTakesInput(page);
+  const sound = await page.evaluate(() => window.cindral.stats());
+  assert.equal(sound.sound, 'running');
+
+  const cells = [];
+  for (let row = 0; row < 6; row++) cells.push(await page.evaluate((r) => window.cindral.locate('cell 0 ' + r), row));
+  await touch.down(cells[0]);
+  for (const cell of cells.slice(1)) await touch.move(cell);
+  const held = await page.evaluate(() => window.cindral.dump());
+  assert.deepEqual(held.board.chain, [[0, 0], [0, 1], [0, 2], [0, 3], [0, 4], [0, 5]]);
+  await touch.up();
+
+  // Six 8s make a 64 in their head's place, which falls to row 0; the long
+  // chain earns a coin.
+  const end = await waitForDump(page, 'd.board.chain.length === 0 && d.board.levels[0][0] === 5');
+  assert.deepEqual(end.board.levels[1], held.board.levels[1], 'the other columns stay');
+  assert.equal(end.prefs.Coins, 11);
+  assert.equal(end.score.target, 1);
+  // Each tile taken into the chain rang a note through Web Audio.
+  assert.ok((await page.evaluate(() => window.cindral.stats())).sounds >= sound.sounds + 5);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a reload keeps the running game', async () => {
+  const {context, page} = await openWithSetup();
+  await page.evaluate(() => window.cindral.run('tap PlayButton'));
+  await boardTakesInput(page);
+  await page.evaluate(async () => {
+    await window.cindral.run('down cell 0 0');
+    await window.cindral.run('move cell 0 1');
+    await window.cindral.run('up cell 0 1');
+  });
+  const before = await waitForDump(page, 'd.board.chain.length === 0 && d.board.levels[0][0] === 3');
+  // Every save goes to IndexedDB at once; the reload waits for that.
+  await page.evaluate(() => window.cindral.flushed());
+
+  await page.reload();
+  await waitForState(page, 'loaded');
+  await page.evaluate(() => window.cindral.start());
+  await waitForState(page, 'ready');
+  await page.evaluate(() => window.cindral.run('tap PlayButton'));
+  const after = await waitForDump(page, 'd.board && d.board.levels.length === 5');
+  assert.deepEqual(after.board.levels, before.board.levels);
+  assert.deepEqual(after.record.lastGames, before.record.lastGames);
+  assert.equal(after.prefs.Coins, before.prefs.Coins);
+  assert.equal(after.score.target, before.score.target);
+  await context.close();
+});
+
+test('after its first load the game loads and plays offline', async () => {
+  const {context, page} = await newPhone(browser);
+  await page.goto(server.url);
+  await waitForState(page, 'ready');
+  // The service worker has the files and serves this page.
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+  });
+
+  await context.setOffline(true);
+  const fromNetwork = [];
+  page.on('response', (r) => {
+    if (r.url().startsWith('http') && !r.fromServiceWorker()) fromNetwork.push(r.url());
+  });
+  await page.reload();
+  await waitForState(page, 'ready');
+  assert.deepEqual(fromNetwork, [], 'every file came from the service worker');
+  assert.equal(await page.evaluate(() => navigator.onLine), false);
+  await page.evaluate(() => window.cindral.run('tap PlayButton'));
+  const dump = await waitForDump(page, 'd.visible.includes("GamePanel") && d.board !== null');
+  assert.equal(dump.board.levels.length, 5);
+  await context.close();
+});
+
+test('swipes and pinches neither scroll, zoom nor leave the page; the back gesture is the back key', async () => {
+  const {context, page} = await openWithSetup();
+  const touch = await toucher(context, page);
+  await touchControl(page, touch, 'PlayButton');
+  await boardTakesInput(page);
+  const start = await page.evaluate(() => ({href: location.href, history: history.length}));
+
+  const {width, height} = phone.viewport;
+  // A swipe in from the left edge, one down from the top, and a pinch.
+  await touch.down({x: 2, y: height / 2});
+  for (let x = 40; x <= width - 20; x += 80) await touch.move({x, y: height / 2});
+  await touch.up();
+  await touch.down({x: width / 2, y: 4});
+  for (let y = 60; y <= height - 20; y += 120) await touch.move({x: width / 2, y});
+  await touch.up();
+  await touch.startMany([{x: width / 2 - 20, y: height / 2, id: 1}, {x: width / 2 + 20, y: height / 2, id: 2}]);
+  for (let d = 60; d <= 180; d += 60)
+    await touch.moveMany([{x: width / 2 - d, y: height / 2 - d, id: 1}, {x: width / 2 + d, y: height / 2 + d, id: 2}]);
+  await touch.up();
+
+  const view = await page.evaluate(() => ({
+    scrollX, scrollY, scale: visualViewport.scale, href: location.href,
+    offsetTop: visualViewport.offsetTop, offsetLeft: visualViewport.offsetLeft}));
+  assert.deepEqual(view, {scrollX: 0, scrollY: 0, scale: 1, href: start.href, offsetTop: 0, offsetLeft: 0});
+  assert.equal((await page.evaluate(() => window.cindral.dump())).visible.includes('GamePanel'), true);
+
+  // The phone's back gesture goes back in the history: the page stays and
+  // the game takes it as its back key, which pauses.
+  await page.goBack();
+  const paused = await waitForDump(page, 'd.visible.includes("PausePanel")');
+  assert.equal(await page.evaluate(() => location.href), start.href);
+  assert.ok(paused.visible.includes('GamePanel'));
+  // Escape is the back key too: it resumes.
+  await page.keyboard.press('Escape');
+  await waitForDump(page, '!d.visible.includes("PausePanel")');
+  await context.close();
+});
+
+test('script lines: bad ones and setup lines after the start are refused', async () => {
+  const {context, page} = await openWithSetup([]);
+  const refused = await page.evaluate(() => {
+    const out = [];
+    for (const line of ['fly away', 'tap', 'pref int Coins 5', 'dump /tmp/x.json']) {
+      try {
+        window.cindral.run(line);
+        out.push(null);
+      } catch (e) {
+        out.push(e.message);
+      }
+    }
+    return out;
+  });
+  assert.ok(refused.every((m) => typeof m === 'string' && m.length > 0), JSON.stringify(refused));
+  // A good line runs and its promise settles after the frame that ran it.
+  await page.evaluate(() => window.cindral.run('tap PlayButton'));
+  await waitForDump(page, 'd.visible.includes("GamePanel")');
+  await context.close();
+});
