@@ -243,12 +243,37 @@ TEST_F(ResultScreen, ButtonsWaitForTheCountAndTapsWhileLeavingDoNothing) {
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);
 }
 
-TEST_F(ResultScreen, RankShareAndSettingsAreBuiltButHidden) {
+TEST_F(ResultScreen, ShareAndSettingsAreBuiltButHidden) {
   PlayToTheEnd(100, 1000);
-  for (const char* name : {"RankButton", "ShareButton", "PassSettingsButton"}) {
+  for (const char* name : {"ShareButton", "PassSettingsButton"}) {
     ASSERT_NE(Obj(name), nullptr) << name;
     EXPECT_FALSE(ObjectShown(name)) << name;
   }
+}
+
+// The rank button opens the leaderboard over the result screen; the back
+// key then closes the leaderboard only.
+TEST_F(ResultScreen, TheRankButtonOpensTheLeaderboardOverTheResult) {
+  StartGame([] {
+    KeepStuckGame(100, 1000);
+    Rated();
+  });
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel"); }));
+  CountUp();
+  ASSERT_FALSE(Shown("RatePanel"));
+  ASSERT_TRUE(ObjectShown("RankButton"));
+  ASSERT_TRUE(Tap("RankButton"));
+  Frames(20);
+  EXPECT_TRUE(Shown("LeaderboardPanel"));
+  EXPECT_TRUE(Shown("PassPanel"));
+  // The popup closes in two steps of 0.2 s.
+  BackKey();
+  Frames(30);
+  EXPECT_FALSE(Shown("LeaderboardPanel"));
+  EXPECT_TRUE(Shown("PassPanel")) << "the back key closed the leaderboard, not the result";
+  BackKey();
+  Frames(30);
+  EXPECT_TRUE(Shown("MenuPanel"));
 }
 
 }  // namespace
