@@ -237,7 +237,7 @@ std::optional<Script> ParseLine(const std::string& line, ParseError* error) {
     if (error) *error = {1, "one line at a time"};
     return std::nullopt;
   }
-  static const char* const kTimed[] = {"down", "move", "up", "tap", "key", "background", "foreground", "dump",
+  static const char* const kTimed[] = {"down", "move", "up", "tap", "type", "key", "background", "foreground", "dump",
                                        "screenshot"};
   const auto words = Words(Trim(StripComment(text)));
   if (!words.empty() && std::find(std::begin(kTimed), std::end(kTimed), words[0]) != std::end(kTimed))

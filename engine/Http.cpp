@@ -1,15 +1,27 @@
 #include "engine/Http.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace engine {
 
 void HttpRequests::Send(Component* owner, const platform::HttpCall& call, Done done) {
   const uint64_t id = platform_ ? platform_->StartHttp(call) : 0;
+  // A little past the platform's own limit, which it counts from its start.
+  constexpr double kSlack = 0.05;
+  const double deadline = (realTime_ ? *realTime_ : 0) + std::max(0.0, call.timeoutSeconds) + kSlack;
   if (id == 0)
-    local_.push_back({0, owner, std::move(done)});
+    local_.push_back({0, owner, std::move(done), 0});
   else
-    waiting_.push_back({id, owner, std::move(done)});
+    waiting_.push_back({id, owner, std::move(done), deadline});
+}
+
+double HttpRequests::NextDeadline() const {
+  double at = std::numeric_limits<double>::infinity();
+  if (!realTime_) return at;
+  for (const Waiting& w : waiting_) at = std::min(at, w.deadline);
+  return at;
 }
 
 void HttpRequests::Deliver() {

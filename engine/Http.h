@@ -18,13 +18,21 @@ class HttpRequests {
  public:
   using Done = std::function<void(const platform::HttpResponse& response)>;
 
-  explicit HttpRequests(platform::Platform* platform) : platform_(platform) {}
+  // `realTime` is the scene's real time, which the time limits of the
+  // requests are counted on (none: they are not reported).
+  explicit HttpRequests(platform::Platform* platform, const double* realTime = nullptr)
+      : platform_(platform), realTime_(realTime) {}
 
   // Sends `call`; `done` runs with the answer (status 0 and an error when
   // there was none: no network, a refused connection, the time limit).
   void Send(Component* owner, const platform::HttpCall& call, Done done);
   // Requests sent and not answered yet.
   size_t Pending() const { return waiting_.size() + local_.size(); }
+  // The real time by which the platform answers every request sent, if only
+  // with "timed out" (infinity without one): a backend that waits for
+  // events between frames wakes then, so a silent server cannot hold a
+  // request past its limit.
+  double NextDeadline() const;
 
   // The frame loop's step: runs the callbacks of the answers that came.
   void Deliver();
@@ -36,8 +44,10 @@ class HttpRequests {
     uint64_t id;
     const Component* owner;
     Done done;
+    double deadline;
   };
   platform::Platform* platform_;
+  const double* realTime_;
   std::vector<Waiting> waiting_;
   // Requests this backend cannot send, answered by the next delivery.
   std::vector<Waiting> local_;

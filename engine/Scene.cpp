@@ -56,7 +56,7 @@ Scene::Scene(platform::Platform* platform)
     : platform_(platform),
       drawing_(std::make_unique<DrawList>()),
       shown_(std::make_unique<DrawList>()),
-      http_(platform) {
+      http_(platform, &clock_.realTime) {
   root_ = std::make_unique<SceneObject>("Root", this);
   LiveScenes().push_back(this);
   if (platform_) {
@@ -391,6 +391,9 @@ Scene::Activity Scene::PendingActivity() const {
     if (st->wait == WaitKind::Scaled) a.dueScaled = std::min(a.dueScaled, st->resumeAt);
     if (st->wait == WaitKind::Real) a.dueReal = std::min(a.dueReal, st->resumeAt);
   }
+  // An answer wakes the desktop by itself; a request that gets none is
+  // answered "timed out" at the frame after its limit.
+  a.dueReal = std::min(a.dueReal, http_.NextDeadline());
   return a;
 }
 

@@ -130,8 +130,9 @@ class Scene {
     // the display's rate).
     bool moving = false;
     // When the next timer is due: a delayed call, a routine waiting some
-    // seconds, a tween ending its delay. Scaled time (Clock().time) and real
-    // time (Clock().realTime); infinite when nothing waits.
+    // seconds, a tween ending its delay, an HTTP request's time limit.
+    // Scaled time (Clock().time) and real time (Clock().realTime);
+    // infinite when nothing waits.
     double dueScaled, dueReal;
   };
   Activity PendingActivity() const;

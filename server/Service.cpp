@@ -117,6 +117,18 @@ void LeaderboardServer::Install() {
   http.set_read_timeout(10, 0);
   http.set_write_timeout(10, 0);
 
+  // The web build's page lives at another origin: every answer may be read
+  // there, and the browser's check before an upload (which carries a token
+  // and a JSON body) is answered. The token travels in a header, never in a
+  // cookie, so an answer open to any page gives no page a player's rights.
+  http.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+  http.Options(R"(/.*)", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 204;
+    res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, OPTIONS");
+    res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, Accept");
+    res.set_header("Access-Control-Max-Age", "86400");
+  });
+
   http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     requestStart = std::chrono::steady_clock::now();
     return httplib::Server::HandlerResponse::Unhandled;

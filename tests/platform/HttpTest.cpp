@@ -6,12 +6,14 @@
 #include <httplib.h>
 
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/Http.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "platform/Platform.h"
 #include "tests/platform/PlatformTestUtil.h"
@@ -149,6 +151,28 @@ TEST(Http, TheDesktopNeverWaitsForAnAnswer) {
   }
   EXPECT_EQ(answers[0].id, id);
   EXPECT_EQ(answers[0].response.body, "released");
+}
+
+// A backend that sleeps between frames until the next timer must wake for a
+// request's time limit, or a server that never answers would hold the
+// request (and the screen waiting on it) until the player moves the mouse.
+TEST(Http, ARequestInFlightIsATimerOfTheFrameLoopUntilItsAnswer) {
+  TempDir dir;
+  LocalServer server;
+  auto p = Headless(dir);
+  engine::Scene scene(p.get());
+  scene.Clock().realTime = 10;
+  EXPECT_EQ(scene.PendingActivity().dueReal, std::numeric_limits<double>::infinity());
+  bool answered = false;
+  scene.Http().Send(nullptr, Call("GET", server.Url("/hello"), 5), [&](const platform::HttpResponse&) {
+    answered = true;
+  });
+  const double due = scene.PendingActivity().dueReal;
+  EXPECT_GE(due, 15.0);
+  EXPECT_LT(due, 15.5);
+  scene.Http().Deliver();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(scene.PendingActivity().dueReal, std::numeric_limits<double>::infinity());
 }
 
 TEST(Http, ABackendWithoutNetworkIsAnsweredByTheNextFrameNeverInsideTheCall) {

@@ -207,6 +207,46 @@ TEST_P(ServiceTest, EveryBadRequestIsRefusedWithItsStatusAndAMessage) {
   EXPECT_EQ(client_->Get("/v1/boards/nope/entries").status, 400);
 }
 
+// The web build's page is served from another origin than the service: the
+// browser asks before an upload and reads an answer only when the service
+// allows it.
+TEST_P(ServiceTest, APageOfAnotherOriginMayAskUploadAndRead) {
+  httplib::Client browser("127.0.0.1", service_->Port());
+  const httplib::Headers origin = {{"Origin", "http://127.0.0.1:8080"}};
+  httplib::Headers preflight = origin;
+  preflight.emplace("Access-Control-Request-Method", "PUT");
+  preflight.emplace("Access-Control-Request-Headers", "authorization, content-type");
+  const Player p = Register();
+  httplib::Request ask;
+  ask.method = "OPTIONS";
+  ask.path = EntryPath(p);
+  ask.headers = preflight;
+  auto asked = browser.send(ask);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->status, 204);
+  EXPECT_EQ(asked->get_header_value("Access-Control-Allow-Origin"), "*");
+  EXPECT_NE(asked->get_header_value("Access-Control-Allow-Methods").find("PUT"), std::string::npos);
+  const std::string allowed = asked->get_header_value("Access-Control-Allow-Headers");
+  EXPECT_NE(allowed.find("Authorization"), std::string::npos);
+  EXPECT_NE(allowed.find("Content-Type"), std::string::npos);
+
+  httplib::Headers upload = origin;
+  upload.emplace("Authorization", p.Bearer());
+  auto put = browser.Put(EntryPath(p).c_str(), upload, json{{"name", "Ann"}, {"score", 7}}.dump(), "application/json");
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->status, 200);
+  EXPECT_EQ(put->get_header_value("Access-Control-Allow-Origin"), "*");
+  // Refusals too, so the page can tell why.
+  auto refused = browser.Put(EntryPath(p).c_str(), origin, "{}", "application/json");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 401);
+  EXPECT_EQ(refused->get_header_value("Access-Control-Allow-Origin"), "*");
+  auto get = browser.Get(("/v1/boards/" + kBoard + "/entries").c_str(), origin);
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->status, 200);
+  EXPECT_EQ(get->get_header_value("Access-Control-Allow-Origin"), "*");
+}
+
 class RateLimitTest : public ServiceTest {
  protected:
   RateLimitTest() { limits = {3, 6, 5, 60}; }  // a player: 3, then one every 10 s; an address: 5, then one a second
