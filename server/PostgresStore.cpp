@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +31,10 @@ CREATE TABLE IF NOT EXISTS entries(
   updated_ms BIGINT NOT NULL,
   PRIMARY KEY(board, player_id)
 );
-CREATE INDEX IF NOT EXISTS entries_by_rank ON entries(board, score DESC, seq);
+-- The board in rank order with the names, so the top rows can come from
+-- the index alone.
+DROP INDEX IF EXISTS entries_by_rank;
+CREATE INDEX IF NOT EXISTS entries_ranked ON entries(board, score DESC, seq) INCLUDE (name);
 CREATE TABLE IF NOT EXISTS rate_buckets(
   key TEXT PRIMARY KEY,
   tokens DOUBLE PRECISION NOT NULL,
@@ -200,29 +204,27 @@ class PostgresStore final : public Store {
     return r.Text(0, 0);
   }
 
-  bool TakeTokens(const std::vector<RateRule>& rules, int64_t nowMs) override {
+  std::optional<UploadResult> Upload(const std::string& board, const std::string& playerId, const std::string& name,
+                                     int64_t score, int64_t nowMs, const std::vector<RateRule>& limits) override {
     auto c = pool_.Take();
     c->Exec("BEGIN");
-    for (const RateRule& rule : rules) {
+    for (const RateRule& rule : limits) {
       Result r = c->Run("take_token", {rule.key, Text(rule.capacity), Text(rule.perSecond / 1000.0),
                                        std::to_string(nowMs)});
       if (r.Rows() == 0) {
         c->Exec("ROLLBACK");
-        return false;
+        return std::nullopt;
       }
     }
-    c->Exec("COMMIT");
-    return true;
-  }
-
-  UploadResult Upload(const std::string& board, const std::string& playerId, const std::string& name, int64_t score,
-                      int64_t nowMs) override {
-    auto c = pool_.Take();
     Result r = c->Run("upsert", {board, playerId, name, std::to_string(score), std::to_string(nowMs)});
-    if (r.Rows() != 1) throw StoreError("PostgreSQL: the upload stored nothing");
+    if (r.Rows() != 1) {
+      c->Exec("ROLLBACK");
+      throw StoreError("PostgreSQL: the upload stored nothing");
+    }
+    c->Exec("COMMIT");
     const int64_t best = r.Int(0, 0), seq = r.Int(0, 1);
     Result rank = c->Run("rank_of", {board, std::to_string(best), std::to_string(seq)});
-    return {rank.Int(0, 0), best};
+    return UploadResult{rank.Int(0, 0), best};
   }
 
   std::vector<Row> Top(const std::string& board, int limit) override {

@@ -55,7 +55,38 @@ int ParseLimit(const std::string& s) {
   return v >= 1 && v <= kMaxLimit ? v : -1;
 }
 
-json RowJson(const Row& r) { return json{{"rank", r.rank}, {"name", r.name}, {"score", r.score}}; }
+// A JSON string of UTF-8 text (names are checked UTF-8 when they arrive).
+void AppendString(std::string& out, const std::string& s) {
+  static const char* hex = "0123456789abcdef";
+  out.push_back('"');
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(ch);
+    } else if (c < 0x20 || c == 0x7f) {
+      out += "\\u00";
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    } else {
+      out.push_back(ch);
+    }
+  }
+  out.push_back('"');
+}
+
+// A board's rows as the answer's text, written directly: the reads are
+// most of the service's work, and a JSON document of a hundred objects
+// costs more than the database's part.
+void AppendRow(std::string& out, const Row& r) {
+  out += "{\"rank\":";
+  out += std::to_string(r.rank);
+  out += ",\"name\":";
+  AppendString(out, r.name);
+  out += ",\"score\":";
+  out += std::to_string(r.score);
+  out.push_back('}');
+}
 
 }  // namespace
 
@@ -113,6 +144,9 @@ void LeaderboardServer::Install() {
   httplib::Server& http = *http_;
   http.new_task_queue = [] { return new httplib::ThreadPool(kRequestThreads); };
   http.set_payload_max_length(kMaxBodyBytes);
+  // An answer goes out in two writes (head, then body): without this the
+  // second waits for the client's delayed acknowledgement, 40 ms an answer.
+  http.set_tcp_nodelay(true);
   http.set_keep_alive_max_count(1000);
   http.set_read_timeout(10, 0);
   http.set_write_timeout(10, 0);
@@ -209,13 +243,13 @@ void LeaderboardServer::Install() {
       const RateLimits& l = options_.limits;
       if (l.playerPerMinute > 0) rules.push_back({"player:" + playerId, l.playerBurst, l.playerPerMinute / 60.0});
       if (l.addressPerMinute > 0) rules.push_back({"address:" + address, l.addressBurst, l.addressPerMinute / 60.0});
-      if (!rules.empty() && !store_.TakeTokens(rules, now)) {
+      const std::optional<UploadResult> r =
+          store_.Upload(board, playerId, body["name"].get<std::string>(), body["score"].get<int64_t>(), now, rules);
+      if (!r) {
         res.set_header("Retry-After", "6");
         return Refuse(res, 429, "too many uploads; try again later");
       }
-      const UploadResult r =
-          store_.Upload(board, playerId, body["name"].get<std::string>(), body["score"].get<int64_t>(), now);
-      Answer(res, 200, json{{"rank", r.rank}, {"score", r.best}});
+      Answer(res, 200, json{{"rank", r->rank}, {"score", r->best}});
     } catch (const StoreError&) {
       Refuse(res, 503, "storage unavailable");
     }
@@ -235,14 +269,25 @@ void LeaderboardServer::Install() {
       if (!IsPlayerId(around)) return Refuse(res, 400, "\"around\" must be a player id");
     }
     try {
-      json entries = json::array();
       const std::vector<Row> top = store_.Top(board, limit);
-      for (const Row& r : top) entries.push_back(RowJson(r));
+      std::optional<Row> own;
       if (!around.empty()) {
-        if (auto own = store_.RowOf(board, around); own && own->rank > static_cast<int64_t>(top.size()))
-          entries.push_back(RowJson(*own));
+        own = store_.RowOf(board, around);
+        if (own && own->rank <= static_cast<int64_t>(top.size())) own.reset();
       }
-      Answer(res, 200, json{{"entries", std::move(entries)}});
+      std::string body = "{\"entries\":[";
+      body.reserve(64 + 80 * (top.size() + 1));
+      for (size_t i = 0; i < top.size(); ++i) {
+        if (i) body.push_back(',');
+        AppendRow(body, top[i]);
+      }
+      if (own) {
+        if (!top.empty()) body.push_back(',');
+        AppendRow(body, *own);
+      }
+      body += "]}";
+      res.status = 200;
+      res.set_content(std::move(body), "application/json");
     } catch (const StoreError&) {
       Refuse(res, 503, "storage unavailable");
     }

@@ -46,14 +46,14 @@ class Store {
   virtual void CreatePlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs) = 0;
   // The player whose token hashes to `tokenHash`.
   virtual std::optional<std::string> PlayerByTokenHash(const std::string& tokenHash) = 0;
-  // Takes one token from every bucket, or from none when one of them is
-  // empty (then false).
-  virtual bool TakeTokens(const std::vector<RateRule>& rules, int64_t nowMs) = 0;
-  // Keeps the better of the stored and the new score, under the new name;
+  // In one transaction: takes one token from every bucket of `limits` and
+  // keeps the better of the stored and the new score, under the new name;
   // an entry that improves moves behind the entries that reached the same
-  // score before it.
-  virtual UploadResult Upload(const std::string& board, const std::string& playerId, const std::string& name,
-                              int64_t score, int64_t nowMs) = 0;
+  // score before it. When a bucket is empty nothing changes at all (then
+  // nullopt: the upload is refused).
+  virtual std::optional<UploadResult> Upload(const std::string& board, const std::string& playerId,
+                                             const std::string& name, int64_t score, int64_t nowMs,
+                                             const std::vector<RateRule>& limits) = 0;
   // The best `limit` entries, highest first, ties by the earliest upload.
   virtual std::vector<Row> Top(const std::string& board, int limit) = 0;
   // The player's own entry with its rank.

@@ -68,6 +68,9 @@ HttpResponse Perform(const HttpCall& call, const std::function<void(httplib::Cli
   client.set_read_timeout(sec, usec);
   client.set_write_timeout(sec, usec);
   client.set_keep_alive(false);
+  // A request's head and body are two writes: the body must not wait for
+  // the server's delayed acknowledgement of the head.
+  client.set_tcp_nodelay(true);
   if (clientReady) clientReady(&client);
   httplib::Request req;
   req.method = call.method;

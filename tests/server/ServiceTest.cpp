@@ -124,6 +124,11 @@ TEST_P(ServiceTest, RanksGoHighestFirstAndTiesByTheEarliestUpload) {
   // Boards are apart.
   Upload(c, "C", 5, kOtherBoard);
   EXPECT_EQ(Board("", kOtherBoard), (Rows{{"C", 5}}));
+  // The order outlives a restart.
+  Restart();
+  EXPECT_EQ(Ranks("?limit=1&around=" + c.id), (std::vector<int64_t>{1, 4}));
+  EXPECT_EQ(Upload(c, "C", 600).body["rank"], 3);
+  EXPECT_EQ(Upload(c, "C", 5, kOtherBoard).body["rank"], 1);
 }
 
 TEST_P(ServiceTest, TheTopHundredByDefaultAndThePlayersOwnRowAround) {
@@ -291,9 +296,22 @@ TEST_P(RateLimitTest, ARestartLosesNothingRateLimitsIncluded) {
   EXPECT_EQ(Board(), (Rows{{"Kept", 400}}));
 }
 
-// Two services on one storage see each other's uploads, as several
-// processes behind a load balancer do on one PostgreSQL database.
+// Two services on one PostgreSQL database see each other's uploads, as
+// several processes behind a load balancer do. An SQLite file serves one
+// service (its ranks are kept in memory beside the file): a second is
+// refused, and can start once the first has gone.
 TEST_P(ServiceTest, TwoServicesOnOneStorageShareTheBoard) {
+  if (!storage_->IsPostgres()) {
+    try {
+      storage_->Open();
+      ADD_FAILURE() << "a second service opened the SQLite file";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("in use by another leaderboard service"), std::string::npos) << e.what();
+    }
+    Restart();
+    EXPECT_EQ(Register().id.size(), 36u);
+    return;
+  }
   auto secondStore = storage_->Open();
   leaderboard::ServiceOptions options;
   options.limits = limits;
