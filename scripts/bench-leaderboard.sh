@@ -42,10 +42,11 @@ service_bin=$top/build-release/server/cindral-leaderboard
 board=ef2790516c9fc5d54e1a69a8d150129237f679989838716cc274c544439ed6cc
 
 work=$(mktemp -d)
+pgdir=
 service_pid=
 cleanup() {
   if [ -n "$service_pid" ]; then kill "$service_pid" 2>/dev/null || true; wait "$service_pid" 2>/dev/null || true; fi
-  if [ -d "$work/pg" ]; then bash scripts/pg-test-cluster.sh stop "$work/pg"; fi
+  if [ -n "$pgdir" ]; then bash scripts/pg-test-cluster.sh stop "$pgdir"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -139,6 +140,9 @@ measure() {
 echo "service on cores $service_cpus, wrk on cores $wrk_cpus ($(nproc) cores here)"
 measure SQLite --data-dir "$work/data"
 if [ $postgres = 1 ]; then
-  pg_url=$(taskset -c "$postgres_cpus" bash scripts/pg-test-cluster.sh start "$work/pg")
+  # A folder of its own: as root the server runs as the postgres user,
+  # which may not enter $work.
+  pgdir=$(mktemp -d)
+  pg_url=$(taskset -c "$postgres_cpus" bash scripts/pg-test-cluster.sh start "$pgdir")
   measure "PostgreSQL (on cores $postgres_cpus)" --database "$pg_url"
 fi

@@ -1,81 +1,19 @@
 // The program itself: one command starts it, it logs one line per request
 // without the token, stops cleanly on SIGTERM, and a new start on the same
 // storage has everything the old one stored.
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/server/ServerFixture.h"
-
-extern char** environ;
+#include "tests/server/ServiceProcess.h"
 
 namespace servertest {
 namespace {
 
-// The program with its stdout on a pipe the test reads line by line.
-class Process {
- public:
-  explicit Process(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> all = {LEADERBOARD_BINARY, "--port", "0"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, LEADERBOARD_BINARY, &actions, nullptr, argv.data(), environ) != 0)
-      throw std::runtime_error("cannot start " LEADERBOARD_BINARY);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fdopen(fds[0], "r");
-  }
-  ~Process() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_) fclose(out_);
-  }
-  // The next line of its output; empty at its end.
-  std::string Line() {
-    std::string line;
-    for (int c; (c = fgetc(out_)) != EOF && c != '\n';) line.push_back(static_cast<char>(c));
-    if (!line.empty()) lines.push_back(line);
-    return line;
-  }
-  // Waits for the line that says where it listens; the port, or -1.
-  int WaitForPort() {
-    for (std::string l = Line(); !l.empty(); l = Line()) {
-      const size_t at = l.find("listening on http://127.0.0.1:");
-      if (at != std::string::npos) return std::stoi(l.substr(at + 30));
-    }
-    return -1;
-  }
-  // Sends SIGTERM, reads the rest of the output, returns the exit status.
-  int Terminate() {
-    kill(pid_, SIGTERM);
-    while (!Line().empty()) {
-    }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  std::vector<std::string> lines;
-
- private:
-  pid_t pid_ = -1;
-  FILE* out_ = nullptr;
-};
+using Process = ServiceProcess;
 
 class ProcessTest : public ::testing::TestWithParam<std::string> {};
 
