@@ -26,8 +26,9 @@ constexpr Color kDarkText{0.30f, 0.16f, 0.02f, 1};
 constexpr Color kBlockBadge{0.55f, 0.42f, 0.98f, 1};
 constexpr float kRowWidth = 860, kRowHeight = 112;
 constexpr float kListHeight = 1262;
-// Column centres, from the row's left edge.
-constexpr float kRankX = 70, kNameX = 140, kBlockX = 610, kScoreRight = 36;
+// Column centres (the name's left edge), from the row's left edge; a
+// name is at most seven characters, the block and score four.
+constexpr float kRankX = 70, kNameX = 140, kNameWidth = 360, kBlockX = 560, kScoreRight = 36;
 
 SceneObject* MakeRow(SceneObject* parent, bool mine) {
   SceneObject* row = parent->CreateChild(mine ? "LeaderboardRowMe" : "LeaderboardRow");
@@ -38,7 +39,7 @@ SceneObject* MakeRow(SceneObject* parent, bool mine) {
   SceneObject* medal = Child(row, "RowMedal", {0.f, 0.5f}, {kRankX, 2}, {88, 88});
   ui->medal = Image(medal, "medal");
   ui->rankText = Text(Child(row, "RowRank", {0.f, 0.5f}, {kRankX, 4}, {110, 80}), "1", 46, text);
-  SceneObject* name = Child(row, "RowName", {0.f, 0.5f}, {kNameX + 200, 2}, {400, 80});
+  SceneObject* name = Child(row, "RowName", {0.f, 0.5f}, {kNameX + kNameWidth / 2, 2}, {kNameWidth, 80});
   ui->nameText = Text(name, "", 48, mine ? kDarkText : text);
   ui->nameText->align = TextAlign::Left;
   SceneObject* badge = Child(row, "RowBlockBadge", {0.f, 0.5f}, {kBlockX, 2}, {150, 84});
@@ -85,7 +86,7 @@ SceneObject* BuildLeaderboardPanel(SceneObject* canvas, UIManager* root) {
     t->align = align;
   };
   caption("CaptionRank", "#", kRankX, 110, TextAlign::Center);
-  caption("CaptionName", "PLAYER", kNameX + 200, 400, TextAlign::Left);
+  caption("CaptionName", "PLAYER", kNameX + kNameWidth / 2, kNameWidth, TextAlign::Left);
   caption("CaptionBlock", "BLOCK", kBlockX, 150, TextAlign::Center);
   caption("CaptionScore", "SCORE", kRowWidth - kScoreRight - 95, 190, TextAlign::Right);
 
