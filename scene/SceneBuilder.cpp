@@ -13,6 +13,7 @@
 #include "app/screens/ProfilePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
 #include "app/screens/RevivePanelLayout.h"
+#include "app/screens/SettingPanelLayout.h"
 #include "app/screens/TopPanelLayout.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
@@ -21,6 +22,7 @@
 #include "economy/RewardInventory.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "language/LocalePackage.h"
 #include "online/HttpLeaderboardClient.h"
 #include "online/UnconfiguredLeaderboardClient.h"
 #include "sdk/RemoteSettings.h"
@@ -51,6 +53,8 @@ void BuildScene(engine::Scene& s) {
   else
     s.CreateObject("LeaderboardClient")
         ->AddComponent<HttpLeaderboardClient>(settings.leaderboardUrl, settings.leaderboardKey);
+  // Loads the language tables over the first frames.
+  s.CreateObject("LocalePackage")->AddComponent<language::LocalePackageLoader>();
 
   SceneObject* canvas = s.CreateObject("Canvas");
   canvas->SetSize({ui::kCanvasWidth, ui::kCanvasHeight});
@@ -71,6 +75,7 @@ void BuildScene(engine::Scene& s) {
   screens::BuildPauseScreen(canvas, root);
   screens::BuildRevivePanel(canvas, root);
   screens::BuildPassPanel(canvas, root);
+  screens::BuildSettingPanel(canvas, root);
   screens::BuildRatePanel(canvas, root);
   screens::BuildLeaderboardPanel(canvas, root);
   screens::BuildProfilePanel(canvas, root);

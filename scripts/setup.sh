@@ -18,7 +18,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev libpq-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
 )
 for extra in "$@"; do
   case $extra in

@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
+#include "language/LocalizedText.h"
 #include "online/LeaderboardForms.h"
 #include "online/PlayerIdentity.h"
 
@@ -54,7 +55,7 @@ void LeaderboardDisplay::OnShown() {
     return;
   }
   if (loadingText) {
-    loadingText->text = "Loading...";
+    loadingText->text = language::Tr("Loading...");
     loadingText->Object()->SetActive(true);
   }
   if (Prefs().GetInt(PrefKeys::LeaderboardOpened, 0) == 0) {

@@ -12,8 +12,10 @@ AppSettings& AppSettings::Get() {
 
 std::map<std::string, std::string*> AppSettings::Fields() {
   return {{"games.leaderboardId", &gamesLeaderboardId}, {"remote.settingsUrl", &remoteSettingsUrl},
-          {"store.applicationId", &storeApplicationId}, {"leaderboard.url", &leaderboardUrl},
-          {"leaderboard.key", &leaderboardKey}};
+          {"store.applicationId", &storeApplicationId}, {"links.facebook", &facebookPage},
+          {"links.instagram", &instagramPage},          {"links.twitter", &twitterPage},
+          {"links.moreGames", &moreGamesPage},          {"support.email", &supportEmail},
+          {"leaderboard.url", &leaderboardUrl},         {"leaderboard.key", &leaderboardKey}};
 }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {

@@ -32,6 +32,12 @@ class AppSettings {
   // The app's id in the app store: the rating popup's top rating opens its
   // store page ("market://details?id=" and this id).
   std::string storeApplicationId = "com.cindral.game";
+  // The maker's pages the settings screen links to, and its support address.
+  std::string facebookPage = "https://www.facebook.com/cindralgame";
+  std::string instagramPage = "https://www.instagram.com/cindralgame";
+  std::string twitterPage = "https://x.com/cindralgame";
+  std::string moreGamesPage = "https://cindral.games/more";
+  std::string supportEmail = "support@cindral.games";
 
   // Loads "<dataDir>/settings.json" when it exists. Unknown names are
   // reported; a damaged file is reported and ignored.

@@ -13,6 +13,7 @@
 #include "app/screens/RatePanel.h"
 #include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
+#include "app/shell/UIManager.h"
 #include "tests/app/screens/ResultScreensUtil.h"
 
 using engine::Prefs;
@@ -243,12 +244,22 @@ TEST_F(ResultScreen, ButtonsWaitForTheCountAndTapsWhileLeavingDoNothing) {
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);
 }
 
-TEST_F(ResultScreen, ShareAndSettingsAreBuiltButHidden) {
+TEST_F(ResultScreen, ShareIsBuiltButHiddenAndTheSettingsComeBackHere) {
   PlayToTheEnd(100, 1000);
-  for (const char* name : {"ShareButton", "PassSettingsButton"}) {
-    ASSERT_NE(Obj(name), nullptr) << name;
-    EXPECT_FALSE(ObjectShown(name)) << name;
-  }
+  ASSERT_NE(Obj("ShareButton"), nullptr);
+  EXPECT_FALSE(ObjectShown("ShareButton"));
+  ASSERT_TRUE(FramesUntil([] { return !UIManager::selfInstance->passPanel->isEnd; }, 300));
+  ASSERT_TRUE(Tap("ResultSettingsButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("SettingPanel"); }, 60));
+  engine::SceneObject* scoreObj = Obj("PassScore");
+  auto* label = scoreObj ? scoreObj->GetComponent<engine::TextVisual>() : nullptr;
+  ASSERT_TRUE(label);
+  const std::string score = label->text;
+  ASSERT_TRUE(Tap("SettingsBackButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel") && !Shown("SettingPanel"); }, 60));
+  // Back from the settings the result stands: no second count-up.
+  Frames(5);
+  EXPECT_EQ(label->text, score);
 }
 
 // The rank button opens the leaderboard over the result screen; the back

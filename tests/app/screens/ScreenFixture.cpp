@@ -59,6 +59,7 @@ void ScreenTest::Start(std::function<void()> setup, engine::CivilTime localDate)
   Storage::ResetSalt();
   GameUser::SetInstance(GameUser{});
   InitScript::alreadyInited = false;
+  InitScript::isLoginGameCenter = false;
   engine::Random::InitState(1234);
   engine::Entropy::SetFixedSeed(99);
   engine::Resources::Get().SetPlatform(&platform);
