@@ -175,6 +175,22 @@ void MenuPanel::OnProfile() {
   if (UIManager* root = UIManager::selfInstance; root && root->profilePanel) root->profilePanel->Open();
 }
 
+void MenuPanel::OnDaily() {
+  if (isEnd) return;
+  engine::SceneObject* daily = GamePanel::ScreenObject("DailyOffer");
+  if (!daily) return;
+  Click();
+  daily->SetActive(true);
+}
+
+void MenuPanel::OnShop() {
+  if (isEnd) return;
+  engine::SceneObject* shop = GamePanel::ScreenObject("SocialShareManager");
+  if (!shop) return;
+  Click();
+  shop->SetActive(true);
+}
+
 void MenuPanel::ShowSoundState() {
   ShowOne(soundOn, soundOff, AudioSystem::isSound);
 }

@@ -43,6 +43,9 @@ class MenuPanel : public BasePanel {
   // The leaderboard and profile popups.
   void OnLeaderboard();
   void OnProfile();
+  // The daily-reward screen and the shop, popups over the menu.
+  void OnDaily();
+  void OnShop();
   void OnSoundSwitch(bool isOpen);
   // The sound button turns the switch to the other side.
   void OnSoundButton();

@@ -32,7 +32,8 @@ constexpr float kRoundSize = 170.f;
 SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
-                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best", "icon_profile", "icon_rank"})
+                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best",
+                             "icon_gift", "daily_glow", "icon_profile", "icon_rank"})
     res.LoadSprite(sprite);
 
   // Built hidden; the scene shows it once every screen exists.
@@ -86,17 +87,18 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
 
   ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {360, kRoundRowY}, kRoundSize, "icon_settings",
                   [panel] { panel->OnSetting(); });
-  // Buttons to screens that come later stay hidden until those screens exist.
-  SceneObject* daily =
-      ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize, "coin", nullptr);
-  daily->SetActive(false);
-  SceneObject* hint = Child(daily, "DailyHint", {1.f, 1.f}, {-20, -20}, {64, 64});
-  ui::Image(hint, "badge");
+  // The daily reward, with its hint while today's gift waits: a glowing
+  // ring and the badge.
+  SceneObject* daily = ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize,
+                                       "icon_gift", [panel] { panel->OnDaily(); });
+  SceneObject* hint = ui::StretchedChild(daily, "DailyHint");
+  ui::Image(Child(hint, "DailyGlow", {0.5f, 0.5f}, {0, 6}, {236, 236}), "daily_glow");
+  ui::Image(Child(hint, "DailyBadge", {1.f, 1.f}, {-20, -20}, {64, 64}), "badge");
   panel->iconPng = hint;
 
-  // The player's profile and the leaderboard, down the left edge across
-  // from the theme button.
-  SceneObject* profile = ui::RoundButton(panelObj, "ProfileButton", {0.f, 1.f}, {135, -130}, 150, "icon_profile",
+  // The player's profile under the balance at the top left, the
+  // leaderboard under the theme button at the top right.
+  SceneObject* profile = ui::RoundButton(panelObj, "ProfileButton", {0.f, 1.f}, {135, -310}, 150, "icon_profile",
                                          [panel] { panel->OnProfile(); });
   // Once the player has chosen an avatar, the button wears it.
   auto* badge = profile->AddComponent<AvatarBadge>();
@@ -106,7 +108,7 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
     badge->avatars.push_back("avatar_" + std::to_string(i));
     res.LoadSprite(badge->avatars.back());
   }
-  ui::RoundButton(panelObj, "LeaderboardButton", {0.f, 1.f}, {135, -310}, 150, "icon_rank",
+  ui::RoundButton(panelObj, "LeaderboardButton", {1.f, 1.f}, {-135, -310}, 150, "icon_rank",
                   [panel] { panel->OnLeaderboard(); });
 
   auto* music = panelObj->AddComponent<engine::SoundSource>();

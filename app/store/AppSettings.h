@@ -38,6 +38,10 @@ class AppSettings {
   std::string twitterPage = "https://x.com/cindralgame";
   std::string moreGamesPage = "https://cindral.games/more";
   std::string supportEmail = "support@cindral.games";
+  // The shop's share reward opens the messenger's share link: its "/" path
+  // takes the text to share in the query key "text". (Its follow and like
+  // rewards open the pages above.)
+  std::string shareMessengerUrl = "https://wa.me";
 
   // Loads "<dataDir>/settings.json" when it exists. Unknown names are
   // reported; a damaged file is reported and ignored.

@@ -26,7 +26,7 @@ const char* kBoard =
 
 // A player past the tutorial with a kept game of one move, from `score`.
 std::string Player(const std::string& nickname, int score) {
-  return "pref int IsGuide1 0\npref string Nickname " + nickname + "\npref int CurrentScore " +
+  return "loading skip\npref int IsGuide1 0\npref string Nickname " + nickname + "\npref int CurrentScore " +
          std::to_string(score) + "\nentry useInfo {\"guideStep\":4,\"bestRecord\":" + std::to_string(score) +
          ",\"lastGames\":" + kBoard + "}\n";
 }
@@ -83,7 +83,7 @@ TEST(TwoGames, TwoInstallsOnOneMachineSeeEachOthersScores) {
   EXPECT_EQ(Rows(bo), (std::vector<std::string>{"1 Ada " + ScoreForm(adaScore)}));
 
   // Ada comes back: Bo is above her.
-  r = play("ada", "at 1.0 tap LeaderboardButton\nat 2.0 dump " + dir / "ada2.json" + "\n", "ada2.txt");
+  r = play("ada", "loading skip\nat 1.0 tap LeaderboardButton\nat 2.0 dump " + dir / "ada2.json" + "\n", "ada2.txt");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(Rows(ReadJson(dir / "ada2.json")),
             (std::vector<std::string>{"1 Bo " + ScoreForm(boScore), "2 Ada " + ScoreForm(adaScore) + " *"}));

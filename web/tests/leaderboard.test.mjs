@@ -81,7 +81,7 @@ test('a nickname typed on the phone goes to the service; the board comes by fetc
   await page.evaluate((setup) => {
     for (const line of setup) window.cindral.run(line);
     window.cindral.start();
-  }, ['pref int IsGuide1 0', 'pref int CurrentScore 1234', 'pref string HighestBlockFormatted 64']);
+  }, ['loading skip', 'pref int IsGuide1 0', 'pref int CurrentScore 1234', 'pref string HighestBlockFormatted 64']);
   await waitForState(page, 'ready');
   const touch = await toucher(context, page);
 
