@@ -9,10 +9,12 @@
 #include "app/screens/DailyOfferLayout.h"
 #include "app/screens/GameScreenLayout.h"
 #include "app/screens/HomePageLayout.h"
+#include "app/screens/LeaderboardPanelLayout.h"
 #include "app/screens/LoadingScreenLayout.h"
 #include "app/screens/MenuPanelLayout.h"
 #include "app/screens/PassPanelLayout.h"
 #include "app/screens/PausePanelLayout.h"
+#include "app/screens/ProfilePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
 #include "app/screens/RevivePanelLayout.h"
 #include "app/screens/SettingPanelLayout.h"
@@ -28,6 +30,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "language/LocalePackage.h"
+#include "online/HttpLeaderboardClient.h"
 #include "online/UnconfiguredLeaderboardClient.h"
 #include "sdk/RemoteSettings.h"
 
@@ -51,7 +54,12 @@ void BuildScene(engine::Scene& s) {
   s.CreateObject("KelmarNativeInstance")->AddComponent<KelmarNativeInstance>();
   s.CreateObject("KelmarAdsInstance")->AddComponent<KelmarAdsInstance>();
   s.CreateObject("AdsBase")->AddComponent<Base>();
-  s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  const AppSettings& settings = AppSettings::Get();
+  if (settings.leaderboardUrl.empty())
+    s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  else
+    s.CreateObject("LeaderboardClient")
+        ->AddComponent<HttpLeaderboardClient>(settings.leaderboardUrl, settings.leaderboardKey);
   // Loads the language tables over the first frames.
   s.CreateObject("LocalePackage")->AddComponent<language::LocalePackageLoader>();
 
@@ -76,6 +84,8 @@ void BuildScene(engine::Scene& s) {
   screens::BuildPassPanel(canvas, root);
   screens::BuildSettingPanel(canvas, root);
   screens::BuildRatePanel(canvas, root);
+  screens::BuildLeaderboardPanel(canvas, root);
+  screens::BuildProfilePanel(canvas, root);
   screens::BuildDailyOffer(canvas, root);
   screens::BuildShop(canvas, root);
   screens::BuildNewUIBlock(canvas, root);

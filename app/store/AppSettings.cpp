@@ -15,7 +15,8 @@ std::map<std::string, std::string*> AppSettings::Fields() {
           {"store.applicationId", &storeApplicationId}, {"links.facebook", &facebookPage},
           {"links.instagram", &instagramPage},          {"links.twitter", &twitterPage},
           {"links.moreGames", &moreGamesPage},          {"support.email", &supportEmail},
-          {"share.messengerUrl", &shareMessengerUrl}};
+          {"share.messengerUrl", &shareMessengerUrl},   {"leaderboard.url", &leaderboardUrl},
+          {"leaderboard.key", &leaderboardKey}};
 }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {
