@@ -129,6 +129,11 @@ uint64_t HttpWorker::Start(const HttpCall& call) {
       // Stopped before it began (the worker is closing): close at once.
       if (c && request->answered) c->stop();
     });
+    // The socket's own limit and the request's deadline are the same time:
+    // a read cut off there is the time limit, whichever noticed it first.
+    if (response.status == 0 && response.error == "timed out or connection lost" &&
+        Clock::now() >= request->deadline)
+      response.error = "timed out";
     bool wake = false;
     {
       std::lock_guard<std::mutex> l(mutex_);
