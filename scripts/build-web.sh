@@ -32,7 +32,7 @@ if [ -n "$settings" ] && ! python3 -c 'import json,sys; d=json.load(open(sys.arg
   exit 2
 fi
 if [ $testing = 1 ]; then bash scripts/setup.sh web-test; else bash scripts/setup.sh web; fi
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 # Debian's emscripten keeps its prebuilt libraries in a read-only, frozen
 # cache. It runs from a writable copy made of links to them; an empty
@@ -60,6 +60,7 @@ stage="$top/build-web/dist"
 rm -rf "$stage"
 mkdir -p "$stage/fonts"
 cp web/index.html web/app.js web/manifest.webmanifest "$stage/"
+cp platform/web/WebDraw.js "$stage/draw.js"
 cp build-web/cindral.js build-web/cindral.wasm build-web/cindral.data "$stage/"
 # The page's settings; an empty object without --settings, so the page
 # always finds the file (a missing one would be a failed load in the
@@ -93,6 +94,9 @@ version=$(cd "$stage" && sha256sum $files | sha256sum | cut -c1-16)
 list=$(printf '"./"'; for f in $files; do printf ', "./%s"' "$f"; done)
 sed -e "s|@CINDRAL_VERSION@|$version|" -e "s|@CINDRAL_FILES@|[$list]|" web/sw.js > "$stage/sw.js"
 
+# Compressed copies for the server to send as they are (Brotli, gzip).
+node web/tools/compress.mjs "$stage"
+
 rm -rf web/dist
 mv "$stage" web/dist
-echo "web/dist: $(du -sh web/dist | cut -f1), build $version"
+echo "web/dist: $(du -sh --exclude='*.br' --exclude='*.gz' web/dist | cut -f1) (and compressed copies), build $version"

@@ -15,6 +15,8 @@
 // coming back are allocated with malloc and freed here.
 extern "C" {
 void cw_init(int multiTouch);
+void cw_frames_start();
+void cw_frames_stop();
 void cw_set_multi_touch(int on);
 void cw_sprite_define(int id, const char* svg, int length);
 int cw_draw(const float* commands, int count);
@@ -40,6 +42,7 @@ void cw_text_input(int on);
 int cw_open_url(const char* url);
 void cw_clipboard_set(const char* text);
 void cw_vibrate(int milliseconds);
+void cw_vibrate_pattern(const int* timings, int count);
 int cw_online();
 char* cw_language();
 char* cw_format_integer(const char* locale, const char* digits);
@@ -165,19 +168,26 @@ bool WebPlatform::FrameDue() const {
 void WebPlatform::RunFrames(std::function<void()> frame) {
   frame_ = std::move(frame);
   framesRunning_ = true;
-  emscripten_set_main_loop_arg(
-      [](void* self) {
-        auto* p = static_cast<WebPlatform*>(self);
-        if (p->framesRunning_ && p->FrameDue()) p->frame_();
-      },
-      this, 0, 0);
+  cw_frames_start();
 }
 
 void WebPlatform::StopFrames() {
-  // The callback may be the one running now: it stays, and is not called
-  // again.
-  if (framesRunning_) emscripten_cancel_main_loop();
+  // The frame may be the one running now: it ends, and no other follows.
   framesRunning_ = false;
+  cw_frames_stop();
+}
+
+double WebPlatform::NextFrameDelayMs() const {
+  if (!framesRunning_) return -1;
+  if (wake_ || !queued_.empty() || !injected_.empty()) return 0;
+  if (hidden_) return -1;
+  if (pacing_.continuous || !frameHeld_) return 0;
+  return std::max(0.0, (pacing_.wakeAt - RealTimeSeconds()) * 1000.0);
+}
+
+double WebPlatform::Tick() {
+  if (framesRunning_ && FrameDue()) frame_();
+  return NextFrameDelayMs();
 }
 
 void WebPlatform::FinishFrame() {
@@ -309,7 +319,11 @@ bool WebPlatform::SaveScreenshot(const std::string& path, std::string* error) {
   // The frame may still be in the buffer (automation takes pictures before
   // the frame ends).
   FlushDrawing();
-  if (cw_screenshot(path.c_str())) return true;
+  if (cw_screenshot(path.c_str())) {
+    // Kept like any other file of the data folder.
+    cw_storage_flush();
+    return true;
+  }
   if (error) *error = "the canvas could not be written to " + path;
   return false;
 }
@@ -423,6 +437,13 @@ void WebPlatform::Vibrate(int milliseconds) {
   cw_vibrate(std::max(0, milliseconds));
 }
 
+void WebPlatform::VibratePattern(const std::vector<int>& onOff) {
+  if (onOff.empty()) return;
+  std::vector<int> timings(onOff.size());
+  std::transform(onOff.begin(), onOff.end(), timings.begin(), [](int ms) { return std::max(0, ms); });
+  cw_vibrate_pattern(timings.data(), static_cast<int>(timings.size()));
+}
+
 bool WebPlatform::NetworkReachable() const { return cw_online() != 0; }
 
 std::string WebPlatform::FormatInteger(const std::string& locale, int64_t value) const {
@@ -484,6 +505,12 @@ EMSCRIPTEN_KEEPALIVE void cindral_web_screen(int pixelWidth, int pixelHeight, fl
 
 EMSCRIPTEN_KEEPALIVE void cindral_web_frame_lost() {
   if (platform::WebPlatform* p = platform::WebPlatform::Instance()) p->FrameLost();
+}
+
+// Runs a frame if one is due; returns when the next is (NextFrameDelayMs).
+EMSCRIPTEN_KEEPALIVE double cindral_web_tick() {
+  platform::WebPlatform* p = platform::WebPlatform::Instance();
+  return p ? p->Tick() : -1;
 }
 
 }  // extern "C"
