@@ -151,6 +151,7 @@ mergeInto(LibraryManager.library, {
       stringToUTF8(text, p, n);
       Module['_cindral_web_text'](p);
       _free(p);
+      CW.kick();
     },
 
     allocString: function(s) {
@@ -1190,6 +1191,8 @@ mergeInto(LibraryManager.library, {
       done = true;
       if (timer !== null) clearTimeout(timer);
       CW.http.answers.push({id: id, status: status, body: text, error: error});
+      // The frame that hands the answer over runs at the next display frame.
+      CW.kick();
     };
     timer = setTimeout(function() {
       answer(0, '', 'timed out');

@@ -180,6 +180,7 @@ void WebPlatform::StopFrames() {
 double WebPlatform::NextFrameDelayMs() const {
   if (!framesRunning_) return -1;
   if (wake_ || !queued_.empty() || !injected_.empty()) return 0;
+  if (httpInFlight_ > 0 && cw_http_answered() > 0) return 0;
   if (hidden_) return -1;
   if (pacing_.continuous || !frameHeld_) return 0;
   return std::max(0.0, (pacing_.wakeAt - RealTimeSeconds()) * 1000.0);

@@ -60,6 +60,20 @@ after(async () => {
   if (serviceDir) rmSync(serviceDir, {recursive: true, force: true});
 });
 
+// Waits until the control has stayed in one place for ten of the page's
+// animation frames (a popup has finished scaling in), polling on the
+// page's own frames.
+async function settled(page, name) {
+  await page.waitForFunction((n) => {
+    const at = window.cindral.locate(n);
+    const seen = (window.__settled = window.__settled || {});
+    const where = at ? at.x + ',' + at.y : '';
+    if (seen[n] && seen[n].where === where) seen[n].count++;
+    else seen[n] = {where, count: 0};
+    return where !== '' && seen[n].count >= 10;
+  }, name, {polling: 'raf'});
+}
+
 async function touchControl(page, touch, name) {
   const at = await page.evaluate((n) => window.cindral.locate(n), name);
   assert.ok(at, name + ' is shown');
@@ -96,7 +110,7 @@ test('a nickname typed on the phone goes to the service; the board comes by fetc
   // wrong letter erased), then saved.
   await touchControl(page, touch, 'ProfileButton');
   await waitForDump(page, 'd.visible.includes("ProfilePanel")');
-  await page.evaluate(() => window.cindral.still());
+  await settled(page, 'NicknameField');
   await touchControl(page, touch, 'NicknameField');
   await page.keyboard.type('Web Annx');
   await page.keyboard.press('Backspace');
@@ -117,11 +131,11 @@ test('a nickname typed on the phone goes to the service; the board comes by fetc
     }
     await route.continue();
   });
-  await page.evaluate(() => window.cindral.still());
+  await settled(page, 'LeaderboardButton');
   await touchControl(page, touch, 'LeaderboardButton');
   const loading = await waitForDump(page, 'd.leaderboard.loading && d.visible.includes("LeaderboardPanel")');
   assert.equal(loading.leaderboard.welcome, true, 'the first opening welcomes the player');
-  await page.evaluate(() => window.cindral.still());
+  await settled(page, 'LeaderboardWelcomeOkButton');
   const framesBefore = await page.evaluate(() => window.cindral.frames);
   await touchControl(page, touch, 'LeaderboardWelcomeOkButton');
   await waitForDump(page, '!d.leaderboard.welcome');
