@@ -1,12 +1,15 @@
 // Cindral in the browser: the page (web/app.js) loads this program, mounts
-// the data folder and calls cindral_web_start; from then on the page's
-// animation callback runs the frames. The page's automation (window.cindral)
-// runs script lines and takes state dumps through the functions below.
+// the data folder and calls cindral_web_start; from then on the page runs a
+// frame whenever one is due (WebPlatform::Tick). The page's automation
+// (window.cindral) runs script lines and takes state dumps through the
+// functions below.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell/StartupHooks.h"
 #include "app/store/AppSettings.h"
@@ -21,6 +24,7 @@
 #include "engine/SceneObject.h"
 #include "platform/web/WebPlatform.h"
 #include "scene/SceneBuilder.h"
+#include "services/Haptics.h"
 
 // The page calls the functions marked so (CMakeLists.txt lists them for
 // the linker).
@@ -34,8 +38,29 @@ void cw_closed();
 
 namespace {
 
+// The game's vibrations through navigator.vibrate, which knows neither
+// amplitudes nor a pause before the first pulse: the patterns' leading pause
+// is left out when it is zero and otherwise played as a pulse of zero.
+class WebHaptics final : public HapticsDevice {
+ public:
+  explicit WebHaptics(platform::WebPlatform* p) : platform_(p) {}
+  void OneShot(int64_t milliseconds, int /*amplitude*/) override { platform_->Vibrate(Ms(milliseconds)); }
+  void Pattern(const std::vector<int64_t>& offOn, const std::vector<int>& /*amplitudes*/) override {
+    std::vector<int> onOff;
+    if (offOn.front() != 0) onOff.push_back(0);
+    for (size_t i = 0; i < offOn.size(); ++i)
+      if (i > 0 || offOn[i] != 0) onOff.push_back(Ms(offOn[i]));
+    platform_->VibratePattern(onOff);
+  }
+
+ private:
+  static int Ms(int64_t ms) { return static_cast<int>(std::clamp<int64_t>(ms, 0, 10000)); }
+  platform::WebPlatform* platform_;
+};
+
 struct WebGame {
   std::unique_ptr<platform::WebPlatform> platform;
+  std::unique_ptr<WebHaptics> haptics;
   std::shared_ptr<engine::LogFile> logFile;
   std::unique_ptr<engine::Runtime> runtime;
   std::unique_ptr<automation::Automation> automation;
@@ -104,6 +129,9 @@ CINDRAL_EXPORT const char* cindral_web_start(const char* setupScript, int verbos
   std::string error;
   if (!game->platform->Init(&error)) return Answer(error);
 
+  game->haptics = std::make_unique<WebHaptics>(game->platform.get());
+  Haptics::SetDevice(game->haptics.get());
+
   platform::Platform* p = game->platform.get();
   const std::string dataDir = p->DataDir();
   engine::Log::AddSink(
@@ -113,6 +141,9 @@ CINDRAL_EXPORT const char* cindral_web_start(const char* setupScript, int verbos
       [file = game->logFile](engine::LogLevel level, const std::string& line) { file->Write(level, line); }, true);
   engine::Log::Info(std::string("Cindral starting on the ") + p->Name() + " backend");
 
+  // The page's settings (its settings.json, which the page put here), then
+  // the data folder's.
+  AppSettings::Get().LoadFile(*p, "/settings.json");
   AppSettings::Get().LoadFile(*p, dataDir + "/settings.json");
   engine::Resources::Get().SetPlatform(p);
   engine::Prefs().Open(p, dataDir + "/prefs.json");

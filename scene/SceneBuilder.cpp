@@ -14,10 +14,12 @@
 #include "app/screens/DailyOfferLayout.h"
 #include "app/screens/GameScreenLayout.h"
 #include "app/screens/HomePageLayout.h"
+#include "app/screens/LeaderboardPanelLayout.h"
 #include "app/screens/LoadingScreenLayout.h"
 #include "app/screens/MenuPanelLayout.h"
 #include "app/screens/PassPanelLayout.h"
 #include "app/screens/PausePanelLayout.h"
+#include "app/screens/ProfilePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
 #include "app/screens/RevivePanelLayout.h"
 #include "app/screens/SettingPanelLayout.h"
@@ -39,6 +41,7 @@
 #include "engine/Scene.h"
 #include "language/LocalizedText.h"
 #include "language/LocalePackage.h"
+#include "online/HttpLeaderboardClient.h"
 #include "online/UnconfiguredLeaderboardClient.h"
 #include "sdk/AdViews.h"
 #include "sdk/ConsentForm.h"
@@ -96,7 +99,12 @@ void BuildScene(engine::Scene& s) {
     return GameUser::Instance().guideStep < rules::kGuideSteps || (Game::main && Game::main->isGuide);
   };
   s.CreateObject("AdsBase")->AddComponent<Base>();
-  s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  const AppSettings& settings = AppSettings::Get();
+  if (settings.leaderboardUrl.empty())
+    s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  else
+    s.CreateObject("LeaderboardClient")
+        ->AddComponent<HttpLeaderboardClient>(settings.leaderboardUrl, settings.leaderboardKey);
   // Loads the language tables over the first frames.
   s.CreateObject("LocalePackage")->AddComponent<language::LocalePackageLoader>();
 
@@ -121,6 +129,8 @@ void BuildScene(engine::Scene& s) {
   screens::BuildPassPanel(canvas, root);
   screens::BuildSettingPanel(canvas, root);
   screens::BuildRatePanel(canvas, root);
+  screens::BuildLeaderboardPanel(canvas, root);
+  screens::BuildProfilePanel(canvas, root);
   screens::BuildDailyOffer(canvas, root);
   screens::BuildShop(canvas, root);
   screens::BuildNewUIBlock(canvas, root);

@@ -2,7 +2,9 @@
 
 #include "ads/Placements.h"
 #include "app/screens/BkgPanel.h"
+#include "app/screens/AvatarBadge.h"
 #include "app/screens/MenuPanel.h"
+#include "app/screens/ProfilePanelLayout.h"
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
 #include "engine/Resources.h"
@@ -39,7 +41,8 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
                              "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best",
-                             "icon_gift", "daily_glow", "btn_pill_orange", "icon_video", "ad_pill"})
+                             "icon_gift", "daily_glow", "icon_profile", "icon_rank", "btn_pill_orange",
+                             "icon_video", "ad_pill"})
     res.LoadSprite(sprite);
 
   // Built hidden; the scene shows it once every screen exists.
@@ -102,6 +105,20 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   ui::Image(Child(hint, "DailyBadge", {1.f, 1.f}, {-20, -20}, {64, 64}), "badge");
   panel->iconPng = hint;
 
+  // The player's profile under the balance at the top left, the
+  // leaderboard under the theme button at the top right.
+  SceneObject* profile = ui::RoundButton(panelObj, "ProfileButton", {0.f, 1.f}, {135, -310}, 150, "icon_profile",
+                                         [panel] { panel->OnProfile(); });
+  // Once the player has chosen an avatar, the button wears it.
+  auto* badge = profile->AddComponent<AvatarBadge>();
+  badge->fallback = profile->Find("Icon", false);
+  badge->image = ui::Image(Child(profile, "ProfileAvatar", {0.5f, 0.5f}, {0, 4}, {128, 128}), "avatar_0");
+  for (int i = 0; i < kAvatarCount; ++i) {
+    badge->avatars.push_back("avatar_" + std::to_string(i));
+    res.LoadSprite(badge->avatars.back());
+  }
+  ui::RoundButton(panelObj, "LeaderboardButton", {1.f, 1.f}, {-135, -310}, 150, "icon_rank",
+                  [panel] { panel->OnLeaderboard(); });
   // Ads: the banner at the bottom, a video for coins, and an interstitial
   // after the menu has been left alone for a while, announced a moment ahead.
   panelObj->AddComponent<BannerAds>()->showBanner = true;

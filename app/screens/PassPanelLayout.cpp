@@ -141,11 +141,10 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
 
   ui::RoundButton(panelObj, "CloseButton", {0.5f, 0.5f}, {0, kBottomRowY}, kRoundSize, "icon_home",
                   [panel] { panel->OnClose(); });
-  // The rank and share buttons only speak to the native side, which these
-  // builds do not have.
-  ui::RoundButton(panelObj, "RankButton", {0.5f, 0.5f}, {-260, kBottomRowY}, kRoundSize, "icon_rank", [panel] {
-    panel->OnRank();
-  })->SetActive(false);
+  // The rank button opens the leaderboard; the share button only speaks to
+  // the native side, which these builds do not have.
+  ui::RoundButton(panelObj, "RankButton", {0.5f, 0.5f}, {-260, kBottomRowY}, kRoundSize, "icon_rank",
+                  [panel] { panel->OnRank(); });
   ui::RoundButton(panelObj, "ShareButton", {0.5f, 0.5f}, {260, kBottomRowY}, kRoundSize, "icon_share", [panel] {
     panel->OnShare();
   })->SetActive(false);
