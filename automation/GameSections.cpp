@@ -1,5 +1,6 @@
 #include "automation/GameSections.h"
 
+#include "ads/AdsInitializer.h"
 #include "app/screens/GamePanel.h"
 #include "app/screens/LeaderboardDisplay.h"
 #include "app/screens/LeaderboardPanel.h"
@@ -14,6 +15,9 @@
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
 #include "language/LocalePackage.h"
+#include "sdk/AdViews.h"
+#include "sdk/ConsentForm.h"
+#include "sdk/PlayerConsent.h"
 
 namespace automation {
 namespace {
@@ -112,6 +116,30 @@ Json VisibleSection() {
   return names;
 }
 
+// The consent answer, the ads that are loaded and the ad on the screen.
+Json AdsSection() {
+  auto* scene = engine::Scene::Current();
+  const sdk::ConsentForm* form = scene ? scene->FindComponent<sdk::ConsentForm>() : nullptr;
+  const sdk::AdViews* views = scene ? scene->FindComponent<sdk::AdViews>() : nullptr;
+  const AdsInitializer* ads = AdsInitializer::Instance;
+  const sdk::ConsentChoice consent = sdk::PlayerConsent::Current();
+  Json a = Json::object();
+  a["consentAsked"] = form && form->Service() && form->Service()->Asked();
+  a["consent"] = sdk::PlayerConsent::Name(consent.answer);
+  a["personalisedAds"] = sdk::PlayerConsent::AllowsPersonalisedAds();
+  a["analytics"] = sdk::PlayerConsent::AllowsAnalytics();
+  a["consentForm"] = form && form->Showing();
+  a["enabled"] = views != nullptr;
+  a["initialized"] = ads && ads->adsInitialized;
+  a["loaded"] = Json{{"banner", ads && ads->BannerLoaded()},
+                     {"interstitial", ads && ads->InterstitialLoaded()},
+                     {"rewarded", ads && ads->RewardedLoaded()}};
+  const std::string showing = views ? views->ShowingName() : std::string();
+  a["showing"] = showing.empty() ? Json(nullptr) : Json(showing);
+  a["bannerShown"] = views && views->BannerHeight() > 0;
+  return a;
+}
+
 // The strings of every text label shown now, in the scene's order (empty
 // labels and fully faded ones left out: nothing of them is on the screen).
 Json TextsSection() {
@@ -140,6 +168,7 @@ void RegisterGameSections() {
   StateDump::AddSection("board", BoardSection);
   StateDump::AddSection("score", ScoreSection);
   StateDump::AddSection("leaderboard", LeaderboardSection);
+  StateDump::AddSection("ads", AdsSection);
   Automation::cellLocator = [](int c, int r) -> std::optional<engine::Vec2> {
     Game* g = Game::main;
     if (!g || g->dots.empty() || !g->InBoard(c, r)) return std::nullopt;

@@ -282,6 +282,7 @@ void Scene::Tick(double realDelta, const std::vector<platform::InputEvent>& even
   clock_.deltaTime = std::min(dt, clock_.maxDeltaTime) * clock_.timeScale;
   clock_.time += clock_.deltaTime;
   DispatchPointer();
+  handOver_.Deliver(clock_.realTime);
   http_.Deliver();
 
   // 3. + 4. started, then per-frame hooks, over the components live now
@@ -360,6 +361,7 @@ void Scene::Shutdown() {
   if (shutDown_) return;
   if (root_->ActiveInHierarchy()) root_->PropagateActivation(false);
   root_->CallDestroyed();
+  handOver_.Clear();
   shutDown_ = true;
 }
 

@@ -2,7 +2,8 @@
 //
 // A frame, in order:
 //   1. input: the platform's queued events become this frame's input state,
-//      and the answers of HTTP requests are handed over
+//      the answers of HTTP requests are handed over, and the work other
+//      threads handed over (HandOver) runs
 //   2. time: scaled and real frame time
 //   3. OnStarted of components that have not started yet
 //   4. OnFrame of every active component, in the order they became active
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/HandOver.h"
 #include "engine/Http.h"
 #include "engine/Input.h"
 #include "platform/Platform.h"
@@ -82,6 +84,7 @@ class Scene {
   const FrameClock& Clock() const { return clock_; }
   TweenManager& Tweens() { return tweens_; }
   InputState& Input() { return input_; }
+  HandOver& Handover() { return handOver_; }
   HttpRequests& Http() { return http_; }
   View& GetView() { return view_; }
   const View& GetView() const { return view_; }
@@ -152,6 +155,7 @@ class Scene {
   FrameClock clock_;
   TweenManager tweens_;
   InputState input_;
+  HandOver handOver_;
   HttpRequests http_;
   View view_;
   Color clearColor_{0.08f, 0.08f, 0.12f, 1};

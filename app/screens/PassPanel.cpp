@@ -5,6 +5,7 @@
 #include "ads/BridgeMessages.h"
 #include "ads/KelmarAdsInstance.h"
 #include "ads/KelmarNativeInstance.h"
+#include "ads/Placements.h"
 #include "app/audio/AudioSystem.h"
 #include "app/screens/GamePanel.h"
 #include "app/screens/LeaderboardDisplay.h"
@@ -195,6 +196,9 @@ void PassPanel::OnGoOn() {
 
 void PassPanel::OnClose() {
   if (Ignoring()) return;
+  // Between two games, the ad pattern may show an interstitial: not in a
+  // new player's first two games.
+  if (interstitial && cacheGameAdRet >= kFirstPatternGame) interstitial->ShowInterstitialRandom();
   UIManager* root = Root();
   if (root && root->menuPanel) NextPanel(root->menuPanel->Object());
 }
