@@ -61,6 +61,8 @@ class SdlPlatform final : public PosixPlatform {
 
   void SetClipboard(const std::string& text) override;
   std::string Clipboard() const override;
+  // The window stays taller than wide.
+  void LockPortrait() override;
 
  protected:
   bool LaunchUrl(const std::string& url) override;

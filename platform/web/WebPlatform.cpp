@@ -35,6 +35,9 @@ char* cw_http(const char* method, const char* url, const char* body, const char*
 int cw_open_url(const char* url);
 void cw_clipboard_set(const char* text);
 void cw_vibrate(int milliseconds);
+void cw_vibrate_pattern(const double* timings, int count);
+int cw_share(const char* title, const char* text);
+int cw_lock_portrait();
 int cw_online();
 char* cw_language();
 }
@@ -352,6 +355,25 @@ void WebPlatform::SetClipboard(const std::string& text) {
 void WebPlatform::Vibrate(int milliseconds) {
   PosixPlatform::Vibrate(milliseconds);
   cw_vibrate(std::max(0, milliseconds));
+}
+
+void WebPlatform::VibratePattern(const std::vector<int64_t>& timings, const std::vector<int>& amplitudes) {
+  PosixPlatform::VibratePattern(timings, amplitudes);
+  // The browser's pattern starts with a vibration and has no amplitudes:
+  // a vibration of nothing first, then the pauses and vibrations as given.
+  std::vector<double> pattern{0};
+  for (int64_t t : timings) pattern.push_back(static_cast<double>(std::max<int64_t>(0, t)));
+  cw_vibrate_pattern(pattern.data(), static_cast<int>(pattern.size()));
+}
+
+bool WebPlatform::ShareText(const std::string& subject, const std::string& text) {
+  if (cw_share(subject.c_str(), text.c_str())) return true;
+  LogLine(0, "the browser has no share sheet");
+  return false;
+}
+
+void WebPlatform::LockPortrait() {
+  if (!cw_lock_portrait()) LogLine(0, "portrait lock: not on this platform (the page keeps its manifest's portrait)");
 }
 
 bool WebPlatform::NetworkReachable() const { return cw_online() != 0; }

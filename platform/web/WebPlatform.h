@@ -82,6 +82,12 @@ class WebPlatform final : public PosixPlatform {
                            const std::vector<std::pair<std::string, std::string>>& headers) override;
   void SetClipboard(const std::string& text) override;
   void Vibrate(int milliseconds) override;
+  // navigator.vibrate: the browser has no amplitudes.
+  void VibratePattern(const std::vector<int64_t>& timings, const std::vector<int>& amplitudes) override;
+  // navigator.share, where the browser has it.
+  bool ShareText(const std::string& subject, const std::string& text) override;
+  // screen.orientation.lock, which browsers grant to an installed app.
+  void LockPortrait() override;
   bool NetworkReachable() const override;
   std::string SystemLanguage() const override;
 
