@@ -11,9 +11,25 @@ AppSettings& AppSettings::Get() {
 }
 
 std::map<std::string, std::string*> AppSettings::Fields() {
-  return {{"games.leaderboardId", &gamesLeaderboardId}, {"remote.settingsUrl", &remoteSettingsUrl},
-          {"store.applicationId", &storeApplicationId}};
+  return {{"games.leaderboardId", &gamesLeaderboardId},
+          {"remote.settingsUrl", &remoteSettingsUrl},
+          {"store.applicationId", &storeApplicationId},
+          {"share.socialPageUrl", &shareSocialPageUrl},
+          {"analytics.url", &analyticsUrl},
+          {"analytics.countryUrl", &analyticsCountryUrl},
+          {"analytics.databaseUrl", &analyticsDatabaseUrl},
+          {"analytics.dependencies", &analyticsDependencies},
+          {"analytics.consent", &analyticsConsent},
+          {"store.latestVersion", &storeLatestVersion},
+          {"store.updateInProgress", &storeUpdateInProgress},
+          {"store.updateCheckError", &storeUpdateCheckError},
+          {"store.immediateUpdateError", &storeImmediateUpdateError},
+          {"store.flexibleUpdateError", &storeFlexibleUpdateError},
+          {"store.reviewRequestError", &storeReviewRequestError},
+          {"store.reviewLaunchError", &storeReviewLaunchError}};
 }
+
+const char* AppSettings::AppVersion() { return CINDRAL_APP_VERSION; }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {
   auto fields = Fields();
