@@ -17,10 +17,18 @@
 #include "app/store/AppSettings.h"
 #include "app/ui/Canvas.h"
 #include "economy/RewardInventory.h"
+#include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "online/UnconfiguredLeaderboardClient.h"
+#include "sdk/Analytics.h"
+#include "sdk/AppStore.h"
 #include "sdk/RemoteSettings.h"
+#include "services/AnalyticsManager.h"
+#include "services/Haptics.h"
+#include "services/InAppUpdateManager.h"
+#include "services/OrientationLock.h"
+#include "services/ReviewManagerCaller.h"
 
 namespace scene {
 
@@ -35,6 +43,7 @@ void BuildScene(engine::Scene& s) {
   s.ClearColor() = {0.03f, 0.04f, 0.08f, 1};
   if (platform::Platform* machine = s.GetPlatform())
     sdk::RemoteSettings::SetCurrent(sdk::JsonRemoteSettings::LoadForRun(*machine, AppSettings::Get().remoteSettingsUrl));
+  SetUpServices(s.GetPlatform());
 
   // The services that live for the whole run, outside the canvas: the two
   // native channels (before the scene root, which finds them when it is
@@ -67,6 +76,56 @@ void BuildScene(engine::Scene& s) {
 
   // The app opens on the home menu, over the background and under the top bar.
   for (SceneObject* shown : {background, menu, topBar}) shown->SetActive(true);
+
+  // The device and store services, after the start-up (the scene root's
+  // creation opened the store) and the screens they read.
+  s.CreateObject("AnalyticsManager")->AddComponent<AnalyticsManager>();
+  s.CreateObject("InAppUpdateManager")->AddComponent<InAppUpdateManager>();
+  s.CreateObject("ReviewManagerCaller")->AddComponent<ReviewManagerCaller>();
+  s.CreateObject("OrientationLock")->AddComponent<OrientationLock>();
+}
+
+void SetUpServices(platform::Platform* machine) {
+  const AppSettings& settings = AppSettings::Get();
+  Haptics::UsePlatformVibrator();
+
+  sdk::JsonLinesAnalytics::Config analytics;
+  if (machine) analytics.filePath = machine->DataDir() + "/" + sdk::JsonLinesAnalytics::kFileName;
+  analytics.postUrl = settings.analyticsUrl;
+  if (auto status = sdk::DependencyStatusByName(settings.analyticsDependencies)) {
+    analytics.dependencies = *status;
+  } else {
+    engine::Log::Warning("The setting analytics.dependencies names no dependency status; the check fails");
+    analytics.dependencies = sdk::DependencyStatus::Failed;
+  }
+  sdk::AnalyticsService::SetCurrent(std::make_unique<sdk::JsonLinesAnalytics>(machine, analytics));
+  sdk::SetAnalyticsConsentQuery([] {
+    const std::string& answer = AppSettings::Get().analyticsConsent;
+    if (answer == "granted") return sdk::AnalyticsConsent::Granted;
+    if (answer == "denied") return sdk::AnalyticsConsent::Denied;
+    return sdk::AnalyticsConsent::Unanswered;
+  });
+  auto reporter = std::make_unique<sdk::LocalCrashReporter>(machine, AppSettings::AppVersion());
+  reporter->CheckEarlierReport();
+  sdk::CrashReporter::SetCurrent(std::move(reporter));
+
+  sdk::StandInAppStore::Config store;
+  store.appVersion = AppSettings::AppVersion();
+  store.latestVersion = settings.storeLatestVersion;
+  store.updateInProgress = settings.storeUpdateInProgress == "1";
+  auto error = [](const char* name, const std::string& value) {
+    if (value.empty()) return sdk::StoreError::None;
+    if (auto e = sdk::StoreErrorByName(value)) return *e;
+    engine::Log::Warning(std::string("The setting ") + name + " names no store error; that step fails with " +
+                         sdk::StoreErrorName(sdk::StoreError::Internal));
+    return sdk::StoreError::Internal;
+  };
+  store.checkError = error("store.updateCheckError", settings.storeUpdateCheckError);
+  store.immediateError = error("store.immediateUpdateError", settings.storeImmediateUpdateError);
+  store.flexibleError = error("store.flexibleUpdateError", settings.storeFlexibleUpdateError);
+  store.reviewRequestError = error("store.reviewRequestError", settings.storeReviewRequestError);
+  store.reviewLaunchError = error("store.reviewLaunchError", settings.storeReviewLaunchError);
+  sdk::AppStore::SetCurrent(std::make_unique<sdk::StandInAppStore>(store));
 }
 
 }  // namespace scene

@@ -21,6 +21,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "services/RedirectScript.h"
 
 using engine::Prefs;
 
@@ -203,4 +204,5 @@ void PassPanel::OnShare() {
   platform::Platform* machine = GetScene().GetPlatform();
   const std::string path = (machine ? machine->DataDir() : std::string(".")) + "/" + ads::kShareImageName;
   Send(KelmarNative::KN_SHOWSHARE, ads::ShareMessage(ads::kShareText, path));
+  if (share) share->SharetoAnyApp();
 }

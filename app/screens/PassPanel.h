@@ -13,6 +13,8 @@
 #include "engine/Routine.h"
 #include "engine/Visuals.h"
 
+class RedirectScript;
+
 class PassPanel : public BasePanel {
  public:
   static constexpr const char* RescueCountKey = "RescueCount";
@@ -48,9 +50,12 @@ class PassPanel : public BasePanel {
   void OnClose();  // to the home menu
   void OnGoOn();   // continue
   void OnGoOn2();  // rescue
-  // Only speak to the native services channel.
+  // Speaks only to the native services channel.
   void OnRank();
+  // Sends the share message to the native side, then offers the game's link
+  // through `share`.
   void OnShare();
+  RedirectScript* share = nullptr;  // may be absent
 
  private:
   engine::Routine GrowTime();

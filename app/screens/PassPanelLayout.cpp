@@ -9,6 +9,9 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/Visuals.h"
+#include "services/CheckInternetConnection.h"
+#include "services/RedirectScript.h"
+#include "services/SendEventLog.h"
 
 namespace screens {
 
@@ -73,13 +76,20 @@ class TitleAnimation : public engine::Component {
   std::shared_ptr<TitleAnimation*> self_;
 };
 
+// The mark a button that needs the network wears while the game is offline.
+void NoConnectionMark(SceneObject* button) {
+  SceneObject* mark = Child(button, CheckInternetConnection::kNoConnectionIcon, {1.f, 1.f}, {-22, -22}, {72, 72});
+  Image(mark, "icon_offline");
+  mark->SetActive(false);
+}
+
 }  // namespace
 
 SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite :
        {"result_glow", "dialog_ribbon", "panel_bar", "icon_best", "btn_pill_green", "btn_pill_blue", "btn_round",
-        "badge", "icon_lock", "icon_home", "icon_rank", "icon_share", "icon_settings"})
+        "badge", "icon_lock", "icon_home", "icon_rank", "icon_share", "icon_settings", "icon_offline"})
     res.LoadSprite(sprite);
 
   SceneObject* panelObj = ui::StretchedChild(canvas, "PassPanel");
@@ -134,14 +144,28 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
 
   ui::RoundButton(panelObj, "CloseButton", {0.5f, 0.5f}, {0, kBottomRowY}, kRoundSize, "icon_home",
                   [panel] { panel->OnClose(); });
-  // The rank and share buttons only speak to the native side, which these
-  // builds do not have; the settings screen comes later.
-  ui::RoundButton(panelObj, "RankButton", {0.5f, 0.5f}, {-260, kBottomRowY}, kRoundSize, "icon_rank", [panel] {
-    panel->OnRank();
-  })->SetActive(false);
-  ui::RoundButton(panelObj, "ShareButton", {0.5f, 0.5f}, {260, kBottomRowY}, kRoundSize, "icon_share", [panel] {
-    panel->OnShare();
-  })->SetActive(false);
+  // The rank button only speaks to the native side, which these builds do
+  // not have; the settings screen comes later. It needs the network: offline
+  // it is greyed and wears the no-connection mark.
+  SceneObject* rank = ui::RoundButton(panelObj, "RankButton", {0.5f, 0.5f}, {-260, kBottomRowY}, kRoundSize,
+                                      "icon_rank", [panel] { panel->OnRank(); });
+  rank->SetActive(false);
+  NoConnectionMark(rank);
+  panelObj->AddComponent<CheckInternetConnection>()->buttonsToMonitor = {rank};
+  // The share button offers the game's link through the system's share
+  // sheet, or copies it where there is none, with a short notice.
+  ui::RoundButton(panelObj, "ShareButton", {0.5f, 0.5f}, {260, kBottomRowY}, kRoundSize, "icon_share",
+                  [panel] { panel->OnShare(); });
+  auto* share = panelObj->AddComponent<RedirectScript>();
+  SceneObject* copied = Child(panelObj, "ShareCopiedNotice", {0.5f, 0.5f}, {0, kBottomRowY + 175}, {780, 96});
+  Image(copied, "panel_bar", {1, 1, 1, 0.95f});
+  Text(Child(copied, "ShareCopiedLabel", {0.5f, 0.5f}, {0, 2}, {740, 70}), "Link copied: paste it to share!", 44,
+       Color::White());
+  copied->SetActive(false);
+  share->copiedNotice = copied;
+  panel->share = share;
+  // Each finished game reports the player's progress.
+  panelObj->AddComponent<SendEventLog>();
   ui::RoundButton(panelObj, "PassSettingsButton", {0.f, 1.f}, {135, -130}, 150, "icon_settings", nullptr)
       ->SetActive(false);
 

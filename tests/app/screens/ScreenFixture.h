@@ -32,6 +32,14 @@ class ScreenPlatform : public enginetest::FakePlatform {
     opened.push_back(url);
     return true;
   }
+  // With a share sheet, the texts it was given (subject, text).
+  bool shareSheet = false;
+  std::vector<std::pair<std::string, std::string>> shared;
+  bool ShareText(const std::string& subject, const std::string& text) override {
+    if (!shareSheet) return false;
+    shared.emplace_back(subject, text);
+    return true;
+  }
 };
 
 // The ads channel, recording each command and answering the interstitial
