@@ -28,8 +28,8 @@ std::string AnalyticsManager::LastAccessNow() {
   return buf;
 }
 
-float AnalyticsManager::SessionSeconds() const {
-  return static_cast<float>(GetScene().Clock().realTime) - sessionStartTime;
+double AnalyticsManager::SessionSeconds() const {
+  return GetScene().Clock().realTime - static_cast<double>(sessionStartTime);
 }
 
 void AnalyticsManager::OnCreated() {

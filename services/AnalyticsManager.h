@@ -57,7 +57,7 @@ class AnalyticsManager : public engine::Component {
  private:
   engine::Routine Initialize();
   void PassConsent();
-  float SessionSeconds() const;
+  double SessionSeconds() const;
 
   bool duplicate_ = false;
   std::optional<sdk::AnalyticsConsent> consent_;

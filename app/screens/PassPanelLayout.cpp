@@ -157,7 +157,7 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   ui::RoundButton(panelObj, "ShareButton", {0.5f, 0.5f}, {260, kBottomRowY}, kRoundSize, "icon_share",
                   [panel] { panel->OnShare(); });
   auto* share = panelObj->AddComponent<RedirectScript>();
-  SceneObject* copied = Child(panelObj, "ShareCopiedNotice", {0.5f, 0.5f}, {0, kBottomRowY + 175}, {780, 96});
+  SceneObject* copied = Child(panelObj, "ShareCopiedNotice", {0.5f, 0.5f}, {0, kBottomRowY - 165}, {780, 96});
   Image(copied, "panel_bar", {1, 1, 1, 0.95f});
   Text(Child(copied, "ShareCopiedLabel", {0.5f, 0.5f}, {0, 2}, {740, 70}), "Link copied: paste it to share!", 44,
        Color::White());
