@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 if [ "${1:-}" = --test ]; then bash scripts/setup.sh web-test; else bash scripts/setup.sh web; fi
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 # Debian's emscripten keeps its prebuilt libraries in a read-only, frozen
 # cache. It runs from a writable copy made of links to them; an empty

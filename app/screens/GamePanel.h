@@ -75,7 +75,7 @@ class GamePanel : public BasePanel, public BoardListener {
   // Shows or hides the tutorial hand pointing at `newPos` (the board's
   // layout units); while it shows, the tutorial text shows instead of the
   // score.
-  void UpdateGuideHand(bool isShow, engine::Vec2 newPos);
+  void UpdateGuideHand(bool isShow, engine::Vec2 newPos) override;
 
   // Starts the board for a new or a kept game with the stored score, level
   // and play time.
