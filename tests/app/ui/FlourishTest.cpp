@@ -25,7 +25,12 @@ class FlourishTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) scene.Tick(1.0 / 60, {});
   }
-  float Alpha() const { return deco->GetComponent<engine::FadeGroup>()->alpha; }
+  // The flourish adds its fade group when it starts; a missing one reads as
+  // an impossible alpha so the expectation fails rather than the test crashing.
+  float Alpha() const {
+    const auto* fade = deco->GetComponent<engine::FadeGroup>();
+    return fade ? fade->alpha : -1.f;
+  }
 
   engine::Scene scene{nullptr};
   engine::SceneObject* screen = nullptr;
