@@ -15,7 +15,6 @@ class RedirectScript : public engine::Component {
  public:
   static constexpr const char* kShareSubject = "Check this out!";
   static constexpr const char* kShareTextStart = "Check this link: ";
-  static constexpr const char* kChooserTitle = "Share via";
   // Real seconds the clipboard notice shows.
   static constexpr float kNoticeSeconds = 2.0f;
 
