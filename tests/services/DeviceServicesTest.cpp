@@ -36,7 +36,10 @@ class DeviceServices : public ServicesFixture {
     if (withIcon) b->CreateChild(CheckInternetConnection::kNoConnectionIcon)->SetActive(false);
     return b;
   }
-  static bool Takes(engine::SceneObject* b) { return b->GetComponent<engine::PushButton>()->Interactable(); }
+  static bool Takes(engine::SceneObject* b) {
+    auto* button = b->GetComponent<engine::PushButton>();
+    return button && button->Interactable();
+  }
   static bool Marked(engine::SceneObject* b) {
     engine::SceneObject* icon = b->Find(CheckInternetConnection::kNoConnectionIcon, false);
     return icon && icon->ActiveSelf();
