@@ -8,6 +8,8 @@
 #include "automation/StateDump.h"
 #include "board/Game.h"
 #include "engine/Scene.h"
+#include "engine/Visuals.h"
+#include "language/LocalePackage.h"
 
 namespace automation {
 namespace {
@@ -89,9 +91,30 @@ Json VisibleSection() {
   return names;
 }
 
+// The strings of every text label shown now, in the scene's order (empty
+// labels and fully faded ones left out: nothing of them is on the screen).
+Json TextsSection() {
+  Json texts = Json::array();
+  auto* scene = engine::Scene::Current();
+  if (!scene) return texts;
+  std::vector<engine::TextVisual*> labels;
+  scene->Root()->GetComponentsInChildren(labels, false);
+  for (engine::TextVisual* t : labels)
+    if (t->IsActiveAndEnabled() && !t->text.empty() && t->color.a > 0) texts.push_back(t->text);
+  return texts;
+}
+
+// The code of the selected locale; null before one is selected.
+Json LocaleSection() {
+  const language::Locale* l = language::LocalePackage::Get().SelectedLocale();
+  return l ? Json(l->code) : Json(nullptr);
+}
+
 }  // namespace
 
 void RegisterGameSections() {
+  StateDump::AddSection("locale", LocaleSection);
+  StateDump::AddSection("texts", TextsSection);
   StateDump::AddSection("visible", VisibleSection);
   StateDump::AddSection("board", BoardSection);
   StateDump::AddSection("score", ScoreSection);

@@ -13,6 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/SoundSource.h"
 #include "services/Haptics.h"
+#include "language/LocalizedText.h"
 
 using engine::Prefs;
 
@@ -100,5 +101,5 @@ void Game::RaisePlayerLevel() {
   const int level = IntKey::Add(Prefs().GetInt(PrefKeys::PlayerLevel, 1), 1);
   Prefs().SetInt(PrefKeys::PlayerLevel, level);
   Prefs().Save();
-  if (levelText) levelText->text = "Level : " + std::to_string(level);
+  if (levelText) levelText->text = language::Tr("Level : {0}", {std::to_string(level)});
 }

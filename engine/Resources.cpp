@@ -31,12 +31,12 @@ std::optional<std::string> Resources::LoadText(const std::string& name) const {
   return platform_->ReadFile(base);
 }
 
-bool Resources::LoadSprite(const std::string& name) {
+bool Resources::LoadSprite(const std::string& name, bool reportMissing) {
   if (sprites_.count(name)) return true;
   if (!platform_ || name.find("..") != std::string::npos) return false;
   auto svg = platform_->ReadFile(platform_->AssetDir() + "/sprites/" + name + ".svg");
   if (!svg) {
-    Log::Error("missing sprite: " + name);
+    if (reportMissing) Log::Error("missing sprite: " + name);
     return false;
   }
   AddSprite(name, *svg);

@@ -27,8 +27,9 @@ class Resources {
   std::optional<std::string> LoadText(const std::string& name) const;
 
   // Sprites: SVG files "<assets>/sprites/<name>.svg", handed to the platform
-  // once. Returns false when the file is missing.
-  bool LoadSprite(const std::string& name);
+  // once. Returns false when the file is missing (logged as an error unless
+  // `reportMissing` is false: a caller with a fallback looks quietly).
+  bool LoadSprite(const std::string& name, bool reportMissing = true);
   // A sprite made in code (SVG text).
   void AddSprite(const std::string& name, const std::string& svg);
   bool HasSprite(const std::string& name) const { return sprites_.count(name) > 0; }

@@ -110,6 +110,8 @@ void TextVisual::Draw(DrawContext& ctx) {
   const Vec2 sc = m.Scale();
   platform::TextDraw d;
   d.utf8 = text;
+  d.font = font;
+  d.shrinkToFit = shrinkToFit;
   d.pixelSize = fontSize * sc.y * k;
   d.bold = bold;
   d.rightToLeft = rightToLeft;

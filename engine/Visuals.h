@@ -9,6 +9,7 @@
 
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
+#include "platform/Platform.h"
 
 namespace platform {
 class Platform;
@@ -73,10 +74,14 @@ enum class TextAlign { Left, Center, Right };
 class TextVisual : public Visual {
  public:
   std::string text;  // UTF-8
+  // One of the platform's fonts (platform::kGameFont, kRightToLeftFont).
+  std::string font = platform::kGameFont;
   float fontSize = 40;  // layout units
   bool bold = false;
   bool rightToLeft = false;
   bool wrap = false;
+  // Drawn smaller when it does not fit its rectangle (see TextDraw).
+  bool shrinkToFit = true;
   TextAlign align = TextAlign::Center;
   void Draw(DrawContext& ctx) override;
 };

@@ -51,6 +51,12 @@ struct Point {
 
 enum class TextAlign { Left, Center, Right };
 
+// The fonts a text can ask for. Each is its own faces followed by the
+// fallback chain every font shares, so any glyph of the game's languages
+// shows whichever font a text names.
+inline constexpr const char* kGameFont = "sans";       // Latin, Greek, Cyrillic
+inline constexpr const char* kRightToLeftFont = "rtl";  // Arabic and Hebrew
+
 // A textured quad: corners in window pixels (top-left, top-right,
 // bottom-right, bottom-left of the sprite), tinted by `color`.
 struct SpriteDraw {
@@ -64,10 +70,14 @@ struct SpriteDraw {
 
 struct TextDraw {
   std::string utf8;
+  std::string font = kGameFont;
   float pixelSize = 16;  // font size in window pixels
   bool bold = false;
   bool rightToLeft = false;
   bool wrap = false;
+  // A text wider than its box (or, wrapped, taller) is drawn smaller until
+  // it fits, so a longer translation never runs out of its label.
+  bool shrinkToFit = true;
   TextAlign align = TextAlign::Center;
   RGBA color;
   // The text box: centre, size (pixels) and rotation (degrees, counter-clockwise).
@@ -182,6 +192,9 @@ class Platform {
   // Clips further drawing to a rectangle in pixels; width <= 0 clears it.
   virtual void SetClip(float x, float y, float w, float h) = 0;
   virtual TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold) = 0;
+  // Whether the font named `font` holds a glyph for `c` in its own faces
+  // (not through the fallback chain). False for a font it does not know.
+  virtual bool FontHasGlyph(const std::string& /*font*/, char32_t /*c*/) { return false; }
   // Writes what was drawn in the last frame as a PNG. Returns false with a
   // reason on failure.
   virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
@@ -265,6 +278,19 @@ class Platform {
   virtual void SetCrashReportNote(const std::string& /*note*/) {}
   virtual bool NetworkReachable() const = 0;
   virtual std::string SystemLanguage() const = 0;
+
+  // ---- culture: how the player's language writes numbers, dates and its
+  // own name. `locale` is a code such as "de", "pt-BR" or "zh-Hant". The
+  // defaults are the plain English forms, for machines without a culture
+  // library (the tests' fakes); the backends answer from ICU or the browser.
+  // Every digit of `value`, grouped as the locale groups them ("1.234").
+  virtual std::string FormatInteger(const std::string& locale, int64_t value) const;
+  // The abbreviated name of `month` (1 to 12) as the locale writes it in a
+  // date ("janv.", "3月"); empty outside 1 to 12.
+  virtual std::string MonthAbbreviation(const std::string& locale, int month) const;
+  // The name of the locale's language in that language ("Deutsch",
+  // "português (Brasil)"); the code itself when unknown.
+  virtual std::string NativeLanguageName(const std::string& locale) const;
   // Asks the platform to end the app after this frame.
   virtual void RequestQuit() = 0;
   virtual bool QuitRequested() const = 0;
@@ -286,6 +312,39 @@ struct PlatformOptions {
   // reach the game's log; without it they go to the console.
   std::function<void(int level, const std::string& line)> log;
 };
+
+// The plain English forms of the culture calls, for a machine without a
+// culture library.
+inline std::string PlainInteger(int64_t value) {
+  const bool negative = value < 0;
+  // Through the unsigned value, so the smallest 64-bit number has its digits.
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  std::string digits;
+  int count = 0;
+  do {
+    if (count > 0 && count % 3 == 0) digits.insert(digits.begin(), ',');
+    digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
+    magnitude /= 10;
+    ++count;
+  } while (magnitude > 0);
+  return negative ? "-" + digits : digits;
+}
+
+inline std::string PlainMonthAbbreviation(int month) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return month >= 1 && month <= 12 ? kMonths[month - 1] : "";
+}
+
+inline std::string Platform::FormatInteger(const std::string& /*locale*/, int64_t value) const {
+  return PlainInteger(value);
+}
+
+inline std::string Platform::MonthAbbreviation(const std::string& /*locale*/, int month) const {
+  return PlainMonthAbbreviation(month);
+}
+
+inline std::string Platform::NativeLanguageName(const std::string& locale) const { return locale; }
 
 // Backends. Both exist in every desktop build so one binary serves both modes.
 std::unique_ptr<Platform> CreateDesktopPlatform(const PlatformOptions& options, std::string* error);

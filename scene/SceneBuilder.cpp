@@ -11,6 +11,7 @@
 #include "app/screens/PausePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
 #include "app/screens/RevivePanelLayout.h"
+#include "app/screens/SettingPanelLayout.h"
 #include "app/screens/TopPanelLayout.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
@@ -20,6 +21,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "language/LocalePackage.h"
 #include "online/UnconfiguredLeaderboardClient.h"
 #include "sdk/Analytics.h"
 #include "sdk/AppStore.h"
@@ -52,6 +54,8 @@ void BuildScene(engine::Scene& s) {
   s.CreateObject("KelmarAdsInstance")->AddComponent<KelmarAdsInstance>();
   s.CreateObject("AdsBase")->AddComponent<Base>();
   s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  // Loads the language tables over the first frames.
+  s.CreateObject("LocalePackage")->AddComponent<language::LocalePackageLoader>();
 
   SceneObject* canvas = s.CreateObject("Canvas");
   canvas->SetSize({ui::kCanvasWidth, ui::kCanvasHeight});
@@ -72,6 +76,7 @@ void BuildScene(engine::Scene& s) {
   screens::BuildPauseScreen(canvas, root);
   screens::BuildRevivePanel(canvas, root);
   screens::BuildPassPanel(canvas, root);
+  screens::BuildSettingPanel(canvas, root);
   screens::BuildRatePanel(canvas, root);
 
   // The app opens on the home menu, over the background and under the top bar.

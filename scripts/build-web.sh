@@ -40,14 +40,22 @@ for size in 192 512; do
   ./build-release/cindral_svg_to_png web/icon.svg "$stage/icon-$size.png" "$size"
 done
 
-# DejaVu Sans, as the desktop draws with, cut to the scripts of the game's
-# languages that it covers (Latin, Greek, Cyrillic) and the common symbols;
-# the browser's own fonts cover the rest (Chinese, Japanese, Korean).
+# The desktop's fonts: Noto Sans cut to the scripts of the game's languages
+# that it covers (Latin, Greek, Cyrillic) and the common symbols, and the
+# right-to-left font, Noto Sans Arabic and Hebrew; the browser's own fonts
+# cover the rest (Chinese, Japanese, Korean). WebPlatform::FontHasGlyph
+# answers from these ranges.
 ranges="U+0020-007E,U+00A0-024F,U+0300-036F,U+0370-03FF,U+0400-04FF,U+1E00-1EFF,U+2000-206F,U+20A0-20BF"
 ranges="$ranges,U+2100-214F,U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+2600-26FF,U+2700-27BF,U+FFFD"
-for pair in DejaVuSans:cindral-sans DejaVuSans-Bold:cindral-sans-bold; do
-  /usr/bin/pyftsubset "/usr/share/fonts/truetype/dejavu/${pair%%:*}.ttf" --unicodes="$ranges" \
-    --layout-features='*' --no-hinting --flavor=woff2 --output-file="$stage/fonts/${pair##*:}.woff2" 2>/dev/null
+arabic="U+0020-0040,U+00A0,U+0600-06FF,U+0750-077F,U+200C-200F,U+FB50-FDFF,U+FE70-FEFF"
+hebrew="U+0020-0040,U+00A0,U+0591-05F4,U+200C-200F,U+FB1D-FB4F"
+noto=/usr/share/fonts/truetype/noto
+for spec in NotoSans-Regular:cindral-sans:$ranges NotoSans-Bold:cindral-sans-bold:$ranges \
+            NotoSansArabic-Regular:cindral-arabic:$arabic NotoSansArabic-Bold:cindral-arabic-bold:$arabic \
+            NotoSansHebrew-Regular:cindral-hebrew:$hebrew NotoSansHebrew-Bold:cindral-hebrew-bold:$hebrew; do
+  IFS=: read -r file name unicodes <<<"$spec"
+  /usr/bin/pyftsubset "$noto/$file.ttf" --unicodes="$unicodes" \
+    --layout-features='*' --no-hinting --flavor=woff2 --output-file="$stage/fonts/$name.woff2" 2>/dev/null
 done
 
 # The service worker names its cache after the build, from every file it keeps.

@@ -14,7 +14,7 @@ PACKAGES=(
   nlohmann-json3-dev libmd-dev libicu-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
 )
 case "${1:-}" in
   measure) PACKAGES+=(xvfb xauth openbox xdotool wmctrl) ;;

@@ -9,9 +9,9 @@
 
 using engine::Prefs;
 
-RedirectScript::RedirectScript() : UrlToFollow(AppSettings::Get().shareSocialPageUrl) {}
+RedirectScript::RedirectScript() : UrlToFollow(AppSettings::Get().facebookPage) {}
 
-std::string RedirectScript::ShareText() { return kShareTextStart + AppSettings::Get().shareSocialPageUrl; }
+std::string RedirectScript::ShareText() { return kShareTextStart + AppSettings::Get().facebookPage; }
 
 void RedirectScript::ShareLink() {
   Prefs().SetInt(PrefKeys::RateUsPressed, 1);

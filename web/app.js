@@ -195,13 +195,20 @@
     show('Cindral has closed. Reload the page to play again.');
   };
 
-  // The game's text is drawn with DejaVu Sans, shipped with the page; the
-  // browser's own fonts cover the scripts the subset leaves out.
+  // The game's text is drawn with Noto Sans, as on the desktop, and its
+  // right-to-left font with Noto Sans Arabic and Hebrew, shipped with the
+  // page; the browser's own fonts cover the scripts the subsets leave out.
   const loadFonts = () => {
     if (!window.FontFace || !document.fonts) return Promise.resolve();
+    const face = (family, file, weight) =>
+      new FontFace(family, 'url(fonts/' + file + '.woff2) format("woff2")', {weight});
     const faces = [
-      new FontFace('Cindral Sans', 'url(fonts/cindral-sans.woff2) format("woff2")', {weight: '400'}),
-      new FontFace('Cindral Sans', 'url(fonts/cindral-sans-bold.woff2) format("woff2")', {weight: '700'}),
+      face('Cindral Sans', 'cindral-sans', '400'),
+      face('Cindral Sans', 'cindral-sans-bold', '700'),
+      face('Cindral RTL', 'cindral-arabic', '400'),
+      face('Cindral RTL', 'cindral-arabic-bold', '700'),
+      face('Cindral RTL', 'cindral-hebrew', '400'),
+      face('Cindral RTL', 'cindral-hebrew-bold', '700'),
     ];
     return Promise.all(faces.map((face) => face.load().then(
         (f) => document.fonts.add(f),

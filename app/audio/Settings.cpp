@@ -1,8 +1,11 @@
 #include "app/audio/Settings.h"
 
 #include "app/audio/AudioSystem.h"
+#include "app/store/AppSettings.h"
 #include "app/store/PrefKeys.h"
+#include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Scene.h"
 #include "engine/SoundSource.h"
 
 using engine::Prefs;
@@ -42,4 +45,74 @@ void Settings::SetMusicState(bool isOn) {
   } else if (musicSource->IsPlaying()) {
     musicSource->Pause();
   }
+}
+
+namespace {
+
+void Open(const std::string& url) {
+  engine::Scene* scene = engine::Scene::Current();
+  platform::Platform* machine = scene ? scene->GetPlatform() : nullptr;
+  if (machine) machine->OpenUrl(url);
+}
+
+}  // namespace
+
+void Settings::ShareLinkInsta() { Open(AppSettings::Get().instagramPage); }
+
+void Settings::ShareLinkFB() { Open(AppSettings::Get().facebookPage); }
+
+std::string Settings::EscapeURL(const std::string& text) {
+  // The form encoding first (a space is "+"), then every "+" as "%20": a
+  // plus sign of the text is already "%2B" by then.
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string form;
+  for (unsigned char c : text) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '*') {
+      form += static_cast<char>(c);
+    } else if (c == ' ') {
+      form += '+';
+    } else {
+      form += '%';
+      form += kHex[c >> 4];
+      form += kHex[c & 15];
+    }
+  }
+  std::string out;
+  for (char c : form) out += c == '+' ? std::string("%20") : std::string(1, c);
+  return out;
+}
+
+std::string Settings::SupportMailAddress() {
+  return "mailto:" + AppSettings::Get().supportEmail + "?subject=" + EscapeURL("Support Request") +
+         "&body=" + EscapeURL("Hello, I need assistance with...");
+}
+
+void Settings::ContactUs() { Open(SupportMailAddress()); }
+
+void Settings::PlayerPrefReset() {
+  engine::PreferenceStore& store = Prefs();
+  struct Kept {
+    const char* key;
+    bool present;
+    int value;
+  };
+  std::vector<Kept> kept;
+  for (const char* key : kKeptByReset) {
+    // The sound switches default to on; the three others to 0.
+    const bool sound = std::string(key) == PrefKeys::SoundState || std::string(key) == PrefKeys::MusicState;
+    kept.push_back({key, store.HasKey(key), store.GetInt(key, sound ? 1 : 0)});
+  }
+  store.DeleteAll();
+  for (const Kept& k : kept) {
+    const bool sound = std::string(k.key) == PrefKeys::SoundState || std::string(k.key) == PrefKeys::MusicState;
+    // A sound switch never set stays unset (it reads as on either way).
+    if (sound && !k.present) continue;
+    store.SetInt(k.key, k.value);
+  }
+  // What the game holds in memory goes before the save, which would write
+  // it back.
+  afterReset();
+  store.Save();
+  engine::Log::Info("All PlayerPrefs deleted except privacy policy and audio settings.");
 }

@@ -22,6 +22,8 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "online/LeaderboardClient.h"
+#include "language/Culture.h"
+#include "language/LocalizedText.h"
 
 using engine::Prefs;
 
@@ -68,7 +70,9 @@ engine::SceneObject* GamePanel::ScreenObject(const std::string& name) {
 }
 
 std::string GamePanel::FormatScore(int64_t value) {
-  return Game::FormatScore(value);
+  // Below a million every digit shows, grouped as the player's language
+  // groups them.
+  return value >= 0 && value < 1000000 ? language::Grouped(value) : Game::FormatScore(value);
 }
 
 namespace {
@@ -187,7 +191,7 @@ void GamePanel::UpdateLevel() {
   const bool saturated = stored == std::numeric_limits<int32_t>::max();
   nowScore = targetScore = saturated && record.lastRecord > stored ? record.lastRecord : stored;
   if (labNow) labNow->text = FormatScore(nowScore);
-  if (levelText) levelText->text = "Level : " + std::to_string(Prefs().GetInt(PrefKeys::PlayerLevel, 1));
+  if (levelText) levelText->text = language::Tr("Level : {0}", {std::to_string(Prefs().GetInt(PrefKeys::PlayerLevel, 1))});
   costTim = kept ? record.lastTime : 0.f;
   ShowPlayTime();
   if (Game::main) Game::main->GameInit();
@@ -279,7 +283,7 @@ void GamePanel::ShowGuideCaption(bool tutorial) {
   SetActive(guideCaption->Object(), tutorial);
   if (!tutorial || guideCaptions.empty()) return;
   const int step = std::clamp(GameUser::Instance().guideStep, 0, static_cast<int>(guideCaptions.size()) - 1);
-  guideCaption->text = guideCaptions[static_cast<size_t>(step)];
+  language::Localize(guideCaption, guideCaptions[static_cast<size_t>(step)]);
 }
 
 // ------------------------------------------------------ power-up buttons ---
@@ -381,6 +385,16 @@ void GamePanel::OnRestart() {
 }
 
 void GamePanel::OnClose() {
+  isEnd = true;
+  Object()->SetActive(false);
+}
+
+void GamePanel::ForgetGame() {
+  offersGame_ = false;
+  goOn_ = false;
+  nowScore = targetScore = 0;
+  costTim = 0;
+  if (Game::main) Game::main->status = PLAYSTATUS::STOP;
   isEnd = true;
   Object()->SetActive(false);
 }

@@ -96,6 +96,9 @@ class GamePanel : public BasePanel, public BoardListener {
   void OnPause();
   void OnResume();
   void OnRestart();
+  // Lets the game go without keeping it (the full reset): the board and the
+  // score are no longer offered to the saves and the screen hides.
+  void ForgetGame();
   void OnClose();
   // The revive screen's reward: the board is rearranged and play goes on.
   void GameRevive();

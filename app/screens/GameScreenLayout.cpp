@@ -19,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/SoundSource.h"
 #include "engine/Visuals.h"
+#include "language/LocalizedText.h"
 
 namespace screens {
 
@@ -94,7 +95,7 @@ class LevelLine : public engine::Component {
  public:
   engine::TextVisual* label = nullptr;
   void OnFrame() override {
-    if (label) label->text = "Level : " + std::to_string(engine::Prefs().GetInt(PrefKeys::PlayerLevel, 1));
+    if (label) label->text = language::Tr("Level : {0}", {std::to_string(engine::Prefs().GetInt(PrefKeys::PlayerLevel, 1))});
   }
 };
 
@@ -174,7 +175,8 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   Text(Child(guideText, "GuideTitle", {0.5f, 0.5f}, {0, 80}, {300, 50}), "TUTORIAL", 38, kCaption);
   guideText->SetActive(false);
   SceneObject* level = Child(top, "levelText", {1.f, 0.5f}, {-262, 30}, {200, 52});
-  auto* levelLabel = Text(level, "Level : 1", 34, kInfo);
+  auto* levelLabel = Text(level, "", 34, kInfo);
+  language::Localize(levelLabel, "Level : {0}", {"1"});
   SceneObject* clock = Child(top, "labCostTim", {1.f, 0.5f}, {-262, -32}, {200, 52});
   auto* clockLabel = Text(clock, "00:00", 36, {0.85f, 0.9f, 1.f, 0.8f}, false);
 
@@ -244,8 +246,9 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   SceneObject* levelUp = Child(panelObj, "LevelUp", {0.5f, 0.5f}, {0, 100}, {700, 400});
   Image(levelUp, "level_up");
   auto* levelLine = levelUp->AddComponent<LevelLine>();
-  levelLine->label = Text(Child(levelUp, "LevelUpText", {0.5f, 0.5f}, {0, -111}, {560, 90}), "Level : 2", 62,
+  levelLine->label = Text(Child(levelUp, "LevelUpText", {0.5f, 0.5f}, {0, -111}, {560, 90}), "", 62,
                           engine::Color::White());
+  language::Localize(levelLine->label, "Level : {0}", {"2"});
   auto* levelShow = levelUp->AddComponent<ui::Flourish>();
   levelShow->growFrom = 0.5f;
   levelShow->fadeOutAt = 2.0f;

@@ -23,6 +23,7 @@
 #include "engine/SoundSource.h"
 #include "engine/Visuals.h"
 #include "engine/WallClock.h"
+#include "language/LocalizedText.h"
 
 using engine::Prefs;
 
@@ -110,7 +111,7 @@ void MenuPanel::OnShown() {
 void MenuPanel::ShowBest() {
   const int64_t best = GameUser::Instance().bestRecord;
   if (bestGo) bestGo->SetActive(best > 0);
-  if (labBest && best > 0) labBest->text = "BEST " + Game::FormatScore(best);
+  if (labBest && best > 0) language::Bind(labBest, [best] { return language::Tr("BEST {0}", {GamePanel::FormatScore(best)}); });
 }
 
 void MenuPanel::SwitchSpTheme() {
@@ -146,7 +147,6 @@ void MenuPanel::OnStart() {
 
 void MenuPanel::OnSetting() {
   if (isEnd) return;
-  // The settings screen comes later; until then the button is hidden.
   engine::SceneObject* settings = GamePanel::ScreenObject("SettingPanel");
   if (!settings) return;
   Click();
@@ -189,7 +189,8 @@ void MenuPanel::OnAnimInAfter() {
 void MenuPanel::ScheduleDailyReminder() {
   UIManager* root = UIManager::selfInstance;
   const std::string key = "txtNotification" + std::to_string(engine::Random::Range(0, 3));
-  const std::string content = Localization::getInstance().getLocalString(key, ads::kDailyNoticeDefaultContent);
+  const std::string content =
+      language::Tr(Localization::getInstance().getLocalString(key, ads::kDailyNoticeDefaultContent));
   if (root && root->KNinstance)
     root->KNinstance->invokeNative(KelmarNative::KN_ADD_LOCALNOTICE, ads::DailyNoticeMessage(content));
   Storage::WriteConfig(Storage::TypeRefuseNotification, "false");

@@ -5,8 +5,12 @@
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/SoundSource.h"
 #include "engine/Visuals.h"
+#include "language/HomepageLogoLoader.h"
+#include "language/LocaleDropdown.h"
+#include "language/LocalePackage.h"
 
 namespace screens {
 
@@ -42,7 +46,15 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
 
   // The plain logo, or in the Christmas season the garland and the snowy logo.
   SceneObject* logo = Child(panelObj, "Logo", {0.5f, 0.5f}, {0, kLogoY}, {900, 420});
-  ui::Image(logo, "logo");
+  auto* logoLoader = logo->AddComponent<HomepageLogoLoader>();
+  logoLoader->homepageLogo = ui::Image(logo, "logo");
+  // A right-to-left language applied at launch gives the texts its look
+  // (the settings screen's drop-down does the switch, and its way back).
+  logoLoader->onLocaleApplied = [panelObj] {
+    const language::Locale* l = language::LocalePackage::Get().SelectedLocale();
+    if (!l || !LocaleDropdown::IsRTLLocale(l->code)) return;
+    if (auto* dropdown = panelObj->GetScene().FindComponent<LocaleDropdown>(true)) dropdown->UpdateAllTextFonts();
+  };
   SceneObject* christmas = ui::StretchedChild(panelObj, "ChristmasDecor");
   ui::Image(Child(christmas, "Garland", {0.5f, 1.f}, {0, -200}, {1080, 400}), "christmas_decor");
   ui::Image(Child(christmas, "ChristmasLogo", {0.5f, 0.5f}, {0, kLogoY}, {900, 420}), "logo_christmas");
@@ -54,7 +66,7 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   SceneObject* best = Child(panelObj, "Best", {0.5f, 0.5f}, {0, kBestY}, {600, 120});
   ui::Image(Child(best, "BestIcon", {0.5f, 0.5f}, {-230, 0}, {110, 110}), "icon_best");
   panel->labBest =
-      ui::Text(Child(best, "labBest", {0.5f, 0.5f}, {50, 0}, {460, 100}), "BEST 0", 66, {1.f, 0.86f, 0.36f, 1});
+      ui::Text(Child(best, "labBest", {0.5f, 0.5f}, {50, 0}, {460, 100}), "", 66, {1.f, 0.86f, 0.36f, 1});
   best->SetActive(false);
   panel->bestGo = best;
 
@@ -70,10 +82,9 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   panel->soundOff = ui::Glyph(sound, "SoundOff", "icon_sound_off");
   panel->soundOff->SetActive(false);
 
+  ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {360, kRoundRowY}, kRoundSize, "icon_settings",
+                  [panel] { panel->OnSetting(); });
   // Buttons to screens that come later stay hidden until those screens exist.
-  SceneObject* settings = ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {360, kRoundRowY}, kRoundSize,
-                                          "icon_settings", [panel] { panel->OnSetting(); });
-  settings->SetActive(false);
   SceneObject* daily =
       ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize, "coin", nullptr);
   daily->SetActive(false);

@@ -18,9 +18,12 @@
 #include "app/strings/Localization.h"
 #include "board/Game.h"
 #include "board/NumberFormat.h"
+#include "board/Res.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "language/Culture.h"
+#include "language/LocalizedText.h"
 #include "services/RedirectScript.h"
 
 using engine::Prefs;
@@ -46,7 +49,7 @@ std::string Category() {
 std::string PassPanel::CountText(int64_t score, int i) {
   // score x i / steps without the product, which overflows for the largest scores.
   const int64_t steps = kCountSteps;
-  return numberformat::Grouped(score / steps * i + score % steps * i / steps);
+  return language::Grouped(score / steps * i + score % steps * i / steps);
 }
 
 void PassPanel::SetRescueLocked(bool locked) {
@@ -78,12 +81,15 @@ void PassPanel::OnShown() {
     const bool newBest = record.bestRecord < score;
     if (newBest) {
       const char* praise = praises[static_cast<size_t>(engine::Random::Range(0, 3))];
-      if (labTitle) labTitle->text = strings.getLocalString(praise, kDefaultTitle);
+      if (labTitle) language::Localize(labTitle, strings.getLocalString(praise, kDefaultTitle));
       record.bestRecord = score;
     } else {
-      if (labTitle) labTitle->text = strings.getLocalString(praises[3], kDefaultTitle);
-      if (labBest)
-        labBest->text = strings.getLocalString("txtBest", "Best") + ":" + numberformat::Grouped(record.bestRecord);
+      if (labTitle) language::Localize(labTitle, strings.getLocalString(praises[3], kDefaultTitle));
+      if (labBest) {
+        const std::string best = strings.getLocalString("txtBest", "Best");
+        const int64_t value = record.bestRecord;
+        language::Bind(labBest, [best, value] { return language::Tr(best) + ":" + language::Grouped(value); });
+      }
     }
     if (labBest) labBest->Object()->SetActive(!newBest);
     if (newBestBadge) newBestBadge->SetActive(newBest);
@@ -120,7 +126,7 @@ void PassPanel::OnHidden() {
 engine::Routine PassPanel::GrowTime() {
   AudioSystem::playEffect("levelcomplete");
   // A literal assigned in this coroutine trips a false -Wrestrict of GCC 12 at -O2.
-  if (labNow) labNow->text = numberformat::Grouped(0);
+  if (labNow) labNow->text = language::Grouped(0);
   GamePanel* game = GamePanel::Current();
   const int64_t score = game ? game->targetScore : 0;
   co_await engine::Wait(0.2f);
@@ -129,7 +135,7 @@ engine::Routine PassPanel::GrowTime() {
     if (labNow) labNow->text = CountText(score, i);
     co_await engine::EndOfFrame();
   }
-  if (labNow) labNow->text = numberformat::Grouped(score);
+  if (labNow) labNow->text = language::Grouped(score);
   if (labTitle) labTitle->Object()->SetActive(true);
   PlayTitleAnim(true);
   co_await engine::Wait(0.1f);
@@ -186,6 +192,14 @@ void PassPanel::OnClose() {
   if (Ignoring()) return;
   UIManager* root = Root();
   if (root && root->menuPanel) NextPanel(root->menuPanel->Object());
+}
+
+void PassPanel::OnSetting() {
+  if (Ignoring()) return;
+  engine::SceneObject* settings = GamePanel::ScreenObject("SettingPanel");
+  if (!settings) return;
+  AudioSystem::playEffect(Res::SFX_BTN);
+  NextPanel(settings);
 }
 
 void PassPanel::OnRank() {

@@ -48,6 +48,7 @@ class PassPanel : public BasePanel {
 
   // Bound to the controls.
   void OnClose();  // to the home menu
+  void OnSetting();  // the settings screen, which comes back here
   void OnGoOn();   // continue
   void OnGoOn2();  // rescue
   // Speaks only to the native services channel.

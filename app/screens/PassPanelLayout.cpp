@@ -115,7 +115,7 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
 
   // Under it the best score with its medal, or on a new best the news.
   SceneObject* best = Child(panelObj, "PassBest", {0.5f, 0.5f}, {70, kBestY}, {560, 90});
-  panel->labBest = Text(best, "Best:0", 60, kGold);
+  panel->labBest = Text(best, "", 60, kGold);
   panel->labBest->align = engine::TextAlign::Left;
   Image(Child(best, "PassBestMedal", {0.f, 0.5f}, {-75, 4}, {110, 110}), "icon_best");
   SceneObject* newBest = Child(panelObj, "PassNewBest", {0.5f, 0.5f}, {0, kBestY}, {760, 100});
@@ -145,8 +145,8 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   ui::RoundButton(panelObj, "CloseButton", {0.5f, 0.5f}, {0, kBottomRowY}, kRoundSize, "icon_home",
                   [panel] { panel->OnClose(); });
   // The rank button only speaks to the native side, which these builds do
-  // not have; the settings screen comes later. It needs the network: offline
-  // it is greyed and wears the no-connection mark.
+  // not have. It needs the network: offline it is greyed and wears the
+  // no-connection mark.
   SceneObject* rank = ui::RoundButton(panelObj, "RankButton", {0.5f, 0.5f}, {-260, kBottomRowY}, kRoundSize,
                                       "icon_rank", [panel] { panel->OnRank(); });
   rank->SetActive(false);
@@ -166,8 +166,8 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   panel->share = share;
   // Each finished game reports the player's progress.
   panelObj->AddComponent<SendEventLog>();
-  ui::RoundButton(panelObj, "PassSettingsButton", {0.f, 1.f}, {135, -130}, 150, "icon_settings", nullptr)
-      ->SetActive(false);
+  ui::RoundButton(panelObj, "ResultSettingsButton", {0.f, 1.f}, {135, -130}, 150, "icon_settings",
+                  [panel] { panel->OnSetting(); });
 
   root->passPanel = panel;
   return panelObj;

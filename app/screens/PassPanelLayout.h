@@ -1,6 +1,7 @@
 // The layout of the result screen: the title ribbon over a burst, the
 // final and the best score, the rescue and continue buttons, the home button
-// (and the rank, share and settings buttons, hidden in these builds).
+// and the settings button (and the rank and share buttons, hidden in these
+// builds).
 #pragma once
 
 namespace engine {

@@ -61,10 +61,8 @@ SceneObject* BuildPauseScreen(SceneObject* canvas, UIManager* root) {
                                        [panel] { panel->OnMusicButton(); });
   panel->musicOn = ui::Glyph(music, "MusicOn", "icon_music_on");
   panel->musicOff = ui::Glyph(music, "MusicOff", "icon_music_off");
-  // The settings screen comes later; until then its button is hidden.
-  SceneObject* settings = ui::RoundButton(box, "PauseSettingsButton", {0.5f, 0.5f}, {330, -350}, kRoundSize,
-                                          "icon_settings", [panel] { panel->OnSetting(); });
-  settings->SetActive(false);
+  ui::RoundButton(box, "PauseSettingsButton", {0.5f, 0.5f}, {330, -350}, kRoundSize, "icon_settings",
+                  [panel] { panel->OnSetting(); });
 
   // The pause music: it plays on while effects are switched off.
   auto* tune = panelObj->AddComponent<engine::SoundSource>();

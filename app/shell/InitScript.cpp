@@ -7,6 +7,8 @@
 #include "app/store/Storage.h"
 #include "app/strings/Localization.h"
 #include "engine/Scene.h"
+#include "language/LocalePackage.h"
+#include "language/localebootstrapper.h"
 
 bool InitScript::isLoginGameCenter = false;
 bool InitScript::alreadyInited = false;
@@ -25,6 +27,11 @@ void InitScript::InitAll() {
   ReseedRandom(-1);
   Storage::Init(Storage::BuiltInSalt());
   if (StartupHooks::afterStoreOpened) StartupHooks::afterStoreOpened();
+  // The language package lists its locales now and loads their tables over
+  // the first frames; the player's saved language applies before any screen
+  // shows.
+  language::LocalePackage::Get().Initialize();
+  localebootstrapper::ApplySavedLocaleEarly();
   Localization::Init();
   AudioSystem::Init();
   GameUser::ReadFromLocal();

@@ -26,10 +26,14 @@ class AppSettings {
   // The app's id in the app store: the rating popup's top rating opens its
   // store page ("market://details?id=" and this id).
   std::string storeApplicationId = "com.cindral.game";
-
-  // The social network page: where the share text points and what a
-  // redirect opens unless its screen gives it another address.
-  std::string shareSocialPageUrl = "https://www.facebook.com/cindralgame";
+  // The maker's pages the settings screen links to, and its support
+  // address. The social network page is also where the shared text points
+  // and what a redirect opens unless its screen gives it another page.
+  std::string facebookPage = "https://www.facebook.com/cindralgame";
+  std::string instagramPage = "https://www.instagram.com/cindralgame";
+  std::string twitterPage = "https://x.com/cindralgame";
+  std::string moreGamesPage = "https://cindral.games/more";
+  std::string supportEmail = "support@cindral.games";
 
   // Analytics: where each event's line is also posted (empty: only the data
   // folder's analytics.jsonl), the country lookup (a GET answering the

@@ -1,5 +1,7 @@
 // Small helpers the screens' layout builders share: a child placed on an
 // anchor, a stretched child, a picture, a text label and named buttons.
+// A label built with words (English) follows the selected language: its
+// text is the key of its translations (language/LocalizedText.h).
 #pragma once
 
 #include <functional>
@@ -9,6 +11,7 @@
 #include "engine/Math.h"
 #include "engine/SceneObject.h"
 #include "engine/Visuals.h"
+#include "language/LocalizedText.h"
 
 namespace ui {
 
@@ -45,6 +48,7 @@ inline engine::TextVisual* Text(engine::SceneObject* o, const std::string& text,
   t->fontSize = size;
   t->color = c;
   t->bold = bold;
+  if (language::HasWords(text)) language::Localize(t, text);
   return t;
 }
 

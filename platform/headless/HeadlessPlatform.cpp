@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/common/PosixSystem.h"
+#include "platform/sdl/Culture.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlLibraries.h"
 
@@ -99,6 +100,18 @@ void HeadlessPlatform::SetClip(float x, float y, float w, float h) {
 TextMetrics HeadlessPlatform::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
   return canvas_->MeasureText(utf8, pixelSize, bold);
 }
+
+bool HeadlessPlatform::FontHasGlyph(const std::string& font, char32_t c) { return canvas_ && canvas_->FontHasGlyph(font, c); }
+
+std::string HeadlessPlatform::FormatInteger(const std::string& locale, int64_t value) const {
+  return culture::FormatInteger(locale, value);
+}
+
+std::string HeadlessPlatform::MonthAbbreviation(const std::string& locale, int month) const {
+  return culture::MonthAbbreviation(locale, month);
+}
+
+std::string HeadlessPlatform::NativeLanguageName(const std::string& locale) const { return culture::NativeLanguageName(locale); }
 
 bool HeadlessPlatform::SaveScreenshot(const std::string& path, std::string* error) {
   return canvas_->SaveScreenshot(path, error);

@@ -305,11 +305,15 @@ void Canvas::DrawText(const TextDraw& d) {
   // The colour is baked into the texture (see TintSurface); only the alpha
   // is applied at draw time.
   const uint32_t tint = (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
-  TextKey key{d.utf8, px, d.bold, d.rightToLeft, wrap, static_cast<int>(d.align), tint};
+  // A box of less than a pixel would shrink the text to nothing: such a
+  // text is drawn at its size.
+  const int fitWidth = d.shrinkToFit && d.boxWidth >= 1 ? ToInt(std::ceil(d.boxWidth), 1, kFar) : 0;
+  const int fitHeight = d.shrinkToFit && d.wrap && d.boxHeight >= 1 ? ToInt(std::ceil(d.boxHeight), 1, kFar) : 0;
+  TextKey key{d.utf8, d.font, px, d.bold, d.rightToLeft, wrap, static_cast<int>(d.align), tint, fitWidth, fitHeight};
   const Texture* t = textTextures_.Find(key);
   if (!t) {
     Texture fresh;
-    if (SDL_Surface* rendered = text_->Render(d.utf8, px, d.bold, d.rightToLeft, wrap, d.align)) {
+    if (SDL_Surface* rendered = RenderFitted(d, px, wrap, fitWidth, fitHeight)) {
       SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
       SDL_FreeSurface(rendered);
       if (s) {
@@ -349,6 +353,23 @@ void Canvas::DrawText(const TextDraw& d) {
   SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -static_cast<double>(d.rotationDeg), &pivot, SDL_FLIP_NONE);
 }
 
+SDL_Surface* Canvas::RenderFitted(const TextDraw& d, int px, int wrap, int fitWidth, int fitHeight) {
+  SDL_Surface* s = text_->Render(d.utf8, d.font, px, d.bold, d.rightToLeft, wrap, d.align);
+  // A line too wide is drawn again at the size that makes it fit; wrapped
+  // text too tall shrinks a tenth at a time (its lines break anew).
+  constexpr int kSmallest = 6;
+  for (int tries = 0; s && tries < 12 && px > kSmallest; ++tries) {
+    const bool tooWide = fitWidth > 0 && !d.wrap && s->w > fitWidth;
+    const bool tooTall = fitHeight > 0 && s->h > fitHeight;
+    if (!tooWide && !tooTall) break;
+    const int next = tooWide ? std::min(px - 1, px * fitWidth / s->w) : px * 9 / 10;
+    px = std::max(kSmallest, std::min(next, px - 1));
+    SDL_FreeSurface(s);
+    s = text_->Render(d.utf8, d.font, px, d.bold, d.rightToLeft, wrap, d.align);
+  }
+  return s;
+}
+
 void Canvas::SetClip(float x, float y, float w, float h) {
   if (w <= 0) {
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -363,7 +384,7 @@ void Canvas::SetClip(float x, float y, float w, float h) {
 
 TextMetrics Canvas::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
   if (utf8.empty()) return {0, 0};
-  return text_->Measure(utf8, TextPixels(pixelSize), bold);
+  return text_->Measure(utf8, kGameFont, TextPixels(pixelSize), bold);
 }
 
 void Canvas::Present() {

@@ -34,6 +34,7 @@ class Canvas {
   void DrawText(const TextDraw& d);
   void SetClip(float x, float y, float w, float h);
   TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold);
+  bool FontHasGlyph(const std::string& font, char32_t c) { return text_->HasGlyph(font, c); }
   // Shows the frame (desktop); again the last one when nothing was drawn
   // since.
   void Present();
@@ -66,23 +67,28 @@ class Canvas {
   };
   struct TextKey {
     std::string text;
+    std::string font;
     int pixelSize;
     bool bold, rightToLeft;
     int wrapWidth;
     int align;
     uint32_t tint;  // colour baked into the pixels (0xRRGGBB)
+    int fitWidth, fitHeight;  // the box a shrinking text must fit; 0 for none
     bool operator==(const TextKey&) const = default;
   };
   struct TextKeyHash {
     size_t operator()(const TextKey& k) const {
-      size_t h = std::hash<std::string>()(k.text);
-      for (int v : {k.pixelSize, k.bold ? 1 : 0, k.rightToLeft ? 1 : 0, k.wrapWidth, k.align, static_cast<int>(k.tint)})
+      size_t h = std::hash<std::string>()(k.text) ^ std::hash<std::string>()(k.font);
+      for (int v : {k.pixelSize, k.bold ? 1 : 0, k.rightToLeft ? 1 : 0, k.wrapWidth, k.align, static_cast<int>(k.tint),
+                    k.fitWidth, k.fitHeight})
         h = h * 1000003u ^ static_cast<size_t>(v);
       return h;
     }
   };
 
   void WarnOnce(const std::string& key, const std::string& line);
+  // The text of `d` at `px`, drawn smaller while it does not fit its box.
+  SDL_Surface* RenderFitted(const TextDraw& d, int px, int wrap, int fitWidth, int fitHeight);
   const Texture* SpriteTexture(const std::string& name, int w, int h, uint32_t tint);
   SDL_Surface* SpriteSurface(const std::string& name, int w, int h);
   bool OutputSize(int* w, int* h) const;

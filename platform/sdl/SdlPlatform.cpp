@@ -9,6 +9,7 @@
 #include "platform/common/PosixFiles.h"
 #include "platform/common/PosixSystem.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/Culture.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlLibraries.h"
 
@@ -411,6 +412,18 @@ void SdlPlatform::SetClip(float x, float y, float w, float h) {
 TextMetrics SdlPlatform::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
   return canvas_->MeasureText(utf8, pixelSize, bold);
 }
+
+bool SdlPlatform::FontHasGlyph(const std::string& font, char32_t c) { return canvas_ && canvas_->FontHasGlyph(font, c); }
+
+std::string SdlPlatform::FormatInteger(const std::string& locale, int64_t value) const {
+  return culture::FormatInteger(locale, value);
+}
+
+std::string SdlPlatform::MonthAbbreviation(const std::string& locale, int month) const {
+  return culture::MonthAbbreviation(locale, month);
+}
+
+std::string SdlPlatform::NativeLanguageName(const std::string& locale) const { return culture::NativeLanguageName(locale); }
 bool SdlPlatform::SaveScreenshot(const std::string& path, std::string* error) {
   return canvas_->SaveScreenshot(path, error);
 }

@@ -48,6 +48,10 @@ class SdlPlatform final : public PosixPlatform {
   void DrawRect(const RectDraw& d) override;
   void SetClip(float x, float y, float w, float h) override;
   TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold) override;
+  bool FontHasGlyph(const std::string& font, char32_t c) override;
+  std::string FormatInteger(const std::string& locale, int64_t value) const override;
+  std::string MonthAbbreviation(const std::string& locale, int month) const override;
+  std::string NativeLanguageName(const std::string& locale) const override;
   bool SaveScreenshot(const std::string& path, std::string* error) override;
 
   bool AudioAvailable() const override;

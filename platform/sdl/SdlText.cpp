@@ -15,22 +15,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFontRoot = "/usr/share/fonts";
-constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Fonts of Debian packages that cover scripts DejaVu lacks, regular and
-// bold (empty: none). Used only when installed.
-struct Fallback {
-  const char* regular;
-  const char* bold;
+constexpr const char* kNoto = "/usr/share/fonts/truetype/noto/";
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+// A face of a Debian font package, regular and bold (empty: no bold file).
+struct Face {
+  std::string regular, bold;
 };
-constexpr Fallback kFallbacks[] = {
-    {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
-     "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf"},
-    {"/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
-     "/usr/share/fonts/truetype/noto/NotoSansHebrew-Bold.ttf"},
-    {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", ""},
-    {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", ""},
-};
+const Face kNotoSans{std::string(kNoto) + "NotoSans-Regular.ttf", std::string(kNoto) + "NotoSans-Bold.ttf"};
+const Face kNotoArabic{std::string(kNoto) + "NotoSansArabic-Regular.ttf", std::string(kNoto) + "NotoSansArabic-Bold.ttf"};
+const Face kNotoHebrew{std::string(kNoto) + "NotoSansHebrew-Regular.ttf", std::string(kNoto) + "NotoSansHebrew-Bold.ttf"};
+const Face kDejaVuSans{std::string(kDejaVu) + "DejaVuSans.ttf", std::string(kDejaVu) + "DejaVuSans-Bold.ttf"};
+const Face kMicroHei{"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", ""};
+const Face kDroid{"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", ""};
 constexpr size_t kFontCacheLimit = 32;
 
 bool IsFile(const std::string& path) {
@@ -118,41 +114,82 @@ void TextEngine::FindFonts() {
   if (searched_) return;
   searched_ = true;
   if (!TTF_WasInit()) return;
-  std::string regular = IsFile(kRegular) ? kRegular : AnySystemFont();
-  if (regular.empty()) return;
-  if (regular != kRegular && log_) log_(1, "DejaVu Sans is not installed; text uses " + regular);
-  regular_.push_back({regular, false});
-  if (IsFile(kBold) && regular == kRegular)
-    bold_.push_back({kBold, false});
-  else
-    bold_.push_back({regular, true});
-  for (const Fallback& f : kFallbacks) {
-    if (!IsFile(f.regular) || f.regular == regular) continue;
-    regular_.push_back({f.regular, false});
-    if (IsFile(f.bold))
-      bold_.push_back({f.bold, false});
-    else
-      bold_.push_back({f.regular, true});
+  auto installed = [](const std::vector<Face>& faces) {
+    std::vector<Face> out;
+    for (const Face& f : faces)
+      if (IsFile(f.regular)) out.push_back(f);
+    return out;
+  };
+  // The game's font: Noto Sans, else DejaVu Sans, else any font there is.
+  std::vector<Face> game = installed({kNotoSans});
+  if (game.empty()) {
+    game = installed({kDejaVuSans});
+    if (!game.empty() && log_) log_(1, "Noto Sans is not installed (fonts-noto-core); text uses DejaVu Sans");
   }
+  if (game.empty()) {
+    const std::string any = AnySystemFont();
+    if (any.empty()) return;
+    if (log_) log_(1, "neither Noto Sans nor DejaVu Sans is installed; text uses " + any);
+    game.push_back({any, ""});
+  }
+  // The right-to-left font: the Arabic and Hebrew faces of Noto Sans, else
+  // the game's own font (DejaVu Sans holds both scripts).
+  std::vector<Face> rtl = installed({kNotoArabic, kNotoHebrew});
+  if (rtl.empty()) rtl = installed({kDejaVuSans});
+  if (rtl.empty()) rtl = game;
+  const std::vector<Face> chain = installed({kNotoSans, kNotoArabic, kNotoHebrew, kDejaVuSans, kMicroHei, kDroid});
+
+  auto build = [&](const char* name, const std::vector<Face>& own) {
+    Family f;
+    f.name = name;
+    auto add = [&f](const Face& face) {
+      const FontFile regular{face.regular, false};
+      if (std::find(f.regular.begin(), f.regular.end(), regular) != f.regular.end()) return;
+      f.regular.push_back(regular);
+      if (IsFile(face.bold))
+        f.bold.push_back({face.bold, false});
+      else
+        f.bold.push_back({face.regular, true});
+    };
+    for (const Face& face : own) add(face);
+    f.own = f.regular.size();
+    for (const Face& face : chain) add(face);
+    families_.push_back(std::move(f));
+  };
+  build(kGameFont, game);
+  build(kRightToLeftFont, rtl);
+}
+
+int TextEngine::FamilyIndex(const std::string& name) {
+  FindFonts();
+  for (size_t i = 0; i < families_.size(); ++i)
+    if (families_[i].name == name) return static_cast<int>(i);
+  return 0;
 }
 
 bool TextEngine::HasFont() {
   FindFonts();
-  if (!regular_.empty() && Font(0, false, 16)) return true;
+  if (!families_.empty() && Font({0, false, 16}, 0)) return true;
   if (!warnedNoFont_ && log_) log_(1, "no font could be opened: text is not drawn");
   warnedNoFont_ = true;
   return false;
 }
 
-TTF_Font* TextEngine::Font(int chainIndex, bool bold, int pixelSize) {
+int TextEngine::ChainLength(const Style& st) const {
+  if (st.family < 0 || static_cast<size_t>(st.family) >= families_.size()) return 0;
+  const Family& f = families_[static_cast<size_t>(st.family)];
+  return static_cast<int>((st.bold ? f.bold : f.regular).size());
+}
+
+TTF_Font* TextEngine::Font(const Style& st, int chainIndex) {
   FindFonts();
-  const auto& chain = bold ? bold_ : regular_;
-  if (chainIndex < 0 || static_cast<size_t>(chainIndex) >= chain.size()) return nullptr;
-  const FontKey key{chainIndex, bold, pixelSize};
+  if (chainIndex < 0 || chainIndex >= ChainLength(st)) return nullptr;
+  const Family& family = families_[static_cast<size_t>(st.family)];
+  const FontKey key{st.family, chainIndex, st.bold, st.pixelSize};
   if (TTF_Font** cached = fonts_.Find(key)) return *cached;
-  const FontFile& file = chain[static_cast<size_t>(chainIndex)];
+  const FontFile& file = (st.bold ? family.bold : family.regular)[static_cast<size_t>(chainIndex)];
   // SDL_ttf sizes are points at 72 dpi, that is pixels.
-  TTF_Font* font = TTF_OpenFont(file.path.c_str(), pixelSize);
+  TTF_Font* font = TTF_OpenFont(file.path.c_str(), st.pixelSize);
   if (!font && log_) log_(1, "cannot open the font " + file.path + ": " + TTF_GetError());
   if (font) {
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
@@ -161,16 +198,31 @@ TTF_Font* TextEngine::Font(int chainIndex, bool bold, int pixelSize) {
   return fonts_.Put(key, font);
 }
 
-int TextEngine::FontFor(char32_t c, int current, bool bold, int pixelSize) {
+bool TextEngine::HasGlyph(const std::string& font, char32_t c) {
+  if (!HasFont()) return false;
+  FindFonts();
+  int family = -1;
+  for (size_t i = 0; i < families_.size(); ++i)
+    if (families_[i].name == font) family = static_cast<int>(i);
+  if (family < 0) return false;
+  const Style st{family, false, 16};
+  for (size_t i = 0; i < families_[static_cast<size_t>(family)].own; ++i) {
+    TTF_Font* f = Font(st, static_cast<int>(i));
+    if (f && TTF_GlyphIsProvided32(f, c)) return true;
+  }
+  return false;
+}
+
+int TextEngine::FontFor(char32_t c, int current, const Style& st) {
   if (current >= 0 && FollowsNeighbours(c)) return current;
   if (current >= 0) {
-    TTF_Font* f = Font(current, bold, pixelSize);
+    TTF_Font* f = Font(st, current);
     if (f && TTF_GlyphIsProvided32(f, c)) return current;
   }
-  const int count = static_cast<int>((bold ? bold_ : regular_).size());
+  const int count = ChainLength(st);
   for (int i = 0; i < count; ++i) {
     if (i == current) continue;
-    TTF_Font* f = Font(i, bold, pixelSize);
+    TTF_Font* f = Font(st, i);
     if (f && TTF_GlyphIsProvided32(f, c)) return i;
   }
   return current >= 0 ? current : 0;  // the primary font's missing-glyph box
@@ -181,12 +233,11 @@ void TextEngine::Prepare(TTF_Font* font, const Segment& s) {
   TTF_SetFontScriptName(font, text::ScriptTag(s.text));
 }
 
-std::vector<TextEngine::Segment> TextEngine::Pieces(std::u32string_view text, bool rightToLeft, bool bold,
-                                                    int pixelSize) {
+std::vector<TextEngine::Segment> TextEngine::Pieces(std::u32string_view text, bool rightToLeft, const Style& st) {
   std::vector<Segment> out;
   int current = -1;
   for (char32_t c : text) {
-    const int font = FontFor(c, current, bold, pixelSize);
+    const int font = FontFor(c, current, st);
     if (out.empty() || font != current) out.push_back({{}, font, rightToLeft});
     out.back().text.push_back(c);
     current = font;
@@ -194,11 +245,11 @@ std::vector<TextEngine::Segment> TextEngine::Pieces(std::u32string_view text, bo
   return out;
 }
 
-int TextEngine::LogicalWidth(std::u32string_view line, bool bold, int pixelSize) {
+int TextEngine::LogicalWidth(std::u32string_view line, const Style& st) {
   int total = 0;
-  for (Segment& s : Pieces(line, false, bold, pixelSize)) {
+  for (Segment& s : Pieces(line, false, st)) {
     s.rightToLeft = text::HasRightToLeft(s.text);
-    TTF_Font* font = Font(s.font, bold, pixelSize);
+    TTF_Font* font = Font(st, s.font);
     if (!font) continue;
     Prepare(font, s);
     int w = 0, h = 0;
@@ -207,10 +258,10 @@ int TextEngine::LogicalWidth(std::u32string_view line, bool bold, int pixelSize)
   return total;
 }
 
-std::vector<std::u32string> TextEngine::Wrap(const std::u32string& paragraph, bool bold, int pixelSize, int wrapWidth) {
+std::vector<std::u32string> TextEngine::Wrap(const std::u32string& paragraph, const Style& st, int wrapWidth) {
   std::vector<std::u32string> lines;
   std::u32string current;
-  auto fits = [&](const std::u32string& s) { return LogicalWidth(s, bold, pixelSize) <= wrapWidth; };
+  auto fits = [&](const std::u32string& s) { return LogicalWidth(s, st) <= wrapWidth; };
   size_t i = 0;
   const size_t n = paragraph.size();
   while (i < n) {
@@ -250,7 +301,7 @@ std::vector<std::u32string> TextEngine::Wrap(const std::u32string& paragraph, bo
   return lines;
 }
 
-TextEngine::Line TextEngine::LayOut(const std::u32string& line, bool paragraphRightToLeft, bool bold, int pixelSize) {
+TextEngine::Line TextEngine::LayOut(const std::u32string& line, bool paragraphRightToLeft, const Style& st) {
   Line out;
   std::vector<text::VisualRun> runs;
   if (!paragraphRightToLeft && !text::HasRightToLeft(line))
@@ -259,7 +310,7 @@ TextEngine::Line TextEngine::LayOut(const std::u32string& line, bool paragraphRi
     runs = text::VisualRuns(line, paragraphRightToLeft);
   for (const text::VisualRun& run : runs) {
     std::vector<Segment> pieces =
-        Pieces(std::u32string_view(line).substr(run.start, run.length), run.rightToLeft, bold, pixelSize);
+        Pieces(std::u32string_view(line).substr(run.start, run.length), run.rightToLeft, st);
     // Pieces come in reading order; a right-to-left run reads from the right.
     if (run.rightToLeft) std::reverse(pieces.begin(), pieces.end());
     for (Segment& p : pieces) out.push_back(std::move(p));
@@ -267,7 +318,7 @@ TextEngine::Line TextEngine::LayOut(const std::u32string& line, bool paragraphRi
   return out;
 }
 
-std::vector<TextEngine::Line> TextEngine::LayOutAll(const std::string& utf8, bool rightToLeft, bool bold, int pixelSize,
+std::vector<TextEngine::Line> TextEngine::LayOutAll(const std::string& utf8, bool rightToLeft, const Style& st,
                                                     int wrapWidth) {
   std::vector<Line> lines;
   const std::u32string all = text::DecodeUtf8(utf8);
@@ -278,10 +329,9 @@ std::vector<TextEngine::Line> TextEngine::LayOutAll(const std::string& utf8, boo
     paragraph.erase(std::remove(paragraph.begin(), paragraph.end(), U'\r'), paragraph.end());
     const bool paragraphRtl = text::ParagraphIsRightToLeft(paragraph, rightToLeft);
     if (wrapWidth > 0) {
-      for (const std::u32string& l : Wrap(paragraph, bold, pixelSize, wrapWidth))
-        lines.push_back(LayOut(l, paragraphRtl, bold, pixelSize));
+      for (const std::u32string& l : Wrap(paragraph, st, wrapWidth)) lines.push_back(LayOut(l, paragraphRtl, st));
     } else {
-      lines.push_back(LayOut(paragraph, paragraphRtl, bold, pixelSize));
+      lines.push_back(LayOut(paragraph, paragraphRtl, st));
     }
     if (end == std::u32string::npos) break;
     start = end + 1;
@@ -289,15 +339,16 @@ std::vector<TextEngine::Line> TextEngine::LayOutAll(const std::string& utf8, boo
   return lines;
 }
 
-SDL_Surface* TextEngine::Render(const std::string& utf8, int pixelSize, bool bold, bool rightToLeft, int wrapWidth,
-                                TextAlign align) {
+SDL_Surface* TextEngine::Render(const std::string& utf8, const std::string& fontName, int pixelSize, bool bold,
+                                bool rightToLeft, int wrapWidth, TextAlign align) {
   if (utf8.empty() || !HasFont()) return nullptr;
-  TTF_Font* primary = Font(0, bold, pixelSize);
+  const Style st{FamilyIndex(fontName), bold, pixelSize};
+  TTF_Font* primary = Font(st, 0);
   if (!primary) return nullptr;
   const SDL_Color white{255, 255, 255, 255};
 
-  // Plain ASCII on one line: one call, no layout.
-  if (!rightToLeft && IsAscii(utf8) && utf8.find('\n') == std::string::npos) {
+  // Plain ASCII on one line in a font that holds it: one call, no layout.
+  if (!rightToLeft && st.family == 0 && IsAscii(utf8) && utf8.find('\n') == std::string::npos) {
     Prepare(primary, {U"", 0, false});
     int w = 0, h = 0;
     if (wrapWidth <= 0 || (TTF_SizeUTF8(primary, utf8.c_str(), &w, &h) == 0 && w <= wrapWidth))
@@ -316,11 +367,11 @@ SDL_Surface* TextEngine::Render(const std::string& utf8, int pixelSize, bool bol
   const int ascent = TTF_FontAscent(primary);
   std::vector<RenderedLine> rendered;
   int width = 0;
-  for (const Line& line : LayOutAll(utf8, rightToLeft, bold, pixelSize, wrapWidth)) {
+  for (const Line& line : LayOutAll(utf8, rightToLeft, st, wrapWidth)) {
     RenderedLine out;
     const int top = static_cast<int>(rendered.size()) * lineSkip;
     for (const Segment& s : line) {
-      TTF_Font* font = Font(s.font, bold, pixelSize);
+      TTF_Font* font = Font(st, s.font);
       if (!font) continue;
       Prepare(font, s);
       SDL_Surface* surface = AsArgb(TTF_RenderUTF8_Blended(font, text::EncodeUtf8(s.text).c_str(), white));
@@ -352,19 +403,20 @@ SDL_Surface* TextEngine::Render(const std::string& utf8, int pixelSize, bool bol
   return out;
 }
 
-TextMetrics TextEngine::Measure(const std::string& utf8, int pixelSize, bool bold) {
-  TTF_Font* primary = HasFont() ? Font(0, bold, pixelSize) : nullptr;
+TextMetrics TextEngine::Measure(const std::string& utf8, const std::string& fontName, int pixelSize, bool bold) {
+  const Style st{HasFont() ? FamilyIndex(fontName) : 0, bold, pixelSize};
+  TTF_Font* primary = HasFont() ? Font(st, 0) : nullptr;
   if (!primary) {
     // No font: a guess that keeps layouts sane.
     const auto chars = static_cast<float>(text::DecodeUtf8(utf8).size());
     return {chars * static_cast<float>(pixelSize) * 0.5f, static_cast<float>(pixelSize)};
   }
   int width = 0;
-  const auto lines = LayOutAll(utf8, false, bold, pixelSize, 0);
+  const auto lines = LayOutAll(utf8, false, st, 0);
   for (const Line& line : lines) {
     int lineWidth = 0;
     for (const Segment& s : line) {
-      TTF_Font* font = Font(s.font, bold, pixelSize);
+      TTF_Font* font = Font(st, s.font);
       if (!font) continue;
       Prepare(font, s);
       int w = 0, h = 0;

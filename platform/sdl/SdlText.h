@@ -1,6 +1,9 @@
-// Text to pixels with SDL_ttf: a chain of system fonts (DejaVu Sans first,
-// then fonts that cover more scripts), lines split for wrapping, mixed
-// directions ordered by the bidi algorithm and each run shaped on its own.
+// Text to pixels with SDL_ttf: named fonts, each its own faces followed by a
+// chain of system fonts that cover more scripts (the game's font: Noto Sans,
+// then Noto Sans Arabic and Hebrew, DejaVu Sans and WenQuanYi Micro Hei for
+// Chinese, Japanese and Korean; the right-to-left font: Noto Sans Arabic and
+// Hebrew first), lines split for wrapping, mixed directions ordered by the
+// bidi algorithm and each run shaped on its own.
 #pragma once
 
 #include <SDL.h>
@@ -27,9 +30,13 @@ class TextEngine {
   // White text on transparent pixels (ARGB8888), lines aligned among
   // themselves by `align`; nullptr when there is nothing to show. `wrapWidth`
   // <= 0: no wrapping. The caller frees the surface.
-  SDL_Surface* Render(const std::string& utf8, int pixelSize, bool bold, bool rightToLeft, int wrapWidth,
-                      TextAlign align);
-  TextMetrics Measure(const std::string& utf8, int pixelSize, bool bold);
+  // `font` names one of the fonts (kGameFont, kRightToLeftFont); an unknown
+  // name draws with the game's font.
+  SDL_Surface* Render(const std::string& utf8, const std::string& font, int pixelSize, bool bold, bool rightToLeft,
+                      int wrapWidth, TextAlign align);
+  TextMetrics Measure(const std::string& utf8, const std::string& font, int pixelSize, bool bold);
+  // Whether the font's own faces (not the chain behind them) hold `c`.
+  bool HasGlyph(const std::string& font, char32_t c);
 
   // Whether any font could be found.
   bool HasFont();
@@ -42,6 +49,7 @@ class TextEngine {
   };
   using Line = std::vector<Segment>;  // in visual order
   struct FontKey {
+    int family;
     int chainIndex;
     bool bold;
     int pixelSize;
@@ -49,31 +57,46 @@ class TextEngine {
   };
   struct FontKeyHash {
     size_t operator()(const FontKey& k) const {
-      return std::hash<int>()(k.chainIndex * 131 + (k.bold ? 1 : 0) + k.pixelSize * 262147);
+      return std::hash<int>()(k.family * 7919 + k.chainIndex * 131 + (k.bold ? 1 : 0) + k.pixelSize * 262147);
     }
   };
-
-  void FindFonts();
-  TTF_Font* Font(int chainIndex, bool bold, int pixelSize);
-  int FontFor(char32_t c, int current, bool bold, int pixelSize);
-  void Prepare(TTF_Font* font, const Segment& s);
-  // Splits a paragraph into lines no wider than `wrapWidth` (logical order).
-  std::vector<std::u32string> Wrap(const std::u32string& paragraph, bool bold, int pixelSize, int wrapWidth);
-  // Splits text into pieces of one font and one direction, logical order.
-  std::vector<Segment> Pieces(std::u32string_view text, bool rightToLeft, bool bold, int pixelSize);
-  int LogicalWidth(std::u32string_view text, bool bold, int pixelSize);
-  Line LayOut(const std::u32string& line, bool paragraphRightToLeft, bool bold, int pixelSize);
-  std::vector<Line> LayOutAll(const std::string& utf8, bool rightToLeft, bool bold, int pixelSize, int wrapWidth);
-
   struct FontFile {
     std::string path;
     bool embolden = false;  // no bold face in the file: SDL_ttf makes one
+    bool operator==(const FontFile&) const = default;
   };
+  // One named font: its chain of faces, best first; the first `own` are the
+  // font's own, the rest the shared fallbacks.
+  struct Family {
+    std::string name;
+    std::vector<FontFile> regular, bold;
+    size_t own = 0;
+  };
+  // What one call lays out with: a family, a weight and a size.
+  struct Style {
+    int family;
+    bool bold;
+    int pixelSize;
+  };
+
+  void FindFonts();
+  int FamilyIndex(const std::string& name);
+  TTF_Font* Font(const Style& st, int chainIndex);
+  int ChainLength(const Style& st) const;
+  int FontFor(char32_t c, int current, const Style& st);
+  void Prepare(TTF_Font* font, const Segment& s);
+  // Splits a paragraph into lines no wider than `wrapWidth` (logical order).
+  std::vector<std::u32string> Wrap(const std::u32string& paragraph, const Style& st, int wrapWidth);
+  // Splits text into pieces of one font and one direction, logical order.
+  std::vector<Segment> Pieces(std::u32string_view text, bool rightToLeft, const Style& st);
+  int LogicalWidth(std::u32string_view text, const Style& st);
+  Line LayOut(const std::u32string& line, bool paragraphRightToLeft, const Style& st);
+  std::vector<Line> LayOutAll(const std::string& utf8, bool rightToLeft, const Style& st, int wrapWidth);
 
   Logger log_;
   bool searched_ = false;
   bool warnedNoFont_ = false;
-  std::vector<FontFile> regular_, bold_;  // best first
+  std::vector<Family> families_;  // [0] the game's font
   LruCache<FontKey, TTF_Font*, FontKeyHash> fonts_;
 };
 

@@ -31,8 +31,8 @@ mergeInto(LibraryManager.library, {
     // background is 2.5 M pixels.
     RASTER_PIXEL_BUDGET: 24 * 1024 * 1024,
     TEXT_RASTER_LIMIT: 512,
-    FONT_FAMILY: '"Cindral Sans", "DejaVu Sans", sans-serif',
-
+    FONT_FAMILY: '"Cindral Sans", "Noto Sans", "DejaVu Sans", sans-serif',
+    RTL_FONT_FAMILY: '"Cindral RTL", "Cindral Sans", "Noto Sans Arabic", "Noto Sans Hebrew", sans-serif',
     send: function(kind, source, phase, finger, x, y) {
       Module['_cindral_web_event'](kind, source, phase, finger, x, y);
     },
@@ -253,8 +253,23 @@ mergeInto(LibraryManager.library, {
       return r;
     },
 
-    font: function(px, bold) {
-      return (bold ? 'bold ' : '') + px + 'px ' + CW.FONT_FAMILY;
+    font: function(px, bold, rtlFont) {
+      return (bold ? 'bold ' : '') + px + 'px ' + (rtlFont ? CW.RTL_FONT_FAMILY : CW.FONT_FAMILY);
+    },
+
+    // Whether a paragraph reads from the right: forced, or its first letter
+    // with a strong direction is right-to-left (Hebrew, Arabic and their
+    // presentation forms), as the desktop's bidi decides.
+    readsRightToLeft: function(text, forced) {
+      if (forced) return true;
+      for (var k = 0; k < text.length; k++) {
+        var c = text.charCodeAt(k);
+        if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return true;
+        if ((c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0xC0 && c <= 0x24F) ||
+            (c >= 0x370 && c <= 0x4FF) || (c >= 0x3040 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF))
+          return false;
+      }
+      return false;
     },
 
     // Ascent and descent of the font at px: a line is their sum tall.
@@ -319,8 +334,12 @@ mergeInto(LibraryManager.library, {
       return CW.scratch;
     },
 
-    textRaster: function(id, px, flags, wrapWidth, align, tint) {
-      var key = id + ':' + px + ':' + flags + ':' + wrapWidth + ':' + align + ':' + tint;
+    // flags: 1 bold, 2 right-to-left, 4 wrapped, 8 shrinks to fit its box
+    // (fitW x fitH pixels), 16 the right-to-left font.
+    textRaster: function(id, px, flags, wrapWidth, align, tint, fitW, fitH) {
+      var shrink = (flags & 8) !== 0;
+      var key = id + ':' + px + ':' + flags + ':' + wrapWidth + ':' + align + ':' + tint +
+          (shrink ? ':' + Math.ceil(fitW) + 'x' + Math.ceil(fitH) : '');
       var r = CW.textRasters.get(key);
       if (r) {
         CW.textRasters.delete(key);
@@ -329,14 +348,27 @@ mergeInto(LibraryManager.library, {
       }
       var text = CW.texts[id];
       if (text === undefined) return null;
-      var bold = (flags & 1) !== 0, rtl = (flags & 2) !== 0;
+      var bold = (flags & 1) !== 0, rtl = CW.readsRightToLeft(text, (flags & 2) !== 0);
+      var wrapped = (flags & 4) !== 0, rtlFont = (flags & 16) !== 0;
       var g = CW.measureScratch();
-      g.font = CW.font(px, bold);
-      g.direction = rtl ? 'rtl' : 'ltr';
-      var lines = CW.layout(g, text, (flags & 4) ? wrapWidth : 0);
-      var widths = lines.map(function(l) { return g.measureText(l).width; });
-      var m = CW.metrics(g, px);
-      var lineSkip = m[0] + m[1];
+      var lines, widths, m, lineSkip;
+      // A line too wide is laid out again at the size that makes it fit;
+      // wrapped text too tall shrinks a tenth at a time, as on the desktop.
+      for (var tries = 0; ; tries++) {
+        g.font = CW.font(px, bold, rtlFont);
+        g.direction = rtl ? 'rtl' : 'ltr';
+        lines = CW.layout(g, text, wrapped ? wrapWidth : 0);
+        widths = lines.map(function(l) { return g.measureText(l).width; });
+        m = CW.metrics(g, px);
+        lineSkip = m[0] + m[1];
+        if (!shrink || tries >= 12 || px <= 6) break;
+        var tooWide = !wrapped && fitW >= 1 && Math.ceil(Math.max.apply(null, widths)) > Math.ceil(fitW);
+        var tooTall = wrapped && fitH >= 1 && Math.ceil((lines.length - 1) * lineSkip + lineSkip) > Math.ceil(fitH);
+        if (!tooWide && !tooTall) break;
+        var next = tooWide ? Math.min(px - 1, Math.floor(px * Math.ceil(fitW) / Math.ceil(Math.max.apply(null, widths))))
+                           : Math.floor(px * 9 / 10);
+        px = Math.max(6, Math.min(next, px - 1));
+      }
       var w = Math.max(1, Math.ceil(Math.max.apply(null, widths)));
       var h = Math.max(1, Math.ceil((lines.length - 1) * lineSkip + m[0] + m[1]));
       r = document.createElement('canvas');
@@ -423,7 +455,8 @@ mergeInto(LibraryManager.library, {
           i += 13;
         } else if (op === 4) {  // text: id px flags align wrap  r g b a  cx cy bw bh rotation
           var align = f[i + 4];
-          var t = CW.textRaster(f[i + 1], f[i + 2], f[i + 3], f[i + 5], align, CW.tintOf(f[i + 6], f[i + 7], f[i + 8]));
+          var t = CW.textRaster(f[i + 1], f[i + 2], f[i + 3], f[i + 5], align, CW.tintOf(f[i + 6], f[i + 7], f[i + 8]),
+                                f[i + 12], f[i + 13]);
           if (t) {
             var cx = f[i + 10], cy = f[i + 11], halfBox = f[i + 12] * 0.5, rot = f[i + 14];
             var x = align === 0 ? cx - halfBox : align === 2 ? cx + halfBox - t.width : cx - t.width * 0.5;
@@ -772,6 +805,41 @@ mergeInto(LibraryManager.library, {
 
   cw_online: function() {
     return navigator.onLine === false ? 0 : 1;
+  },
+
+  // The browser's culture: Intl, with plain forms where it lacks a part.
+  cw_format_integer__deps: ['$CW'],
+  cw_format_integer: function(localePtr, digitsPtr) {
+    var locale = UTF8ToString(localePtr), digits = UTF8ToString(digitsPtr), out = digits;
+    try {
+      out = new Intl.NumberFormat(locale, {useGrouping: true}).format(BigInt(digits));
+    } catch (e) {
+      out = digits;
+    }
+    return CW.allocString(out);
+  },
+
+  cw_month_abbreviation__deps: ['$CW'],
+  cw_month_abbreviation: function(localePtr, month) {
+    var out = '';
+    try {
+      out = new Intl.DateTimeFormat(UTF8ToString(localePtr), {month: 'short', timeZone: 'UTC'})
+                .format(new Date(Date.UTC(2000, month - 1, 15)));
+    } catch (e) {
+      out = '';
+    }
+    return CW.allocString(out);
+  },
+
+  cw_native_language_name__deps: ['$CW'],
+  cw_native_language_name: function(localePtr) {
+    var locale = UTF8ToString(localePtr), out = locale;
+    try {
+      out = new Intl.DisplayNames([locale], {type: 'language'}).of(locale) || locale;
+    } catch (e) {
+      out = locale;
+    }
+    return CW.allocString(out);
   },
 
   cw_language__deps: ['$CW'],

@@ -40,6 +40,9 @@ int cw_share(const char* title, const char* text);
 int cw_lock_portrait();
 int cw_online();
 char* cw_language();
+char* cw_format_integer(const char* locale, const char* digits);
+char* cw_month_abbreviation(const char* locale, int month);
+char* cw_native_language_name(const char* locale);
 }
 
 namespace platform {
@@ -230,7 +233,8 @@ void WebPlatform::DrawRect(const RectDraw& d) {
 
 void WebPlatform::DrawText(const TextDraw& d) {
   if (d.utf8.empty() || !(d.color.a > 0)) return;
-  const int flags = (d.bold ? 1 : 0) | (d.rightToLeft ? 2 : 0) | (d.wrap ? 4 : 0);
+  const int flags = (d.bold ? 1 : 0) | (d.rightToLeft ? 2 : 0) | (d.wrap ? 4 : 0) | (d.shrinkToFit ? 8 : 0) |
+                    (d.font == kRightToLeftFont ? 16 : 0);
   const float wrapWidth = d.wrap ? static_cast<float>(std::max(1, Pixels(std::round(d.boxWidth)))) : 0.f;
   commands_.insert(commands_.end(),
                    {static_cast<float>(kText), static_cast<float>(TextId(d.utf8)),
@@ -260,6 +264,26 @@ TextMetrics WebPlatform::MeasureText(const std::string& utf8, float pixelSize, b
   float out[2] = {0, 0};
   cw_measure_text(utf8.c_str(), key.pixelSize, bold ? 1 : 0, out);
   return measured_[key] = {out[0], out[1]};
+}
+
+bool WebPlatform::FontHasGlyph(const std::string& font, char32_t c) {
+  // The page's fonts are cut to these ranges (scripts/build-web.sh).
+  struct Range {
+    char32_t first, last;
+  };
+  static const Range kSans[] = {{0x20, 0x7E},     {0xA0, 0x24F},    {0x300, 0x36F},   {0x370, 0x3FF},
+                                {0x400, 0x4FF},   {0x1E00, 0x1EFF}, {0x2000, 0x206F}, {0x20A0, 0x20BF},
+                                {0x2100, 0x214F}, {0x2190, 0x22FF}, {0x25A0, 0x27BF}, {0xFFFD, 0xFFFD}};
+  static const Range kRightToLeft[] = {{0x591, 0x5F4},   {0x600, 0x6FF},   {0x750, 0x77F},
+                                       {0xFB1D, 0xFDFF}, {0xFE70, 0xFEFF}};
+  auto in = [c](const auto& ranges) {
+    for (const Range& r : ranges)
+      if (c >= r.first && c <= r.last) return true;
+    return false;
+  };
+  if (font == kGameFont) return in(kSans);
+  if (font == kRightToLeftFont) return in(kRightToLeft);
+  return false;
 }
 
 bool WebPlatform::SaveScreenshot(const std::string& path, std::string* error) {
@@ -377,6 +401,21 @@ void WebPlatform::LockPortrait() {
 }
 
 bool WebPlatform::NetworkReachable() const { return cw_online() != 0; }
+
+std::string WebPlatform::FormatInteger(const std::string& locale, int64_t value) const {
+  // As digits: a JavaScript number holds only 53 bits.
+  return TakeString(cw_format_integer(locale.c_str(), std::to_string(value).c_str()));
+}
+
+std::string WebPlatform::MonthAbbreviation(const std::string& locale, int month) const {
+  if (month < 1 || month > 12) return {};
+  return TakeString(cw_month_abbreviation(locale.c_str(), month));
+}
+
+std::string WebPlatform::NativeLanguageName(const std::string& locale) const {
+  const std::string name = TakeString(cw_native_language_name(locale.c_str()));
+  return name.empty() ? locale : name;
+}
 
 std::string WebPlatform::SystemLanguage() const {
   // The browser says "pt-BR"; the game's tables use "pt_BR".

@@ -1,6 +1,7 @@
 // Text: UTF-8, the order of mixed-direction runs, wrapping and the font
 // chain, checked on the pixels SDL_ttf renders.
 #include "platform/sdl/Bidi.h"
+#include "platform/sdl/Culture.h"
 #include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/SdlText.h"
 #include "tests/platform/PlatformTestUtil.h"
@@ -101,8 +102,8 @@ class Text : public ::testing::Test {
   };
   // The number of lines of a rendering, from its height.
   int Lines(const SDL_Surface* s, int pixelSize) {
-    const float one = engine_->Measure("A", pixelSize, false).height;
-    const float skip = engine_->Measure("A\nA", pixelSize, false).height - one;
+    const float one = engine_->Measure("A", platform::kGameFont, pixelSize, false).height;
+    const float skip = engine_->Measure("A\nA", platform::kGameFont, pixelSize, false).height - one;
     return static_cast<int>(std::lround((static_cast<float>(s->h) - one) / skip)) + 1;
   }
 
@@ -111,8 +112,8 @@ class Text : public ::testing::Test {
 };
 
 TEST_F(Text, DigitsInARightToLeftLineAreShapedLeftToRightAtTheLeft) {
-  Surface digits{engine_->Render("123", 40, false, false, 0, platform::TextAlign::Left)};
-  Surface line{engine_->Render("שלום 123", 40, false, true, 0, platform::TextAlign::Left)};
+  Surface digits{engine_->Render("123", platform::kGameFont, 40, false, false, 0, platform::TextAlign::Left)};
+  Surface line{engine_->Render("שלום 123", platform::kGameFont, 40, false, true, 0, platform::TextAlign::Left)};
   ASSERT_TRUE(digits.s && line.s);
   ASSERT_GT(line.s->w, digits.s->w);
   ASSERT_EQ(line.s->h, digits.s->h);
@@ -121,7 +122,7 @@ TEST_F(Text, DigitsInARightToLeftLineAreShapedLeftToRightAtTheLeft) {
   for (int y = 0; y < digits.s->h; ++y)
     for (int x = 0; x < digits.s->w; ++x) differing += digits.Alpha(x, y) != line.Alpha(x, y);
   EXPECT_EQ(differing, 0);
-  Surface reversed{engine_->Render("321", 40, false, false, 0, platform::TextAlign::Left)};
+  Surface reversed{engine_->Render("321", platform::kGameFont, 40, false, false, 0, platform::TextAlign::Left)};
   int againstReversed = 0;
   for (int y = 0; y < digits.s->h; ++y)
     for (int x = 0; x < digits.s->w; ++x) againstReversed += reversed.Alpha(x, y) != line.Alpha(x, y);
@@ -130,7 +131,7 @@ TEST_F(Text, DigitsInARightToLeftLineAreShapedLeftToRightAtTheLeft) {
 
 TEST_F(Text, WrappingBreaksAtSpacesAndKeepsLinesInsideTheBox) {
   const int px = 24;
-  const int twoWords = static_cast<int>(engine_->Measure("aaa aaa", px, false).width);
+  const int twoWords = static_cast<int>(engine_->Measure("aaa aaa", platform::kGameFont, px, false).width);
   struct Case {
     const char* name;
     std::string text;
@@ -148,7 +149,7 @@ TEST_F(Text, WrappingBreaksAtSpacesAndKeepsLinesInsideTheBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Surface s{engine_->Render(c.text, px, false, false, c.wrap, platform::TextAlign::Center)};
+    Surface s{engine_->Render(c.text, platform::kGameFont, px, false, false, c.wrap, platform::TextAlign::Center)};
     ASSERT_TRUE(s.s);
     if (c.lines > 0) {
       EXPECT_EQ(Lines(s.s, px), c.lines);
@@ -162,11 +163,12 @@ TEST_F(Text, WrappingBreaksAtSpacesAndKeepsLinesInsideTheBox) {
 }
 
 TEST_F(Text, CharactersMissingFromTheFirstFontComeFromTheNext) {
-  if (!fs::exists("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"))
+  if (!fs::exists("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf") &&
+      !fs::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"))
     GTEST_SKIP() << "no font for Chinese installed";
   // With no fallback both would be two identical missing-glyph boxes.
-  Surface a{engine_->Render("你好", 32, false, false, 0, platform::TextAlign::Left)};
-  Surface b{engine_->Render("你你", 32, false, false, 0, platform::TextAlign::Left)};
+  Surface a{engine_->Render("你好", platform::kGameFont, 32, false, false, 0, platform::TextAlign::Left)};
+  Surface b{engine_->Render("你你", platform::kGameFont, 32, false, false, 0, platform::TextAlign::Left)};
   ASSERT_TRUE(a.s && b.s);
   ASSERT_EQ(a.s->h, b.s->h);
   int differing = 0;
@@ -174,8 +176,46 @@ TEST_F(Text, CharactersMissingFromTheFirstFontComeFromTheNext) {
     for (int x = 0; x < std::min(a.s->w, b.s->w); ++x) differing += a.Alpha(x, y) != b.Alpha(x, y);
   EXPECT_GT(differing, 20);
   // Mixed with Latin on one line, the line is as wide as its parts.
-  const float mixed = engine_->Measure("ab你好", 32, false).width;
-  EXPECT_NEAR(mixed, engine_->Measure("ab", 32, false).width + engine_->Measure("你好", 32, false).width, 2);
+  const float mixed = engine_->Measure("ab你好", platform::kGameFont, 32, false).width;
+  EXPECT_NEAR(mixed, engine_->Measure("ab", platform::kGameFont, 32, false).width + engine_->Measure("你好", platform::kGameFont, 32, false).width, 2);
+}
+
+TEST_F(Text, EachFontAnswersForItsOwnFacesOnly) {
+  if (!fs::exists("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf") ||
+      !fs::exists("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"))
+    GTEST_SKIP() << "fonts-noto-core is not installed";
+  // The game's font has no Arabic or Hebrew letter of its own (its chain
+  // draws them); the right-to-left font has both.
+  EXPECT_TRUE(engine_->HasGlyph(platform::kGameFont, U'A'));
+  EXPECT_TRUE(engine_->HasGlyph(platform::kGameFont, U'\u0416'));  // Cyrillic
+  EXPECT_FALSE(engine_->HasGlyph(platform::kGameFont, U'\u0627'));
+  EXPECT_FALSE(engine_->HasGlyph(platform::kGameFont, U'\u05D0'));
+  EXPECT_TRUE(engine_->HasGlyph(platform::kRightToLeftFont, U'\u0627'));
+  EXPECT_TRUE(engine_->HasGlyph(platform::kRightToLeftFont, U'\u05D0'));
+  EXPECT_FALSE(engine_->HasGlyph("no such font", U'A'));
+  // Arabic in the game's font still shows: the same letters as the
+  // right-to-left font draws them, joined.
+  Surface game{engine_->Render("العب", platform::kGameFont, 40, false, false, 0, platform::TextAlign::Left)};
+  Surface rtl{engine_->Render("العب", platform::kRightToLeftFont, 40, false, false, 0, platform::TextAlign::Left)};
+  ASSERT_TRUE(game.s && rtl.s);
+  EXPECT_EQ(game.s->w, rtl.s->w);
+}
+
+TEST(Culture, NumbersMonthsAndLanguageNamesAsEachLanguageWritesThem) {
+  EXPECT_EQ(platform::culture::FormatInteger("en", 1234567), "1,234,567");
+  EXPECT_EQ(platform::culture::FormatInteger("de", 1234567), "1.234.567");
+  EXPECT_EQ(platform::culture::FormatInteger("fr", 1234), "1\u202F234");
+  EXPECT_EQ(platform::culture::FormatInteger("pt-BR", -98765), "-98.765");
+  EXPECT_EQ(platform::culture::FormatInteger("en", 999), "999");
+  EXPECT_EQ(platform::culture::FormatInteger("en", INT64_MIN), "-9,223,372,036,854,775,808");
+  EXPECT_EQ(platform::culture::MonthAbbreviation("en", 1), "Jan");
+  EXPECT_EQ(platform::culture::MonthAbbreviation("fr", 1), "janv.");
+  EXPECT_EQ(platform::culture::MonthAbbreviation("ja", 3), "3月");
+  EXPECT_EQ(platform::culture::MonthAbbreviation("en", 13), "");
+  EXPECT_EQ(platform::culture::NativeLanguageName("de"), "Deutsch");
+  EXPECT_EQ(platform::culture::NativeLanguageName("ja"), "日本語");
+  EXPECT_EQ(platform::culture::NativeLanguageName("pt-BR"), "português (Brasil)");
+  EXPECT_EQ(platform::culture::NativeLanguageName("he"), "עברית");
 }
 
 }  // namespace

@@ -304,16 +304,12 @@ TEST_F(HomeMenu, TheSoundButtonTurnsTheSoundEntryOnlyAndShowsIt) {
   EXPECT_TRUE(MenuPanel::instance->soundOn->ActiveSelf());
 }
 
-TEST_F(HomeMenu, ButtonsOfLaterScreensAreHiddenAndRateUsFollowsItsFlag) {
+TEST_F(HomeMenu, TheDailyButtonWaitsForItsScreenAndRateUsFollowsItsFlag) {
   Start([] { Prefs().SetInt(PrefKeys::RateUsPressed, 1); });
-  EXPECT_FALSE(Tap("SettingsButton"));
   EXPECT_FALSE(Tap("DailyButton"));
   EXPECT_FALSE(Tap("RateButton"));
-  // Without the settings screen its handler changes nothing; the rate-us
-  // dialog is there for the handler (its button has gone with the flag).
-  MenuPanel::instance->OnSetting();
-  Frames(2);
-  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
+  // The rate-us dialog is there for the handler (its button has gone with
+  // the flag).
   MenuPanel::instance->OnRate();
   Frames(2);
   EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel", "RatePanel"}));

@@ -14,6 +14,7 @@
 #include "app/store/AppSettings.h"
 #include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
+#include "app/shell/UIManager.h"
 #include "tests/app/screens/ResultScreensUtil.h"
 
 using engine::Prefs;
@@ -244,16 +245,28 @@ TEST_F(ResultScreen, ButtonsWaitForTheCountAndTapsWhileLeavingDoNothing) {
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);
 }
 
-TEST_F(ResultScreen, RankAndSettingsAreBuiltButHidden) {
+TEST_F(ResultScreen, RankIsBuiltButHiddenAndTheSettingsComeBackHere) {
   PlayToTheEnd(100, 1000);
-  for (const char* name : {"RankButton", "PassSettingsButton"}) {
+  for (const char* name : {"RankButton"}) {
     ASSERT_NE(Obj(name), nullptr) << name;
     EXPECT_FALSE(ObjectShown(name)) << name;
   }
+  ASSERT_TRUE(FramesUntil([] { return !UIManager::selfInstance->passPanel->isEnd; }, 300));
+  ASSERT_TRUE(Tap("ResultSettingsButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("SettingPanel"); }, 60));
+  engine::SceneObject* scoreObj = Obj("PassScore");
+  auto* label = scoreObj ? scoreObj->GetComponent<engine::TextVisual>() : nullptr;
+  ASSERT_TRUE(label);
+  const std::string score = label->text;
+  ASSERT_TRUE(Tap("SettingsBackButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel") && !Shown("SettingPanel"); }, 60));
+  // Back from the settings the result stands: no second count-up.
+  Frames(5);
+  EXPECT_EQ(label->text, score);
 }
 
 TEST_F(ResultScreen, ShareOffersTheLinkThroughTheShareSheetOrCopiesItWithANotice) {
-  const std::string link = "Check this link: " + AppSettings::Get().shareSocialPageUrl;
+  const std::string link = "Check this link: " + AppSettings::Get().facebookPage;
   for (const bool sheet : {true, false}) {
     SCOPED_TRACE(sheet ? "share sheet" : "no share sheet");
     platform.shareSheet = sheet;

@@ -111,11 +111,6 @@ TEST_F(PauseScreen, TheGateIsAskedOnceTheScreenHasComeIn) {
   EXPECT_EQ(GateRequests(), start) << "still coming in";
   Frames(15);
   EXPECT_EQ(GateRequests(), start + 1);
-  // The settings button waits for its screen.
-  EXPECT_FALSE(Tap("PauseSettingsButton"));
-  Panel()->OnSetting();
-  Frames(2);
-  EXPECT_TRUE(Shown("PausePanel"));
 }
 
 }  // namespace

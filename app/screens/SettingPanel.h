@@ -1,0 +1,68 @@
+// The settings screen: the sound, music and daily-reminder switches, the
+// language, the rate button and the maker's links, the power-up guide and
+// the full reset (asked twice). It goes back to the screen that opened it.
+#pragma once
+
+#include "app/ui/BasePanel.h"
+
+class Settings;
+
+class SettingPanel : public BasePanel {
+ public:
+  static constexpr const char* IOS_LEADERBOARD = "tarvok_leaderboard";
+  // On Android the rate button hides and the reminder switch shows; these
+  // builds show both (see docs/choices.md).
+  static inline bool onAndroid = false;
+  static inline bool showReminderSwitch = true;
+
+  engine::SceneObject* soundOn = nullptr;
+  engine::SceneObject* soundOff = nullptr;
+  engine::SceneObject* notfiOnGo = nullptr;
+  engine::SceneObject* notfiOffGo = nullptr;
+  engine::SceneObject* rateGo = nullptr;
+  engine::SceneObject* resetConfirm = nullptr;  // the reset's second question
+  Settings* settings = nullptr;                 // the links, the mail, the reset
+
+  // The leaderboard id of the games service (a setting).
+  static std::string ANDROID_LEADERBOARD();
+
+  void OnClose();
+  void OnSoundSwitch(bool isOpen);
+  void OnNotificationSwitch(bool isOpen);
+  void OnRank();
+  void OnRate();
+  void OnFbLike();
+  void OnTwitter();
+  void OnMoreGame();
+  // The switch buttons turn their switch to the other side.
+  void OnSoundButton();
+  void OnNotificationButton();
+  // The reset button asks; the confirmation resets and goes to the home
+  // menu (the screen that opened the settings may show a game that is
+  // gone); the cancel closes the question.
+  void OnReset();
+  void OnResetConfirm();
+  void OnResetCancel();
+  // The end of the entry animation.
+  void AfterAnimIn();
+
+  // The screen that opened this one, where OnClose goes back to.
+  BasePanel* CameFrom() const { return cameFrom_; }
+
+  void OnCreated() override;
+  void OnStarted() override;
+  void OnShown() override;
+  void OnHidden() override;
+  void OnDestroyed() override;
+
+ private:
+  void ShowSwitches();
+  void Click();
+  void Send(int command, const std::string& message);
+  void Open(const std::string& url);
+  // What the game holds of the saved data in memory, cleared by a reset.
+  static void ClearLiveState();
+  BasePanel* cameFrom_ = nullptr;
+  int backKeyHandler_ = 0;
+  int resetHandler_ = 0;
+};

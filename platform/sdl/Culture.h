@@ -1,0 +1,16 @@
+// How a language writes numbers, month names and its own name, from ICU.
+// Shared by the desktop and the headless backends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::culture {
+
+// `locale` is a language tag ("de", "pt-BR", "zh-Hant"). A tag ICU does not
+// know gets its root forms.
+std::string FormatInteger(const std::string& locale, int64_t value);
+std::string MonthAbbreviation(const std::string& locale, int month);
+std::string NativeLanguageName(const std::string& locale);
+
+}  // namespace platform::culture
