@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
     runtime.afterFrame = [&automation] { automation.AfterFrame(); };
 
     automation.ApplyClock();
+    automation.ApplyOpening();
     scene::BuildScene(runtime.GetScene());
     automation::RegisterGameSections();
 
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
       }
     }
     StartupHooks::afterStoreOpened = nullptr;
+    StartupHooks::openOnHomeMenu = false;
   }
   engine::Log::ClearSinks();
   return exitCode;

@@ -124,6 +124,7 @@ CINDRAL_EXPORT const char* cindral_web_start(const char* setupScript, int verbos
   game->runtime->beforeFrame = [a] { a->BeforeFrame(); };
   game->runtime->afterFrame = [a] { a->AfterFrame(); };
   a->ApplyClock();
+  a->ApplyOpening();
   scene::BuildScene(game->runtime->GetScene());
   automation::RegisterGameSections();
 
@@ -140,7 +141,7 @@ CINDRAL_EXPORT const char* cindral_web_run(const char* line) {
   automation::ParseError error;
   auto parsed = automation::ParseLine(line ? line : "", &error);
   if (!parsed) return Answer(error.message);
-  if (parsed->clock || !parsed->setup.empty())
+  if (parsed->clock || parsed->skipLoading || !parsed->setup.empty())
     return Answer("setup lines run before the start (load the page with ?hold and call cindral.start())");
   if (parsed->timed.empty()) return Answer("nothing to run");
   const automation::TimedLine& t = parsed->timed.front();

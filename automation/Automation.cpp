@@ -1,5 +1,6 @@
 #include "automation/Automation.h"
 
+#include "app/shell/StartupHooks.h"
 #include "app/store/Storage.h"
 #include "app/ui/Canvas.h"
 #include "automation/StateDump.h"
@@ -35,6 +36,10 @@ void Automation::ApplyClock() {
                     engine::WallClock::Format(engine::WallClock::CivilFromTicks(
                         script_.clock->utcTicks + script_.clock->utcOffsetSeconds * engine::WallClock::kTicksPerSecond)) +
                     " local time.");
+}
+
+void Automation::ApplyOpening() {
+  StartupHooks::openOnHomeMenu = script_.skipLoading;
 }
 
 void Automation::ApplySetup() {
@@ -138,6 +143,11 @@ void Automation::Run(const TimedLine& line) {
     case K::Dump:
     case K::Screenshot:
       pendingOutputs_.push_back(line);
+      break;
+    case K::ClockForward:
+      engine::WallClock::Advance(line.seconds);
+      engine::Log::Info("automation line " + std::to_string(line.line) + ": the wall clock moves on to " +
+                        engine::WallClock::Format(engine::WallClock::LocalNow()) + " local time.");
       break;
   }
 }

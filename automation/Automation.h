@@ -23,6 +23,9 @@ class Automation {
   // Sets the wall clock of a script's clock line (before the scene is built,
   // so every part sees the same moment from the start).
   void ApplyClock();
+  // How the app opens: a `loading skip` line opens it on the home menu
+  // (before the scene is built).
+  void ApplyOpening();
   // Writes the setup lines into the store (right after it opened).
   void ApplySetup();
   // Before a frame: queues the input of the lines that are due.

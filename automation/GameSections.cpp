@@ -7,6 +7,7 @@
 #include "automation/Automation.h"
 #include "automation/StateDump.h"
 #include "board/Game.h"
+#include "economy/LoadingScreen.h"
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
 #include "language/LocalePackage.h"
@@ -85,7 +86,8 @@ Json VisibleSection() {
   std::vector<engine::Component*> components;
   scene->Root()->GetComponentsInChildren(components, false);
   for (engine::Component* c : components) {
-    const bool screen = dynamic_cast<BasePanel*>(c) || dynamic_cast<PopupController*>(c);
+    const bool screen =
+        dynamic_cast<BasePanel*>(c) || dynamic_cast<PopupController*>(c) || dynamic_cast<LoadingScreen*>(c);
     if (screen && c->IsActiveAndEnabled()) names.push_back(c->Object()->Name());
   }
   return names;

@@ -173,6 +173,11 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
                                offset, lineNo};
       continue;
     }
+    if (w[0] == "loading") {
+      if (w.size() != 2 || w[1] != "skip") return fail("expected: loading skip");
+      script.skipLoading = true;
+      continue;
+    }
     if (w[0] != "at") return fail("unknown command '" + w[0] + "'");
     if (w.size() < 3) return fail("expected: at SECONDS COMMAND ...");
     double t;
@@ -208,6 +213,20 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
       if (w.size() != 4) return fail("expected: at T " + cmd + " FILE");
       tl.kind = cmd == "dump" ? TimedLine::Kind::Dump : TimedLine::Kind::Screenshot;
       tl.text = w[3];
+    } else if (cmd == "clock") {
+      // at T clock +N days (or hours): whole units forward, up to ten years.
+      const bool ok = w.size() == 5 && w[3].size() >= 2 && w[3][0] == '+';
+      int n = 0;
+      if (!ok || !ParseInt(w[3].substr(1), n) || n < 0 || w[3][1] == '+' || w[3][1] == '-')
+        return fail("expected: at T clock +N days  or  at T clock +N hours");
+      const std::string& unit = w[4];
+      int64_t unitSeconds = 0;
+      if (unit == "day" || unit == "days") unitSeconds = 86400;
+      if (unit == "hour" || unit == "hours") unitSeconds = 3600;
+      if (unitSeconds == 0) return fail("the clock moves by days or hours, not '" + unit + "'");
+      if (static_cast<int64_t>(n) * unitSeconds > 3660LL * 86400) return fail("the clock moves at most ten years at once");
+      tl.kind = TimedLine::Kind::ClockForward;
+      tl.seconds = static_cast<int64_t>(n) * unitSeconds;
     } else {
       return fail("unknown timed command '" + cmd + "'");
     }

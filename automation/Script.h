@@ -31,17 +31,22 @@ struct TimedLine {
   enum class Kind {
     PointerDown, PointerMove, PointerUp,  // canvas point x, y
     CellDown, CellMove, CellUp,           // board cell column, row
-    Tap, KeyBack, Background, Foreground, Dump, Screenshot
+    Tap, KeyBack, Background, Foreground, Dump, Screenshot,
+    ClockForward  // the wall clock moves `seconds` on
   } kind;
   double at = 0;
   float x = 0, y = 0;
   int column = 0, row = 0;
   std::string text;  // object name or file
   int line = 0;
+  int64_t seconds = 0;
 };
 
 struct Script {
   std::optional<ClockLine> clock;
+  // `loading skip`: the app opens on the home menu instead of the loading
+  // screen.
+  bool skipLoading = false;
   std::vector<SetupLine> setup;
   std::vector<TimedLine> timed;  // in file order; run in time order, ties in file order
 };

@@ -39,6 +39,7 @@ Json StateDump::Build(const engine::Scene& scene, const Json& live) {
   d["realtime"] = clock.realTime;
   d["wallclock"] = Json{{"local", engine::WallClock::Format(engine::WallClock::LocalNow())},
                         {"utc", engine::WallClock::Format(engine::WallClock::UtcNow())}};
+  d["clock"] = engine::WallClock::Iso8601Now();
   Json prefs = Json::object();
   for (const auto& [key, value] : engine::Prefs().All()) {
     if (auto* i = std::get_if<int>(&value))

@@ -122,6 +122,15 @@ void WallClock::SetLocal(const CivilTime& local, int utcOffsetSeconds) {
   SetUtc(TicksFromCivil(local) - utcOffsetSeconds * kTicksPerSecond, utcOffsetSeconds);
 }
 
+void WallClock::Advance(int64_t seconds) {
+  const Reading r = Read();
+  SetUtc(r.utc + seconds * kTicksPerSecond, static_cast<int>(r.offset / kTicksPerSecond));
+}
+
+int WallClock::UtcOffsetSeconds() {
+  return static_cast<int>(Read().offset / kTicksPerSecond);
+}
+
 void WallClock::Clear() {
   Moment() = {};
 }
@@ -172,6 +181,17 @@ std::optional<CivilTime> WallClock::ParseCivil(const std::string& date, const st
 std::string WallClock::Format(const CivilTime& t) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  return text;
+}
+
+std::string WallClock::Iso8601Now() {
+  const Reading r = Read();
+  const CivilTime t = CivilFromTicks(r.utc + r.offset);
+  const int64_t offsetMinutes = r.offset / kTicksPerSecond / 60;
+  const int64_t a = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, offsetMinutes < 0 ? '-' : '+', static_cast<int>(a / 60), static_cast<int>(a % 60));
   return text;
 }
 

@@ -44,6 +44,12 @@ class WallClock {
   // script sets the moment of its first frame); by default, now.
   static void SetUtc(int64_t utcTicks, int utcOffsetSeconds = 0, std::optional<double> atRealTime = std::nullopt);
   static void SetLocal(const CivilTime& local, int utcOffsetSeconds = 0);
+  // Moves the clock `seconds` on from now (back when negative), keeping the
+  // zone; from there it moves on with the scene's real time. A clock that
+  // was reading the machine is set from that reading.
+  static void Advance(int64_t seconds);
+  // Seconds local time is ahead of UTC now.
+  static int UtcOffsetSeconds();
   // Back to the machine's clock.
   static void Clear();
   static bool IsSet();
@@ -55,6 +61,8 @@ class WallClock {
   static std::optional<CivilTime> ParseCivil(const std::string& date, const std::string& time);
   // "YYYY-MM-DD HH:MM:SS".
   static std::string Format(const CivilTime& t);
+  // Now as ISO 8601 local time with its offset: "2026-01-03T12:00:00+01:00".
+  static std::string Iso8601Now();
 };
 
 }  // namespace engine

@@ -5,18 +5,25 @@
 #include "ads/KelmarNativeInstance.h"
 #include "app/audio/SoundSynth.h"
 #include "app/screens/BkgPanelLayout.h"
+#include "app/screens/BonusLayouts.h"
+#include "app/screens/DailyOfferLayout.h"
 #include "app/screens/GameScreenLayout.h"
+#include "app/screens/HomePageLayout.h"
+#include "app/screens/LoadingScreenLayout.h"
 #include "app/screens/MenuPanelLayout.h"
 #include "app/screens/PassPanelLayout.h"
 #include "app/screens/PausePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
 #include "app/screens/RevivePanelLayout.h"
 #include "app/screens/SettingPanelLayout.h"
+#include "app/screens/ShopLayout.h"
 #include "app/screens/TopPanelLayout.h"
 #include "app/shell/KeyBoardListener.h"
+#include "app/shell/StartupHooks.h"
 #include "app/shell/UIManager.h"
 #include "app/store/AppSettings.h"
 #include "app/ui/Canvas.h"
+#include "economy/LoadingScreen.h"
 #include "economy/RewardInventory.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -78,9 +85,24 @@ void BuildScene(engine::Scene& s) {
   screens::BuildPassPanel(canvas, root);
   screens::BuildSettingPanel(canvas, root);
   screens::BuildRatePanel(canvas, root);
+  screens::BuildDailyOffer(canvas, root);
+  screens::BuildShop(canvas, root);
+  screens::BuildNewUIBlock(canvas, root);
+  screens::BuildHomePage(menu, root);
+  screens::BuildLevelUpPanel(canvas, root);
+  screens::BuildRewardPopup(canvas, root);
+  SceneObject* loading = screens::BuildLoadingScreen(canvas, root, menu);
 
-  // The app opens on the home menu, over the background and under the top bar.
-  for (SceneObject* shown : {background, menu, topBar}) shown->SetActive(true);
+  // The app opens on the loading screen, over the background and the top
+  // bar; it hands over to the home menu. Automation may open on the menu
+  // at once, with the loading screen's first-launch bonus handed out.
+  for (SceneObject* shown : {background, topBar}) shown->SetActive(true);
+  if (StartupHooks::openOnHomeMenu) {
+    LoadingScreen::GiveFirstTimeReward();
+    menu->SetActive(true);
+  } else {
+    loading->SetActive(true);
+  }
 
   // The device and store services, after the start-up (the scene root's
   // creation opened the store) and the screens they read.

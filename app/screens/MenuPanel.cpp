@@ -161,6 +161,22 @@ void MenuPanel::OnRate() {
   rate->SetActive(true);
 }
 
+void MenuPanel::OnDaily() {
+  if (isEnd) return;
+  engine::SceneObject* daily = GamePanel::ScreenObject("DailyOffer");
+  if (!daily) return;
+  Click();
+  daily->SetActive(true);
+}
+
+void MenuPanel::OnShop() {
+  if (isEnd) return;
+  engine::SceneObject* shop = GamePanel::ScreenObject("SocialShareManager");
+  if (!shop) return;
+  Click();
+  shop->SetActive(true);
+}
+
 void MenuPanel::ShowSoundState() {
   ShowOne(soundOn, soundOff, AudioSystem::isSound);
 }

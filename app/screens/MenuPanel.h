@@ -37,6 +37,9 @@ class MenuPanel : public BasePanel {
   void OnStart();
   void OnSetting();
   void OnRate();
+  // The daily-reward screen and the shop, popups over the menu.
+  void OnDaily();
+  void OnShop();
   void OnSoundSwitch(bool isOpen);
   // The sound button turns the switch to the other side.
   void OnSoundButton();

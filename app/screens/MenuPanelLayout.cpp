@@ -30,7 +30,8 @@ constexpr float kRoundSize = 170.f;
 SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
-                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best"})
+                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best",
+                             "icon_gift", "daily_glow"})
     res.LoadSprite(sprite);
 
   // Built hidden; the scene shows it once every screen exists.
@@ -84,12 +85,13 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
 
   ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {360, kRoundRowY}, kRoundSize, "icon_settings",
                   [panel] { panel->OnSetting(); });
-  // Buttons to screens that come later stay hidden until those screens exist.
-  SceneObject* daily =
-      ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize, "coin", nullptr);
-  daily->SetActive(false);
-  SceneObject* hint = Child(daily, "DailyHint", {1.f, 1.f}, {-20, -20}, {64, 64});
-  ui::Image(hint, "badge");
+  // The daily reward, with its hint while today's gift waits: a glowing
+  // ring and the badge.
+  SceneObject* daily = ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize,
+                                       "icon_gift", [panel] { panel->OnDaily(); });
+  SceneObject* hint = ui::StretchedChild(daily, "DailyHint");
+  ui::Image(Child(hint, "DailyGlow", {0.5f, 0.5f}, {0, 6}, {236, 236}), "daily_glow");
+  ui::Image(Child(hint, "DailyBadge", {1.f, 1.f}, {-20, -20}, {64, 64}), "badge");
   panel->iconPng = hint;
 
   auto* music = panelObj->AddComponent<engine::SoundSource>();

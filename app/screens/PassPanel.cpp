@@ -19,6 +19,7 @@
 #include "board/Game.h"
 #include "board/NumberFormat.h"
 #include "board/Res.h"
+#include "economy/TreasureTwo.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -70,6 +71,7 @@ void PassPanel::PlayTitleAnim(bool on) {
 
 void PassPanel::OnShown() {
   SetRescueLocked(Prefs().GetInt(RescueCountKey, 0) >= MaxFreeRescue);
+  if (treasureEffect) treasureEffect->StartCoinAnimation();
   BasePanel::OnShown();
 
   UIManager* root = Root();

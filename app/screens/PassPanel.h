@@ -14,6 +14,7 @@
 #include "engine/Visuals.h"
 
 class RedirectScript;
+class TreasureTwo;
 
 class PassPanel : public BasePanel {
  public:
@@ -29,6 +30,7 @@ class PassPanel : public BasePanel {
 
   engine::SceneObject* lockImage = nullptr;  // over the rescue button once none is left; may be absent
   engine::SceneObject* RescueButton = nullptr;
+  TreasureTwo* treasureEffect = nullptr;  // the coin fly-in started when the screen shows; may be absent
   engine::TextVisual* textCount = nullptr;  // rescues left; may be absent
   engine::TextVisual* labTitle = nullptr;
   engine::TextVisual* labNow = nullptr;         // the final score

@@ -5,6 +5,7 @@
 #include "app/screens/PassPanel.h"
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
+#include "economy/TreasureTwo.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -168,6 +169,22 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   panelObj->AddComponent<SendEventLog>();
   ui::RoundButton(panelObj, "ResultSettingsButton", {0.f, 1.f}, {135, -130}, 150, "icon_settings",
                   [panel] { panel->OnSetting(); });
+
+  // Gems fly from the score into the chest when the screen shows.
+  res.LoadSprite("chest");
+  res.LoadSprite("coin");
+  SceneObject* chest = Child(panelObj, "PassChest", {0.f, 1.f}, {140, -140}, {170, 139});
+  Image(chest, "chest");
+  auto* treasure = panelObj->AddComponent<TreasureTwo>();
+  treasure->coinStart = plate;
+  treasure->coinPos = chest;
+  treasure->parent = panelObj;
+  treasure->coinTemplate = [](SceneObject* parent) {
+    SceneObject* c = Child(parent, "FlyingGem", {0.5f, 0.5f}, {0, 0}, {64, 64});
+    Image(c, "coin");
+    return c;
+  };
+  panel->treasureEffect = treasure;
 
   root->passPanel = panel;
   return panelObj;

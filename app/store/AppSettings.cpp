@@ -19,6 +19,7 @@ std::map<std::string, std::string*> AppSettings::Fields() {
           {"links.twitter", &twitterPage},
           {"links.moreGames", &moreGamesPage},
           {"support.email", &supportEmail},
+          {"share.messengerUrl", &shareMessengerUrl},
           {"analytics.url", &analyticsUrl},
           {"analytics.countryUrl", &analyticsCountryUrl},
           {"analytics.databaseUrl", &analyticsDatabaseUrl},

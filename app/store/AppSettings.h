@@ -34,6 +34,10 @@ class AppSettings {
   std::string twitterPage = "https://x.com/cindralgame";
   std::string moreGamesPage = "https://cindral.games/more";
   std::string supportEmail = "support@cindral.games";
+  // The shop's share reward opens the messenger's share link: its "/" path
+  // takes the text to share in the query key "text". (Its follow and like
+  // rewards open the pages above.)
+  std::string shareMessengerUrl = "https://wa.me";
 
   // Analytics: where each event's line is also posted (empty: only the data
   // folder's analytics.jsonl), the country lookup (a GET answering the

@@ -38,8 +38,10 @@ inline std::string ButtonImage(int day) { return "ButtonImage_" + std::to_string
 inline std::string TickActive(int day) { return "TickActive_" + std::to_string(day); }    // int, 0
 inline constexpr const char* LastClickTime = "LastClickTime";                // string, ""
 inline constexpr const char* FirstTimeRewardGiven = "FirstTimeRewardGiven";  // int, 0; survives a reset
-inline std::string Cooldown(const std::string& button) { return "Cooldown_" + button; }  // float, 0
-inline constexpr const char* PurchasePowerupCooldown = "PurchasePowerupCooldown";  // float, 0
+// Cooldown deadlines: whole seconds since 1970 on the wall clock, as
+// decimal text (see economy/Cooldowns.h); absent when none runs.
+inline std::string Cooldown(const std::string& button) { return "Cooldown_" + button; }  // string, ""
+inline constexpr const char* PurchasePowerupCooldown = "PurchasePowerupCooldown";  // string, ""
 inline constexpr const char* SharedToWhatsApp = "SharedToWhatsApp";        // int, 0
 inline constexpr const char* SharedToInstagram = "SharedToInstagram";      // int, 0
 inline constexpr const char* SharedToFacebook = "SharedToFacebook";        // int, 0
@@ -94,7 +96,7 @@ inline constexpr KeyInfo kAll[] = {
     {ComeBackPanelShownTime, KeyType::Int, nullptr},
     {LastClickTime, KeyType::String, ""},
     {FirstTimeRewardGiven, KeyType::Int, "0"},
-    {PurchasePowerupCooldown, KeyType::Float, "0"},
+    {PurchasePowerupCooldown, KeyType::String, ""},
     {SharedToWhatsApp, KeyType::Int, "0"},
     {SharedToInstagram, KeyType::Int, "0"},
     {SharedToFacebook, KeyType::Int, "0"},

@@ -71,6 +71,16 @@ TEST(ScriptParser, BadLinesReportTheirNumber) {
       {"clock 2026-12-24 10:00:00 CET\n", 1},
       {"clock 2026-12-24 10:00:00 UTC+1\n", 1},
       {"clock 2026-12-24 10:00:00\nclock 2026-12-25 10:00:00\n", 2},
+      {"at 1 clock +2\n", 1},
+      {"at 1 clock 2 days\n", 1},
+      {"at 1 clock -1 days\n", 1},
+      {"at 1 clock +-1 days\n", 1},
+      {"at 1 clock ++1 days\n", 1},
+      {"at 1 clock +1 weeks\n", 1},
+      {"at 1 clock +3661 days\n", 1},
+      {"at 1 clock +1.5 days\n", 1},
+      {"loading\n", 1},
+      {"loading now\n", 1},
   };
   for (const auto& [text, line] : cases) {
     ParseError err;
@@ -78,6 +88,24 @@ TEST(ScriptParser, BadLinesReportTheirNumber) {
     EXPECT_EQ(err.line, line) << text;
     EXPECT_FALSE(err.message.empty()) << text;
   }
+}
+
+TEST(ScriptParser, TheClockMovesOnByWholeDaysOrHoursAndTheLoadingScreenMayBeSkipped) {
+  ParseError err;
+  auto s = ParseScript(
+      "at 2 clock +1 days\nat 3 clock +1 day\nat 4 clock +5 hours\nat 5 clock +0 hours\n"
+      "at 6 clock +3660 days\n",
+      &err);
+  ASSERT_TRUE(s) << err.ToString();
+  const int64_t seconds[] = {86400, 86400, 5 * 3600, 0, 3660LL * 86400};
+  ASSERT_EQ(s->timed.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(s->timed[i].kind, TimedLine::Kind::ClockForward) << i;
+    EXPECT_EQ(s->timed[i].seconds, seconds[i]) << i;
+  }
+  EXPECT_FALSE(s->skipLoading);
+  EXPECT_TRUE(ParseScript("loading skip\n", nullptr)->skipLoading);
+  EXPECT_TRUE(automation::ParseLine("loading skip", nullptr)->skipLoading);
 }
 
 TEST(ScriptParser, ClockLineSetsTheStartInUtc) {

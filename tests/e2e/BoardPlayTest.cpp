@@ -14,7 +14,7 @@ const char* kBoard =
 
 std::string Script(const std::string& dir, int chainLength) {
   std::string s = std::string("pref int IsGuide1 0\npref int Coins 10\nentry useInfo {\"guideStep\":4,\"lastGames\":") +
-                  kBoard + "}\nat 0 tap PlayButton\n";
+                  kBoard + "}\nloading skip\nat 0 tap PlayButton\n";
   s += "at 1.0 down cell 0 0\n";
   for (int y = 1; y < chainLength; ++y) s += "at " + std::to_string(1.0 + 0.05 * y) + " move cell 0 " + std::to_string(y) + "\n";
   s += "at 1.5 dump " + dir + "/held.json\n";
@@ -59,7 +59,7 @@ TEST(BoardPlay, ScriptedChainsMergeIntoTheirHead) {
 TEST(BoardPlay, TouchesOffTheBoardOrDuringTheLockChangeNothing) {
   TempDir dir;
   std::string s = std::string("pref int IsGuide1 0\nentry useInfo {\"guideStep\":4,\"lastGames\":") + kBoard +
-                  "}\nat 0 tap PlayButton\n";
+                  "}\nloading skip\nat 0 tap PlayButton\n";
   // The restored board locks input for 0.5 s: this chain is dropped.
   s += "at 0.1 down cell 0 0\nat 0.15 move cell 0 1\nat 0.2 up cell 0 1\n";
   // Outside the window and off the board.

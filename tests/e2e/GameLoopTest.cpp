@@ -30,7 +30,7 @@ rules::LevelGrid Grid(const json& board) {
 TEST(GameLoop, AGameFromTheHomeMenuToItsResultAndANewGameAtZero) {
   TempDir dir;
   const std::string d = dir.Path().string();
-  std::string s = "pref int IsGuide1 0\npref int CurrentScore 1200\n";
+  std::string s = "loading skip\npref int IsGuide1 0\npref int CurrentScore 1200\n";
   s += std::string("entry useInfo {\"guideStep\":4,\"bestRecord\":1000,\"lastGames\":") + kBoard + "}\n";
   s += "at 0.2 dump " + d + "/menu.json\n";
   s += "at 0.5 tap PlayButton\n";
@@ -80,7 +80,9 @@ TEST(GameLoop, AGameFromTheHomeMenuToItsResultAndANewGameAtZero) {
   EXPECT_EQ(rating["visible"], json({"BkgPanel", "TopPanel", "PassPanel", "RatePanel"}));
 
   const json home = ReadJson(dir / "home.json");
-  EXPECT_EQ(home["visible"], json({"BkgPanel", "MenuPanel", "TopPanel"}));
+  // Home with a highest block of three digits or more: the home page's
+  // digit panel.
+  EXPECT_EQ(home["visible"], json({"BkgPanel", "MenuPanel", "TopPanel", "DigitPanel"}));
   EXPECT_FALSE(home["prefs"].contains("rated"));
 
   // A fresh game at 0 on a full board; the best stays.

@@ -45,7 +45,9 @@ bool Holds(const nlohmann::json& texts, const std::string& text) {
 TEST(Languages, AGermanDevicesFirstLaunchSettlesOnEnglish) {
   TempDir dir;
   DeviceLanguage german("de_DE.UTF-8");
-  auto r = RunGame("--headless --frames 30 --seed 1 --data-dir " + dir / "data" + " --dump-state " + dir / "out.json",
+  // The home page settles the language once the loading screen has given
+  // way to it (4.5 s).
+  auto r = RunGame("--headless --frames 300 --seed 1 --data-dir " + dir / "data" + " --dump-state " + dir / "out.json",
                    dir);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto dump = ReadJson(dir / "out.json");
@@ -58,7 +60,7 @@ TEST(Languages, AGermanDevicesFirstLaunchSettlesOnEnglish) {
 TEST(Languages, AnArabicDeviceGetsArabicTextsInTheRightToLeftLook) {
   TempDir dir;
   DeviceLanguage arabic("ar_EG.UTF-8");
-  WriteAll(dir / "play.txt", "at 1 tap PlayButton\n");
+  WriteAll(dir / "play.txt", "loading skip\nat 1 tap PlayButton\n");
   auto r = RunGame("--headless --frames 90 --seed 1 --data-dir " + dir / "data" + " --script " + dir / "play.txt" +
                        " --dump-state " + dir / "out.json",
                    dir);
@@ -73,7 +75,7 @@ TEST(Languages, AnArabicDeviceGetsArabicTextsInTheRightToLeftLook) {
 TEST(Languages, AChosenLanguageDrivesTheScreensAndTheNextLaunch) {
   TempDir dir;
   WriteAll(dir / "choose.txt",
-           "pref string SelectedLocale he\n"
+           "pref string SelectedLocale he\nloading skip\n"
            "at 0.5 dump " + dir / "hebrew.json" + "\n"
            "at 0.6 tap SettingsButton\n"
            "at 1.5 tap LanguageDropdown\n"
@@ -91,7 +93,7 @@ TEST(Languages, AChosenLanguageDrivesTheScreensAndTheNextLaunch) {
   EXPECT_TRUE(Holds(japanese["texts"], "プレイ")) << japanese["texts"];
   EXPECT_EQ(japanese["visible"], (nlohmann::json{"BkgPanel", "MenuPanel", "TopPanel"}));
 
-  auto r2 = RunGame("--headless --frames 30 --seed 1 --data-dir " + dir / "data" + " --dump-state " + dir / "next.json",
+  auto r2 = RunGame("--headless --frames 300 --seed 1 --data-dir " + dir / "data" + " --dump-state " + dir / "next.json",
                     dir);
   ASSERT_EQ(r2.exitCode, 0) << r2.output;
   auto next = ReadJson(dir / "next.json");

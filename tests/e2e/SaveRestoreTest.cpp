@@ -11,10 +11,11 @@ namespace {
 const char* kBoard =
     "[2,2,2,2,2,2,7, 3,4,5,6,7,8,9, 5,6,7,8,9,10,11, 7,8,9,10,11,12,13, 9,10,11,12,13,14,15]";
 
-// The app opens on the home menu; the play button shows the kept game.
+// Opened on the home menu (no loading screen), the play button shows the
+// kept game.
 std::string KeptGame() {
   return std::string("pref int IsGuide1 0\nentry useInfo {\"guideStep\":4,\"lastGames\":") + kBoard +
-         "}\nat 0 tap PlayButton\n";
+         "}\nloading skip\nat 0 tap PlayButton\n";
 }
 
 // Six 8s merged: the score gains something to keep.
@@ -31,7 +32,7 @@ TEST(SaveRestore, ClosingAndStartingAgainGivesTheSameBoardAndScore) {
                         " --dump-state " + dir / "first.json",
                     dir);
   ASSERT_EQ(r1.exitCode, 0) << r1.output;
-  WriteAll(dir / "second.txt", "at 0 tap PlayButton\n");
+  WriteAll(dir / "second.txt", "loading skip\nat 0 tap PlayButton\n");
   auto r2 = RunGame("--headless --seed 12 --frames 60 --data-dir " + dir / "data" + " --script " + dir / "second.txt" +
                         " --dump-state " + dir / "second.json",
                     dir);
@@ -68,7 +69,7 @@ TEST(SaveRestore, AScoreBeyond32BitsComesBackExactly) {
       "[40,40,40,40,40,40,7, 3,4,5,6,7,8,9, 5,6,7,8,9,10,11, 7,8,9,10,11,12,13, 9,10,11,12,13,14,15]";
   WriteAll(dir / "first.txt",
            "pref int IsGuide1 0\npref int CurrentScore 0\nentry useInfo {\"guideStep\":4,\"lastGames\":" + board +
-               "}\nat 0 tap PlayButton\n" + Chain());
+               "}\nloading skip\nat 0 tap PlayButton\n" + Chain());
   auto r1 = RunGame("--headless --seed 11 --frames 200 --data-dir " + dir / "data" + " --script " + dir / "first.txt" +
                         " --dump-state " + dir / "first.json",
                     dir);
@@ -77,7 +78,7 @@ TEST(SaveRestore, AScoreBeyond32BitsComesBackExactly) {
   ASSERT_EQ(score, 366503875925);
   // The 32-bit key stops at its limit instead of wrapping round.
   EXPECT_EQ(ReadJson(dir / "first.json")["prefs"]["CurrentScore"], 2147483647);
-  WriteAll(dir / "second.txt", "at 0 tap PlayButton\n");
+  WriteAll(dir / "second.txt", "loading skip\nat 0 tap PlayButton\n");
   auto r2 = RunGame("--headless --seed 12 --frames 60 --data-dir " + dir / "data" + " --script " + dir / "second.txt" +
                         " --dump-state " + dir / "second.json",
                     dir);

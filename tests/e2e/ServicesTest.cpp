@@ -41,7 +41,7 @@ TEST(Services, AGameLeavesItsEventsInAnalyticsOnlyWhenThePlayerAllowsIt) {
   for (const char* consent : {"granted", "denied", ""}) {
     SCOPED_TRACE(std::string("consent ") + consent);
     TempDir dir;
-    std::string s = "pref int IsGuide1 0\npref int Coins 40\npref int RescueCount 2\n";
+    std::string s = "loading skip\npref int IsGuide1 0\npref int Coins 40\npref int RescueCount 2\n";
     s += std::string("entry useInfo {\"guideStep\":4,\"bestRecord\":1000,\"lastGames\":") + kBoard + "}\n";
     s += "at 0.5 tap PlayButton\n";
     s += "at 1.5 down cell 0 0\nat 1.6 move cell 0 1\nat 1.7 up cell 0 1\n";
@@ -52,10 +52,11 @@ TEST(Services, AGameLeavesItsEventsInAnalyticsOnlyWhenThePlayerAllowsIt) {
                      dir);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     // The snapshot is logged whatever the answer.
-    // The milestone raised the level to 2.
+    // The milestone raised the level to 2; the first-launch bonus gave the
+    // stocks.
     EXPECT_EQ(LogLines(dir, "Values are:"),
               std::vector<std::string>{
-                  "Values are:Level= 2 Highest Block Value= 128 coin= 40 hammer= 0 hint= 0 undo= 0 rescue= 3"});
+                  "Values are:Level= 2 Highest Block Value= 128 coin= 40 hammer= 2 hint= 3 undo= 3 rescue= 3"});
     // The confetti of the milestone buzzes (logged by the desktop's backend).
     EXPECT_EQ(LogLines(dir, "vibration: "),
               std::vector<std::string>{"vibration: pattern 0 45 40 60 40 90 at 20 30 40 45 50 60"});

@@ -28,7 +28,7 @@ TEST(Startup, StoreSurvivesRestartAndSetupLinesApply) {
   TempDir dir;
   WriteAll(dir / "first.txt",
            "pref int Coins 7\npref float Cooldown_Pack 2.5\npref string Nickname Ada Lovelace\n"
-           "entry useInfo {\"guideStep\":4,\"bestRecord\":321}\nat 0 tap PlayButton\n");
+           "entry useInfo {\"guideStep\":4,\"bestRecord\":321}\nloading skip\nat 0 tap PlayButton\n");
   auto r1 = RunGame("--headless --frames 5 --data-dir " + dir / "data" + " --script " + dir / "first.txt", dir);
   ASSERT_EQ(r1.exitCode, 0) << r1.output;
   // A second process reads what the first one saved.

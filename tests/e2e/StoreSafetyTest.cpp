@@ -25,11 +25,11 @@ std::string KeptGame() {
   return std::string(
              "pref int IsGuide1 0\npref int Coins 10\nentry useInfo {\"guideStep\":4,\"bestRecord\":321,"
              "\"lastGames\":") +
-         kBoard + "}\nat 0 tap PlayButton\n";
+         kBoard + "}\nloading skip\nat 0 tap PlayButton\n";
 }
 
-// The app opens on the home menu: a later run plays through this.
-constexpr const char* kPlay = "at 0 tap PlayButton\n";
+// Opened on the home menu (no loading screen): a later run plays through this.
+constexpr const char* kPlay = "loading skip\nat 0 tap PlayButton\n";
 
 // Six 2048s in column 0: one merge, a Great (one coin) and a score of 341.
 std::string Chain(double at) {

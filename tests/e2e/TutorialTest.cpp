@@ -43,7 +43,7 @@ int Tiles(const nlohmann::json& board) {
 
 TEST(Tutorial, ANewInstallIsTaughtOnFourBoardsAndThenPlays) {
   TempDir dir;
-  std::string script = "at 0 tap PlayButton\nat 0.5 dump " + dir / "start.json\n";
+  std::string script = "loading skip\nat 0 tap PlayButton\nat 0.5 dump " + dir / "start.json\n";
   for (int step = 0; step < 4; ++step) script += Play(step, 1.0 + 2.0 * step);
   script += "at 2.8 dump " + dir / "second.json\nat 10 dump " + dir / "end.json\n";
   WriteAll(dir / "s.txt", script);
@@ -66,13 +66,15 @@ TEST(Tutorial, ANewInstallIsTaughtOnFourBoardsAndThenPlays) {
   EXPECT_FALSE(end["board"]["isGuide"]);
   EXPECT_EQ(end["board"]["guideStep"], 4);
   EXPECT_EQ(Tiles(end["board"]), 35) << "the first full board";
+  EXPECT_EQ(end["visible"], (nlohmann::json{"BkgPanel", "GamePanel", "TopPanel"}))
+      << "the first board's higher blocks are dealt, not a new digit of the player's";
   EXPECT_EQ(end["prefs"]["IsGuide1"], 0);
   EXPECT_EQ(nlohmann::json::parse(end["entries"]["useInfo"].get<std::string>())["guideStep"], 4);
 }
 
 TEST(Tutorial, ClosingTheAppDuringStepTwoStartsStepTwoAgain) {
   TempDir dir;
-  WriteAll(dir / "first.txt", "at 0 tap PlayButton\n" + Play(0, 1.0) + Play(1, 3.0));
+  WriteAll(dir / "first.txt", "loading skip\nat 0 tap PlayButton\n" + Play(0, 1.0) + Play(1, 3.0));
   auto r1 = RunGame("--headless --seed 5 --frames 330 --data-dir " + dir / "data" + " --script " + dir / "first.txt" +
                         " --dump-state " + dir / "first.json",
                     dir);
@@ -81,7 +83,7 @@ TEST(Tutorial, ClosingTheAppDuringStepTwoStartsStepTwoAgain) {
   ASSERT_EQ(first["guideStep"], 2);
   ASSERT_EQ(Tiles(first), 4) << "closed on the step-2 board";
 
-  WriteAll(dir / "second.txt", "at 0 tap PlayButton\nat 0.5 dump " + dir / "second.json\n");
+  WriteAll(dir / "second.txt", "loading skip\nat 0 tap PlayButton\nat 0.5 dump " + dir / "second.json\n");
   auto r2 = RunGame("--headless --seed 6 --data-dir " + dir / "data" + " --script " + dir / "second.txt", dir);
   ASSERT_EQ(r2.exitCode, 0) << r2.output;
   auto second = ReadJson(dir / "second.json")["board"];
@@ -101,7 +103,7 @@ TEST(Tutorial, ASecond2048BesideTheFirstCrownsBothAndItsMilestoneRaisesTheLevel)
   levels[0 * 7 + 3] = levels[1 * 7 + 3] = 9;
   std::string board = nlohmann::json(levels).dump();
   WriteAll(dir / "s.txt", "pref int IsGuide1 0\nentry useInfo {\"guideStep\":4,\"lastGames\":" + board +
-                              "}\nat 0 tap PlayButton\nat 0.8 dump " + dir / "before.json\n" +
+                              "}\nloading skip\nat 0 tap PlayButton\nat 0.8 dump " + dir / "before.json\n" +
                               "at 1.0 down cell 0 3\nat 1.1 move cell 1 3\nat 1.2 up cell 1 3\n" +
                               "at 1.5 dump " + dir / "merged.json\nat 3.2 dump " + dir / "after.json\n");
   auto r = RunGame("--headless --seed 5 --data-dir " + dir / "data" + " --script " + dir / "s.txt", dir);

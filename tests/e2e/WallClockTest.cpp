@@ -32,4 +32,17 @@ TEST(WallClock, ScriptClockLineStartsTheRunThereAndFramesMoveIt) {
   }
 }
 
+TEST(WallClock, AClockLineMovesTheCalendarOnAndTheDumpReadsItInIso8601) {
+  TempDir dir;
+  WriteAll(dir / "s.txt", "clock 2026-03-10 22:00:00 UTC-03:30\nat 1 clock +2 days\nat 1.2 clock +3 hours\n"
+                          "at 0.5 dump " + dir / "before.json\nat 1.5 dump " + dir / "after.json\n");
+  auto r = RunGame("--headless --seed 5 --frames 120 --data-dir " + dir / "data" + " --script " + dir / "s.txt", dir);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // 0.5 s and 1.5 s in: 29/60 and 89/60 s after the first frame.
+  EXPECT_EQ(ReadJson(dir / "before.json")["clock"], "2026-03-10T22:00:00-03:30");
+  const auto after = ReadJson(dir / "after.json");
+  EXPECT_EQ(after["clock"], "2026-03-13T01:00:01-03:30");
+  EXPECT_EQ(after["wallclock"]["utc"], "2026-03-13 04:30:01");
+}
+
 }  // namespace

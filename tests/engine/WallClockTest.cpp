@@ -117,4 +117,21 @@ TEST_F(WallClockTest, ASetMomentMovesOnWithTheFramesUntilCleared) {
   EXPECT_EQ(WallClock::UtcNow(), (CivilTime{2022, 6, 1, 12, 0, 0}));
 }
 
+TEST_F(WallClockTest, MovedOnKeepsTheZoneAndTheRunningClock) {
+  // From the machine's reading, in a zone behind UTC.
+  machine.offsetSeconds = -(3 * 3600 + 30 * 60);
+  machine.utcTicks = WallClock::TicksFromCivil({2026, 3, 10, 2, 0, 0});
+  EXPECT_EQ(WallClock::Iso8601Now(), "2026-03-09T22:30:00-03:30");
+  WallClock::Advance(2 * 86400);
+  EXPECT_EQ(WallClock::LocalNow(), (CivilTime{2026, 3, 11, 22, 30, 0}));
+  EXPECT_EQ(WallClock::UtcOffsetSeconds(), -(3 * 3600 + 30 * 60));
+  Frames(60);
+  EXPECT_EQ(WallClock::Iso8601Now(), "2026-03-11T22:30:01-03:30") << "moves on with the frames from there";
+  // From a set moment, ahead of UTC.
+  WallClock::SetLocal({2026, 12, 31, 23, 0, 0}, 3600);
+  WallClock::Advance(3600);
+  EXPECT_EQ(WallClock::Iso8601Now(), "2027-01-01T00:00:00+01:00");
+  EXPECT_EQ(WallClock::UtcNow(), (CivilTime{2026, 12, 31, 23, 0, 0}));
+}
+
 }  // namespace

@@ -11,7 +11,7 @@ import {launch, newPhone, serve, toucher, waitForDump, waitForState} from './bro
 // Column 0 starts with two 1,024s, the only equal neighbours: their merge
 // makes a 2,048 (the first milestone, with its confetti) and ends the game.
 const kBoard = '[9,9,14,15,2,11,14, 12,13,1,16,13,16,12, 17,5,2,13,2,14,5, 13,11,14,17,15,17,3, 14,3,16,2,16,13,11]';
-const kSetup = ['pref int IsGuide1 0', 'entry useInfo {"guideStep":4,"bestRecord":1000,"lastGames":' + kBoard + '}'];
+const kSetup = ['loading skip', 'pref int IsGuide1 0', 'entry useInfo {"guideStep":4,"bestRecord":1000,"lastGames":' + kBoard + '}'];
 const kLink = 'Check this link: https://www.facebook.com/cindralgame';
 
 let server, browser;

@@ -14,7 +14,10 @@ import {launch, launchProfile, newPhone, phone, serve, toucher, waitForDump, wai
 
 // Column 0 holds six 8s; nothing else on the board pairs with them.
 const kBoard = '[2,2,2,2,2,2,7, 3,4,5,6,7,8,9, 5,6,7,8,9,10,11, 7,8,9,10,11,12,13, 9,10,11,12,13,14,15]';
-const kSetup = ['pref int IsGuide1 0', 'pref int Coins 10', 'entry useInfo {"guideStep":4,"lastGames":' + kBoard + '}'];
+// The tests that play open on the home menu at once, without the loading
+// screen.
+const kSetup = ['loading skip', 'pref int IsGuide1 0', 'pref int Coins 10',
+  'entry useInfo {"guideStep":4,"lastGames":' + kBoard + '}'];
 
 let server, browser;
 before(async () => {
@@ -63,7 +66,7 @@ function watchErrors(page) {
   return errors;
 }
 
-test('the page opens on the home menu, fills the phone screen and can be installed', async () => {
+test('the page opens on the loading screen, then the home menu, fills the phone screen and can be installed', async () => {
   // A profile of its own: Chrome installs nothing from a private window,
   // which every other test's context is.
   const profile = mkdtempSync(join(tmpdir(), 'cindral-profile-'));
@@ -72,7 +75,8 @@ test('the page opens on the home menu, fills the phone screen and can be install
   const errors = watchErrors(page);
   await page.goto(server.url);
   await waitForState(page, 'ready');
-  const dump = await page.evaluate(() => window.cindral.dump());
+  assert.deepEqual((await page.evaluate(() => window.cindral.dump())).visible, ['BkgPanel', 'TopPanel', 'LoadingScreen']);
+  const dump = await waitForDump(page, 'd.visible.includes("MenuPanel")');
   assert.deepEqual(dump.visible, ['BkgPanel', 'MenuPanel', 'TopPanel']);
 
   // The canvas covers the whole screen at the screen's own pixels; nothing
@@ -171,7 +175,10 @@ test('a reload keeps the running game', async () => {
 
   await page.reload();
   await waitForState(page, 'loaded');
-  await page.evaluate(() => window.cindral.start());
+  await page.evaluate(() => {
+    window.cindral.run('loading skip');
+    window.cindral.start();
+  });
   await waitForState(page, 'ready');
   await page.evaluate(() => window.cindral.run('tap PlayButton'));
   const after = await waitForDump(page, 'd.board && d.board.levels.length === 5');
@@ -202,6 +209,7 @@ test('after its first load the game loads and plays offline', async () => {
   await waitForState(page, 'ready');
   assert.deepEqual(fromNetwork, [], 'every file came from the service worker');
   assert.equal(await page.evaluate(() => navigator.onLine), false);
+  await waitForDump(page, 'd.visible.includes("MenuPanel")');
   await page.evaluate(() => window.cindral.run('tap PlayButton'));
   const dump = await waitForDump(page, 'd.visible.includes("GamePanel") && d.board !== null');
   assert.equal(dump.board.levels.length, 5);
@@ -247,10 +255,10 @@ test('swipes and pinches neither scroll, zoom nor leave the page; the back gestu
 });
 
 test('script lines: bad ones and setup lines after the start are refused', async () => {
-  const {context, page} = await openWithSetup([]);
+  const {context, page} = await openWithSetup(['loading skip']);
   const refused = await page.evaluate(() => {
     const out = [];
-    for (const line of ['fly away', 'tap', 'pref int Coins 5', 'dump /tmp/x.json']) {
+    for (const line of ['fly away', 'tap', 'pref int Coins 5', 'loading skip', 'dump /tmp/x.json']) {
       try {
         window.cindral.run(line);
         out.push(null);

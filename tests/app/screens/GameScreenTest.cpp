@@ -353,12 +353,18 @@ TEST_F(GameScreen, TheScreenAsksTheGateAtOnceOrAfterADelayThatANewOneReplaces) {
   EXPECT_EQ(GateRequests(), start + 2);
 }
 
+// The stocks of a player who had the first-launch bonus long ago.
+void Stocks(int hint, int hammer, int undo) {
+  Prefs().SetInt(PrefKeys::LightTip, hint);
+  Prefs().SetInt(PrefKeys::RemoveTip, hammer);
+  Prefs().SetInt(PrefKeys::UndoTip, undo);
+  Prefs().SetInt(PrefKeys::FirstTimeRewardGiven, 1);
+}
+
 TEST_F(GameScreen, TheCountsShowTheStocksAndTheHammerGivesWayToItsCancel) {
   StartGame([] {
     PastTutorial();  // the power-ups wait until the tutorial is done
-    Prefs().SetInt(PrefKeys::LightTip, 3);
-    Prefs().SetInt(PrefKeys::RemoveTip, 2);
-    Prefs().SetInt(PrefKeys::UndoTip, 4);
+    Stocks(3, 2, 4);
   });
   Base* videos = Base::_instance;
   ASSERT_TRUE(videos);
@@ -384,12 +390,6 @@ TEST_F(GameScreen, TheCountsShowTheStocksAndTheHammerGivesWayToItsCancel) {
 std::vector<int> ChainBoard() {
   return {2, 2,  2,  2, 2, 2, 7,  3,  4,  5,  6, 7,  8,  9,  5,  6,  7, 8,
           9, 10, 11, 7, 8, 9, 10, 11, 12, 13, 9, 10, 11, 12, 13, 14, 15};
-}
-
-void Stocks(int hint, int hammer, int undo) {
-  Prefs().SetInt(PrefKeys::LightTip, hint);
-  Prefs().SetInt(PrefKeys::RemoveTip, hammer);
-  Prefs().SetInt(PrefKeys::UndoTip, undo);
 }
 
 TEST_F(GameScreen, TheHintSpendsItsStockAndDoesNothingWithoutOne) {

@@ -194,7 +194,8 @@ TEST_F(HomeMenu, AStoredThemeOutOfRangeChangesNothingAndTheButtonStartsTheRoundA
 }
 
 TEST_F(HomeMenu, TheThemeIconSpinsFiveSecondsInUntilAThemeIsChosen) {
-  Start();
+  // The top bar is there from the first frame, under the loading screen.
+  StartOnLoading();
   TopPanel* top = UIManager::selfInstance->topPanel;
   Frames(5 * 60 - 3);
   EXPECT_EQ(top->themeIcon->RotationZ(), 0.f);
@@ -304,9 +305,8 @@ TEST_F(HomeMenu, TheSoundButtonTurnsTheSoundEntryOnlyAndShowsIt) {
   EXPECT_TRUE(MenuPanel::instance->soundOn->ActiveSelf());
 }
 
-TEST_F(HomeMenu, TheDailyButtonWaitsForItsScreenAndRateUsFollowsItsFlag) {
+TEST_F(HomeMenu, RateUsFollowsItsFlag) {
   Start([] { Prefs().SetInt(PrefKeys::RateUsPressed, 1); });
-  EXPECT_FALSE(Tap("DailyButton"));
   EXPECT_FALSE(Tap("RateButton"));
   // The rate-us dialog is there for the handler (its button has gone with
   // the flag).

@@ -214,7 +214,9 @@ TEST_F(ResultScreen, TheBackKeyWaitsForTheCountAndTheRatingThenGoesHome) {
   Frames(30);
   BackKey();
   Frames(2);
-  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
+  // The board dealt after the game holds a 128: the home page's panel of the
+  // third digit opens over the menu.
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel", "DigitPanel"}));
   // The next game starts afresh at 0; the best stays.
   ASSERT_TRUE(Tap("PlayButton"));
   Frames(20);
@@ -241,7 +243,7 @@ TEST_F(ResultScreen, ButtonsWaitForTheCountAndTapsWhileLeavingDoNothing) {
   Tap("RescueButton");
   Tap("CloseButton");
   Frames(2);
-  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel", "DigitPanel"}));
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);
 }
 

@@ -1,5 +1,8 @@
 #include "tests/app/screens/ScreenFixture.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ads/Base.h"
 #include "app/audio/SoundSynth.h"
 #include "app/shell/InitScript.h"
@@ -10,6 +13,8 @@
 #include "app/store/Storage.h"
 #include "app/ui/BasePanel.h"
 #include "app/ui/PopupController.h"
+#include "board/Rules.h"
+#include "economy/LoadingScreen.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -55,6 +60,15 @@ void SilentClips() {
 }  // namespace
 
 void ScreenTest::Start(std::function<void()> setup, engine::CivilTime localDate) {
+  StartOnLoading(std::move(setup), localDate);
+  // The loading screen hands over after 4.5 s of game time; the menu starts
+  // on the frame after it shows.
+  ASSERT_TRUE(FramesUntil([this] { return Shown("MenuPanel"); }, 400));
+  Frames(1);
+  gateStart = ads->ngsCount;
+}
+
+void ScreenTest::StartOnLoading(std::function<void()> setup, engine::CivilTime localDate) {
   engine::Prefs().Reset();
   Storage::ResetSalt();
   GameUser::SetInstance(GameUser{});
@@ -130,7 +144,8 @@ std::vector<std::string> ScreenTest::Visible() const {
   std::vector<engine::Component*> all;
   runtime->GetScene().Root()->GetComponentsInChildren(all, false);
   for (engine::Component* c : all)
-    if ((dynamic_cast<BasePanel*>(c) || dynamic_cast<PopupController*>(c)) && c->IsActiveAndEnabled())
+    if ((dynamic_cast<BasePanel*>(c) || dynamic_cast<PopupController*>(c) || dynamic_cast<LoadingScreen*>(c)) &&
+        c->IsActiveAndEnabled())
       names.push_back(c->Object()->Name());
   return names;
 }
@@ -139,6 +154,18 @@ bool ScreenTest::Shown(const std::string& name) const {
   for (const std::string& n : Visible())
     if (n == name) return true;
   return false;
+}
+
+engine::SceneObject* ScreenTest::Find(const std::string& path) const {
+  const size_t slash = path.find('/');
+  if (slash == std::string::npos) return runtime->GetScene().Find(path);
+  engine::SceneObject* parent = runtime->GetScene().Find(path.substr(0, slash));
+  return parent ? parent->Find(path.substr(slash + 1), false) : nullptr;
+}
+
+std::string ScreenTest::TextOf(const std::string& path) const {
+  const auto* label = Comp<engine::TextVisual>(path);
+  return label ? label->text : "(none)";
 }
 
 int ScreenTest::GateRequests() const {
@@ -168,6 +195,11 @@ void KeepGame(const std::vector<int>& levels, int score, float playTime) {
   Storage::WriteConfig(Storage::TypeInfos, record.ToJson());
   engine::Prefs().SetInt(PrefKeys::CurrentScore, score);
   engine::Prefs().SetInt(PrefKeys::IsGuide1, 0);
+  // The highest block the game stored when it was played (its low 32 bits).
+  int top = 0;
+  for (int level : levels) top = std::max(top, level);
+  const auto highest = static_cast<uint64_t>(rules::ValueOfLevel(top));
+  engine::Prefs().SetInt(PrefKeys::HighestBlockValue, static_cast<int32_t>(static_cast<uint32_t>(highest)));
 }
 
 std::vector<int> StuckBoard() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ads/KelmarAdsInstance.h"
 #include "ads/KelmarNativeInstance.h"
 #include "engine/Runtime.h"
+#include "engine/Visuals.h"
 #include "engine/WallClock.h"
 #include "tests/engine/EngineTestUtil.h"
 
@@ -63,8 +65,11 @@ class ScreenTest : public ::testing::Test {
 
   // Builds the scene on `localDate` (noon unless said). `setup` runs right
   // after the store opens and before anything reads it (as a script's setup
-  // lines do). Then runs one frame: the home menu has started.
+  // lines do). Then runs the frames of the loading screen, until the home
+  // menu has come in and started.
   void Start(std::function<void()> setup = nullptr, engine::CivilTime localDate = {2026, 3, 10, 12, 0, 0});
+  // The same, stopping after the first frame, on the loading screen.
+  void StartOnLoading(std::function<void()> setup = nullptr, engine::CivilTime localDate = {2026, 3, 10, 12, 0, 0});
   // Start, then the play button and the frames until the game screen has
   // come in.
   void StartGame(std::function<void()> setup = nullptr);
@@ -78,6 +83,17 @@ class ScreenTest : public ::testing::Test {
   // The shown panels, in the scene's order.
   std::vector<std::string> Visible() const;
   bool Shown(const std::string& name) const;
+  // The object at `path`: a name found anywhere, or "Parent/Child" with the
+  // child right under a parent found anywhere; null when there is none.
+  engine::SceneObject* Find(const std::string& path) const;
+  // The component T on that object; null when either is missing.
+  template <class T>
+  T* Comp(const std::string& path) const {
+    engine::SceneObject* o = Find(path);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  // The text of the label at `path`; "(none)" when there is no label.
+  std::string TextOf(const std::string& path) const;
   // Gate requests made since the start (each request uses up one count).
   int GateRequests() const;
   // Commands of `type` sent on the ads channel.
@@ -90,11 +106,18 @@ class ScreenTest : public ::testing::Test {
   int gateStart = 0;
 };
 
+// `*component`, or a test failure (thrown) naming `what` when it is null.
+template <class T>
+T& Must(T* component, const char* what) {
+  if (!component) throw std::runtime_error(std::string(what) + " is not in the scene");
+  return *component;
+}
+
 // A player who has done the tutorial and was dealt a first board; no game
 // is kept.
 void PastTutorial();
 // The player record of a kept game on a full board (levels column by
-// column) with `score` and `playTime`.
+// column) with `score` and `playTime`, and its highest block stored.
 void KeepGame(const std::vector<int>& levels, int score, float playTime);
 // A board of 35 levels with no equal neighbours anywhere.
 std::vector<int> StuckBoard();

@@ -1,0 +1,13 @@
+#include "app/ui/LogoSlowScaleUI.h"
+
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+
+void LogoSlowScaleUI::OnStarted() {
+  engine::SceneObject* logo = Object();
+  GetScene().Tweens().Scale(logo, logo->LocalScale() * scaleAmount, duration).SetEase(engine::Ease::InOutSine);
+}
+
+void LogoSlowScaleUI::OnDestroyed() {
+  GetScene().Tweens().Kill(Object());
+}

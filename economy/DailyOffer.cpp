@@ -1,0 +1,341 @@
+#include "economy/DailyOffer.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/store/PrefKeys.h"
+#include "app/ui/Slider.h"
+#include "economy/Balance.h"
+#include "economy/DailyClaim.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SoundSource.h"
+#include "engine/Visuals.h"
+#include "engine/WallClock.h"
+
+using engine::Prefs;
+
+namespace {
+
+std::string NowStamp() {
+  return engine::WallClock::Format(engine::WallClock::LocalNow());
+}
+
+engine::FadeGroup* GroupOf(engine::SceneObject* o) {
+  auto* g = o->GetComponent<engine::FadeGroup>();
+  return g ? g : o->AddComponent<engine::FadeGroup>();
+}
+
+}  // namespace
+
+std::vector<DailyReward> DailyOffer::DefaultRewards() {
+  return {{1, 10, 0, 0, 0},  {2, 25, 1, 0, 0},  {3, 50, 0, 1, 0},  {4, 100, 0, 0, 1},
+          {5, 200, 1, 1, 0}, {6, 300, 0, 1, 1}, {7, 500, 1, 1, 1}};
+}
+
+int DailyOffer::CycleLength() const {
+  return static_cast<int>(dailyButtons.empty() ? dailyRewards.size() : dailyButtons.size());
+}
+
+void DailyOffer::OnCreated() {
+  alive_ = std::make_shared<DailyOffer*>(this);
+  originalButtonImages.clear();
+  for (engine::ImageVisual* card : dailyButtons) originalButtonImages.push_back(card ? card->sprite : std::string());
+  if (dailyRewards.empty()) dailyRewards = DefaultRewards();
+  LoadState();
+
+  // The claim controls are the screen's alone: whatever was attached before
+  // goes.
+  if (claimButton) {
+    claimButton->ClearOnClick();
+    claimButton->AddOnClick([this] { ClaimRewardInternal(currentDayIndex, 1); });
+  }
+  if (reward2xButton) {
+    reward2xButton->ClearOnClick();
+    reward2xButton->AddOnClick([this] { OnDoublePressed(); });
+  }
+
+  for (engine::SceneObject* popup : dayPopups) {
+    if (!popup) continue;
+    GroupOf(popup)->alpha = 0;
+    popup->SetLocalScale(engine::Vec3::One(0.8f));
+    popup->SetActive(false);
+  }
+}
+
+void DailyOffer::OnShown() {
+  // The screen lives as long as the app; what it shows comes from the store
+  // at every showing, so a full reset in between starts it on day 1.
+  LoadState();
+}
+
+void DailyOffer::LoadState() {
+  const int n = CycleLength();
+  currentDayIndex = Prefs().GetInt(PrefKeys::CurrentDayIndex, 0);
+  // Only a damaged store holds a day outside the cycle; it would index past
+  // the cards.
+  if (currentDayIndex < 0 || currentDayIndex >= std::max(n, 1)) {
+    engine::Log::Warning("DailyOffer: the stored day " + std::to_string(currentDayIndex) +
+                         " is outside the cycle; the cycle goes on from day 1.");
+    currentDayIndex = 0;
+  }
+  UpdateProgressSliders();
+  const bool claimed = Prefs().GetInt(PrefKeys::HasClaimedToday, 0) == 1;
+  if (claimed) SetClaimButtonsInteractable(false);
+  if (comeBackTomorrowPanel) comeBackTomorrowPanel->SetActive(claimed);
+  UpdateButtonVisibility();
+  for (int i = 0; i < n; ++i) {
+    const bool reached = Prefs().GetInt(PrefKeys::ButtonImage(i), 0) == 1 && i < static_cast<int>(rewardedImages.size());
+    if (reached)
+      SetCardSprite(i, rewardedImages[static_cast<size_t>(i)]);
+    else if (i < static_cast<int>(originalButtonImages.size()))
+      SetCardSprite(i, originalButtonImages[static_cast<size_t>(i)]);
+  }
+  MarkCurrentDay();
+  for (int i = 0; i < static_cast<int>(dailyImages.size()); ++i)
+    SetTick(i, Prefs().GetInt(PrefKeys::TickActive(i), 0) == 1);
+}
+
+void DailyOffer::OnDestroyed() {
+  if (alive_) *alive_ = nullptr;
+}
+
+void DailyOffer::OnFrame() {
+  ClaimButtonStateUpdate();
+  DayChangeCheck();
+}
+
+void DailyOffer::SetClaimButtonsInteractable(bool on) {
+  if (claimButton) claimButton->SetInteractable(on);
+  if (reward2xButton) reward2xButton->SetInteractable(on);
+}
+
+bool DailyOffer::ComeBackShowing() const {
+  return comeBackTomorrowPanel && comeBackTomorrowPanel->ActiveSelf();
+}
+
+void DailyOffer::UpdateButtonVisibility() {
+  const bool show = !ComeBackShowing();
+  if (claimButton) claimButton->Object()->SetActive(show);
+  if (reward2xButton) reward2xButton->Object()->SetActive(show && (!doubleClaimOffered || doubleClaimOffered()));
+}
+
+void DailyOffer::ClaimButtonStateUpdate() {
+  const bool claimed = Prefs().GetInt(PrefKeys::HasClaimedToday, 0) == 1;
+  SetClaimButtonsInteractable(!claimed);
+  if (!claimed && ComeBackShowing()) comeBackTomorrowPanel->SetActive(false);
+  UpdateButtonVisibility();
+}
+
+void DailyOffer::DayChangeCheck() {
+  if (hasUnlockedToday) return;
+  const bool completed = Prefs().GetInt(PrefKeys::HasCompletedCycle, 0) == 1;
+  const std::string last = Prefs().GetString(PrefKeys::LastClaimDate, "");
+  // A stamp that does not read as a date counts as none.
+  const std::optional<int64_t> days = DailyClaim::DaysSince(last, engine::WallClock::LocalNow());
+  if (!days) {
+    Prefs().SetString(PrefKeys::LastClaimDate, NowStamp());
+    Prefs().Save();
+    return;
+  }
+  if (completed) {
+    if (*days >= 1) {
+      ResetAllDailyStates();
+      Prefs().SetInt(PrefKeys::HasCompletedCycle, 0);
+      Prefs().Save();
+    }
+    return;
+  }
+  if (*days < 1) return;
+  const int n = CycleLength();
+  if (Prefs().GetInt(PrefKeys::HasClaimedToday, 0) == 1) {
+    // Claimed, and a new day has come: the next day of the cycle.
+    currentDayIndex = n > 0 ? (currentDayIndex + 1) % n : 0;
+    Prefs().SetInt(PrefKeys::CurrentDayIndex, currentDayIndex);
+    Prefs().SetInt(PrefKeys::HasClaimedToday, 0);
+    Prefs().SetString(PrefKeys::LastClaimDate, NowStamp());
+    Prefs().Save();
+    SetClaimButtonsInteractable(true);
+    MarkCurrentDay();
+    UpdateProgressSliders();
+  } else {
+    // The day went by unclaimed: the streak is broken.
+    currentDayIndex = 0;
+    Prefs().SetInt(PrefKeys::CurrentDayIndex, 0);
+    Prefs().SetInt(PrefKeys::HasClaimedToday, 0);
+    Prefs().SetString(PrefKeys::LastClaimDate, NowStamp());
+    Prefs().Save();
+    for (int i = 0; i < static_cast<int>(dailyImages.size()); ++i) {
+      SetTick(i, false);
+      Prefs().SetInt(PrefKeys::TickActive(i), 0);
+    }
+    for (int i = 0; i < static_cast<int>(dailyButtons.size()); ++i)
+      if (Prefs().GetInt(PrefKeys::ButtonImage(i), 0) == 0 && i < static_cast<int>(originalButtonImages.size()))
+        SetCardSprite(i, originalButtonImages[static_cast<size_t>(i)]);
+    MarkCurrentDay();
+    UpdateProgressSliders();
+    SetClaimButtonsInteractable(true);
+  }
+  hasUnlockedToday = true;
+}
+
+void DailyOffer::MarkCurrentDay() {
+  if (currentDayIndex < 0 || currentDayIndex >= CycleLength()) return;
+  if (currentDayIndex >= static_cast<int>(rewardedImages.size())) return;
+  SetCardSprite(currentDayIndex, rewardedImages[static_cast<size_t>(currentDayIndex)]);
+  Prefs().SetInt(PrefKeys::ButtonImage(currentDayIndex), 1);
+}
+
+void DailyOffer::SetTick(int dayIndex, bool shown) {
+  if (dayIndex < 0 || dayIndex >= static_cast<int>(dailyImages.size())) return;
+  if (engine::SceneObject* tick = dailyImages[static_cast<size_t>(dayIndex)]) tick->SetActive(shown);
+}
+
+void DailyOffer::SetCardSprite(int dayIndex, const std::string& sprite) {
+  if (dayIndex < 0 || dayIndex >= static_cast<int>(dailyButtons.size())) return;
+  if (engine::ImageVisual* card = dailyButtons[static_cast<size_t>(dayIndex)]; card && !sprite.empty())
+    card->sprite = sprite;
+}
+
+void DailyOffer::ClaimReward(int dayIndex) {
+  ClaimRewardInternal(dayIndex, 1);
+}
+
+void DailyOffer::ClaimRewardX2(int dayIndex) {
+  ClaimRewardInternal(dayIndex, 2);
+}
+
+void DailyOffer::OnDoublePressed() {
+  const int day = currentDayIndex;
+  std::weak_ptr<DailyOffer*> alive = alive_;
+  auto claim = [alive, day] {
+    // A video may end after the screen has gone, or after a single claim
+    // the player made meanwhile: the reward is paid once a day.
+    auto self = alive.lock();
+    if (!self || !*self || Prefs().GetInt(PrefKeys::HasClaimedToday, 0) == 1) return;
+    (*self)->ClaimRewardX2(day);
+  };
+  if (beforeDoubleClaim)
+    beforeDoubleClaim(claim);
+  else
+    claim();
+}
+
+void DailyOffer::ClaimRewardInternal(int dayIndex, int multiplier) {
+  if (dayIndex < 0) return;
+  if (dayIndex < static_cast<int>(dailyImages.size()) && dailyImages[static_cast<size_t>(dayIndex)]) {
+    dailyImages[static_cast<size_t>(dayIndex)]->SetActive(true);
+    if (SoundOnTick) SoundOnTick->Play();
+    Prefs().SetInt(PrefKeys::TickActive(dayIndex), 1);
+  }
+  const int day = dayIndex + 1;
+  const int m = multiplier;
+  if (day == CycleLength()) {
+    const bool rich = engine::Random::Range(0, 2) == 1;
+    const int stocks = (rich ? kRichBonusStocks : kPlainBonusStocks) * m;
+    Balance::AddStocks(stocks, stocks, stocks);
+    Balance::AddCoins(static_cast<int64_t>(rich ? kRichBonusCoins : kPlainBonusCoins) * m);
+    Prefs().SetInt(PrefKeys::SelectedDailyReward, kSelectedDailyReward);
+    Prefs().SetInt(PrefKeys::HasCompletedCycle, 1);
+  } else {
+    const auto row = std::find_if(dailyRewards.begin(), dailyRewards.end(),
+                                  [day](const DailyReward& r) { return r.day == day; });
+    if (row != dailyRewards.end()) {
+      if (row->coins > 0) Balance::AddCoins(static_cast<int64_t>(row->coins) * m);
+      Balance::AddStocks(row->hint > 0 ? static_cast<int64_t>(row->hint) * m : 0,
+                         row->hammer > 0 ? static_cast<int64_t>(row->hammer) * m : 0,
+                         row->undo > 0 ? static_cast<int64_t>(row->undo) * m : 0);
+    }
+  }
+  Prefs().SetInt(PrefKeys::HasClaimedToday, 1);
+  Prefs().SetString(PrefKeys::LastClaimDate, NowStamp());
+  const int next = ((Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0) + 1) % 8 + 8) % 8;
+  Prefs().SetInt(PrefKeys::TotalDaysClaimed, next <= 1 ? 1 : next);
+  Prefs().Save();
+
+  UpdateProgressSliders();
+  SetClaimButtonsInteractable(false);
+  PlayDayPopup(dayIndex);
+  ShowComeBackTomorrowPanel();
+  if (onClaimed) onClaimed();
+  ClaimButtonStateUpdate();
+  hasUnlockedToday = false;
+}
+
+void DailyOffer::UpdateProgressSliders() {
+  const float total = static_cast<float>(Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0));
+  for (ui::Slider* s : {progressSlider, circularSlider})
+    if (s) s->value(total);
+}
+
+void DailyOffer::ResetAllDailyStates() {
+  for (int i = 0; i < static_cast<int>(dailyImages.size()); ++i) {
+    SetTick(i, false);
+    Prefs().SetInt(PrefKeys::TickActive(i), 0);
+  }
+  for (int i = 0; i < static_cast<int>(dailyButtons.size()); ++i) {
+    if (dailyButtons[static_cast<size_t>(i)] && i < static_cast<int>(originalButtonImages.size()))
+      SetCardSprite(i, originalButtonImages[static_cast<size_t>(i)]);
+    Prefs().SetInt(PrefKeys::ButtonImage(i), 0);
+    Prefs().SetInt(PrefKeys::TickActive(i), 0);
+  }
+  currentDayIndex = 0;
+  Prefs().SetInt(PrefKeys::CurrentDayIndex, 0);
+  Prefs().SetInt(PrefKeys::HasClaimedToday, 0);
+  Prefs().SetString(PrefKeys::LastClaimDate, NowStamp());
+  Prefs().Save();
+  SetClaimButtonsInteractable(true);
+  MarkCurrentDay();
+  UpdateProgressSliders();
+}
+
+void DailyOffer::ShowComeBackTomorrowPanel() {
+  if (!comeBackTomorrowPanel) return;
+  comeBackTomorrowPanel->SetActive(true);
+  // Seconds since 1970, cut to the 32 bits of the key.
+  Prefs().SetInt(PrefKeys::ComeBackPanelShownTime,
+                 static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(engine::WallClock::UnixSeconds()))));
+  Prefs().Save();
+  UpdateButtonVisibility();
+}
+
+void DailyOffer::PlayDayPopup(int dayIndex) {
+  if (dayIndex < 0 || dayIndex >= static_cast<int>(dayPopups.size())) return;
+  engine::SceneObject* popup = dayPopups[static_cast<size_t>(dayIndex)];
+  if (!popup) return;
+  if (popupRoutine.Running()) StopRoutine(popupRoutine);
+  popupRoutine = StartRoutine(DayPopup(popup));
+}
+
+engine::Routine DailyOffer::DayPopup(engine::SceneObject* popup) {
+  // Real time: the popup keeps its pace while game time stands still.
+  constexpr float kSmall = 0.8f, kFull = 1.f;
+  popup->SetActive(true);
+  co_await PopupFade(popup, fadeInDuration, 0, 1, kSmall, kFull);
+  co_await engine::WaitRealtime(holdDuration);
+  co_await PopupFade(popup, fadeOutDuration, 1, 0, kFull, kSmall);
+  popup->SetActive(false);
+  popupRoutine = {};
+}
+
+engine::Routine DailyOffer::PopupFade(engine::SceneObject* popup, float duration, float fromAlpha, float toAlpha,
+                                      float fromScale, float toScale) {
+  engine::FadeGroup* group = GroupOf(popup);
+  for (float t = 0;;) {
+    const float f = duration > 0 ? std::clamp(t / duration, 0.f, 1.f) : 1.f;
+    group->alpha = fromAlpha + (toAlpha - fromAlpha) * f;
+    popup->SetLocalScale(engine::Vec3::One(fromScale + (toScale - fromScale) * f));
+    if (f >= 1.f) break;
+    co_await engine::NextFrame();
+    t += GetScene().Clock().unscaledDeltaTime;
+  }
+}
+
+void DailyOffer::OnHidden() {
+  // A popup cut short by the screen closing would come back half faded.
+  for (engine::SceneObject* popup : dayPopups)
+    if (popup) popup->SetActive(false);
+  popupRoutine = {};
+}

@@ -1,0 +1,269 @@
+// The bonus rewards in the whole scene: the needle's zones at their
+// boundaries, the new-digit panel opening on a rise while the game is
+// played and paying once per opening, the coin fly-in, the level-up panel
+// after the game's level-up display, and the gift popup.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ads/Base.h"
+#include "app/screens/NewUIBlock.h"
+#include "app/store/PrefKeys.h"
+#include "app/ui/Layout.h"
+#include "board/Game.h"
+#include "economy/TreasureTwo.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Scene.h"
+#include "engine/Visuals.h"
+#include "tests/app/screens/ScreenFixture.h"
+
+namespace {
+
+using engine::Prefs;
+using screentest::ScreenTest;
+
+TEST(BonusNeedle, ZonesAtTheirBoundaries) {
+  const std::pair<float, int> cases[] = {
+      {-280, 20},  {-207.01f, 20}, {-207, 40},    {-140.01f, 40}, {-140, 60},     {-66.51f, 60}, {-66.5f, 80},
+      {7.49f, 80}, {7.5f, 100},    {99.99f, 100}, {100, 120},     {155.99f, 120}, {156, 140},    {280, 140},
+  };
+  for (const auto& [x, coins] : cases) EXPECT_EQ(NewUIBlock::CoinsAt(x), coins) << x;
+}
+
+TEST(BonusNeedle, TheSweepAndTheBlockBefore) {
+  // PingPong runs 0 .. w and back.
+  EXPECT_FLOAT_EQ(NewUIBlock::PingPong(0, 560), 0);
+  EXPECT_FLOAT_EQ(NewUIBlock::PingPong(300, 560), 300);
+  EXPECT_FLOAT_EQ(NewUIBlock::PingPong(900, 560), 220);
+  EXPECT_FLOAT_EQ(NewUIBlock::PingPong(1120, 560), 0);
+  const std::pair<int64_t, int64_t> before[] = {{1, 1}, {2, 1}, {4, 2}, {128, 64}, {1024, 512}, {1000, 512}};
+  for (const auto& [v, p] : before) EXPECT_EQ(NewUIBlock::PreviousPowerOfTwo(v), p) << v;
+}
+
+class Bonus : public ScreenTest {
+ protected:
+  engine::SceneObject* Obj(const std::string& name) { return runtime->GetScene().Find(name); }
+  NewUIBlock& Block() { return screentest::Must(Comp<NewUIBlock>("NewUIBlock"), "NewUIBlock"); }
+  std::string Label(const std::string& tile) {
+    return TextOf(tile + "/Value");
+  }
+  bool Usable(const std::string& name) {
+    engine::SceneObject* o = Obj(name);
+    auto* b = o ? o->GetComponent<engine::PushButton>() : nullptr;
+    return b && b->IsActiveAndEnabled() && b->Interactable();
+  }
+  void Highest(int v) {
+    Prefs().SetInt(PrefKeys::HighestBlockValue, v);
+    Frames(1);
+  }
+  // Stops the needle at `x` on the scale with the tap.
+  bool StopAt(float x) {
+    engine::SceneObject* needle = Obj("BonusNeedle");
+    needle->SetAnchoredPosition({x, needle->AnchoredPosition().y});
+    return Tap("BonusTapButton");
+  }
+  static int Coins() { return Prefs().GetInt(PrefKeys::Coins, 0); }
+  // A kept game past the tutorial: six 16s down column 0 among 4s and 8s
+  // that pair with nothing near them.
+  static void KeepSixteens() {
+    std::vector<int> levels = {3, 3, 3, 3, 3, 3, 1};
+    for (int x = 1; x < 5; ++x)
+      for (int y = 0; y < 7; ++y) levels.push_back(1 + (x + y) % 2);
+    screentest::KeepGame(levels, 0, 0);
+  }
+  // Draws the chain of column 0's six 16s: they merge into a 128.
+  void MergeSixteens() {
+    Game* game = Game::main;
+    game->StartTouch(game->CellCenter(0, 0));
+    for (int y = 1; y < 6; ++y) game->HoldTouch(game->CellCenter(0, y));
+    game->EndTouch(game->CellCenter(0, 5));
+    Frames(40);
+  }
+};
+
+TEST_F(Bonus, AMergeIntoMoreDigitsOpensTheNeedleWhichPaysOncePerOpening) {
+  StartGame(KeepSixteens);
+  Frames(40);
+  ASSERT_EQ(Prefs().GetInt(PrefKeys::HighestBlockValue, 0), 16);
+  EXPECT_FALSE(Shown("BonusPanel"));
+  MergeSixteens();
+  ASSERT_EQ(Prefs().GetInt(PrefKeys::HighestBlockValue, 0), 128);
+  ASSERT_TRUE(Shown("BonusPanel"));
+  const int merged = Coins();  // the long chain's own coin
+  auto* group = Comp<engine::FadeGroup>("BonusPanel");
+  ASSERT_TRUE(group);
+  EXPECT_GT(group->alpha, 0.5f);
+  EXPECT_LT(group->alpha, 1.f) << "fading in over a second";
+  Frames(30);
+  EXPECT_FLOAT_EQ(group->alpha, 1.f);
+  EXPECT_EQ(Label("BonusPrevious"), "64");
+  EXPECT_EQ(Label("BonusCurrent"), "128");
+  EXPECT_EQ(Label("BonusNext"), "256");
+  // The needle sweeps; stopped on the 100 zone's first unit it pays 100.
+  const float x0 = Obj("BonusNeedle")->AnchoredPosition().x;
+  Frames(5);
+  EXPECT_NE(Obj("BonusNeedle")->AnchoredPosition().x, x0);
+  ASSERT_TRUE(StopAt(7.5f));
+  EXPECT_EQ(Coins(), merged + 100);
+  EXPECT_EQ(TextOf("BonusReward"), "+100");
+  Frames(10);
+  EXPECT_FLOAT_EQ(Obj("BonusNeedle")->AnchoredPosition().x, 7.5f) << "the needle stays where it stopped";
+  const auto* treasure = Comp<TreasureTwo>("BonusPanel");
+  ASSERT_TRUE(treasure);
+  EXPECT_GT(treasure->Flying(), 0u) << "gems fly in";
+  // A second tap pays nothing.
+  EXPECT_FALSE(Usable("BonusTapButton"));
+  Block().OnRewardButtonClicked();
+  EXPECT_EQ(Coins(), merged + 100);
+  // The panel goes 2.5 s after the reward.
+  Frames(140);
+  EXPECT_FALSE(Shown("BonusPanel"));
+
+  // A rise within three digits, and a new board that lowers the block,
+  // open nothing; the fourth digit opens it again, and it pays again.
+  Highest(512);
+  Highest(8);
+  Highest(64);
+  Frames(5);
+  EXPECT_FALSE(Shown("BonusPanel"));
+  Highest(1024);
+  ASSERT_TRUE(Shown("BonusPanel"));
+  Frames(60);
+  EXPECT_EQ(TextOf("BonusReward"), "") << "no amount before the tap";
+  ASSERT_TRUE(Usable("BonusTapButton"));
+  ASSERT_TRUE(StopAt(7.49f));
+  EXPECT_EQ(Coins(), merged + 180);
+}
+
+TEST_F(Bonus, ChangesAwayFromPlayAreOnlyTakenOver) {
+  StartGame(KeepSixteens);
+  Frames(40);
+  // No move yet on this board: a change now is a deal's, not the player's.
+  Highest(1024);
+  Frames(5);
+  EXPECT_FALSE(Shown("BonusPanel"));
+  Highest(16);
+  // On the home menu after a move, likewise.
+  MergeSixteens();
+  ASSERT_TRUE(Shown("BonusPanel"));
+  Obj("BonusPanel")->SetActive(false);
+  ASSERT_TRUE(Tap("PauseButton"));
+  Frames(10);
+  ASSERT_TRUE(Tap("HomeButton"));
+  Frames(30);
+  ASSERT_TRUE(Shown("MenuPanel"));
+  Highest(16384);
+  Frames(5);
+  EXPECT_FALSE(Shown("BonusPanel"));
+}
+
+TEST_F(Bonus, AFreshInstallsFirstBoardIsNoNewBlockAndTheLabelsOfTwoAreOneTwoFour) {
+  StartGame();
+  Frames(5);
+  EXPECT_EQ(Label("BonusPrevious"), "1");
+  EXPECT_EQ(Label("BonusCurrent"), "2");
+  EXPECT_EQ(Label("BonusNext"), "4");
+  // The tutorial's first board writes the key for the first time.
+  Highest(16);
+  EXPECT_FALSE(Shown("BonusPanel"));
+}
+
+// The coin fly-in on an object of its own: a coin every 0.15 s, each flying
+// 0.25 s; the ninth arrival brings the second counter to 1, which shows 11
+// again and ends the launches.
+TEST_F(Bonus, TheCoinFlyInStopsAtTheNinthArrival) {
+  Start();
+  engine::SceneObject* canvas = Obj("Canvas");
+  engine::SceneObject* holder = ui::StretchedChild(canvas, "TestTreasure");
+  auto* treasure = holder->AddComponent<TreasureTwo>();
+  treasure->coin = ui::Text(ui::Child(holder, "CoinCount", {0.5f, 0.5f}, {0, 0}, {100, 50}), "", 30, {1, 1, 1, 1});
+  treasure->coin1 = ui::Text(ui::Child(holder, "Coin1Count", {0.5f, 0.5f}, {0, 60}, {100, 50}), "", 30, {1, 1, 1, 1});
+  treasure->coinStart = ui::Child(holder, "From", {0.5f, 0.5f}, {-300, -300}, {10, 10});
+  treasure->coinPos = ui::Child(holder, "To", {0.5f, 0.5f}, {300, 300}, {10, 10});
+  treasure->parent = holder;
+  int made = 0;
+  treasure->coinTemplate = [&made](engine::SceneObject* parent) {
+    ++made;
+    return ui::Child(parent, "Coin", {0.5f, 0.5f}, {0, 0}, {20, 20});
+  };
+  Frames(1);
+  EXPECT_EQ(treasure->coin->text, "0");
+  EXPECT_EQ(treasure->coin1->text, "10");
+  treasure->StartCoinAnimation();
+  Frames(8);  // 0.13 s
+  EXPECT_EQ(made, 0);
+  Frames(2);
+  EXPECT_EQ(made, 1);
+  ASSERT_TRUE(FramesUntil([&] { return treasure->coinValue == 8; }));
+  EXPECT_EQ(treasure->coin1->text, "2");
+  ASSERT_TRUE(FramesUntil([&] { return treasure->coinValue == 9; }));
+  EXPECT_EQ(treasure->coin1Value, 11);
+  EXPECT_EQ(treasure->coin1->text, "11");
+  const int launched = made;
+  Frames(60);
+  EXPECT_EQ(made, launched) << "no launch after the ninth arrival";
+  EXPECT_EQ(treasure->Flying(), 0u);
+}
+
+TEST_F(Bonus, TheLevelUpPanelFollowsTheDisplayAndPaysFiveGemsOnceAnOpening) {
+  StartGame([] {
+    screentest::KeepGame(screentest::OpenBoard(), 0, 0);
+    Prefs().SetInt(PrefKeys::PlayerLevel, 5);
+  });
+  Frames(40);
+  // The game screen's level-up display comes and fades; the panel follows.
+  Obj("LevelUp")->SetActive(true);
+  ASSERT_TRUE(FramesUntil([this] { return Shown("LevelUpPanel"); }, 300));
+  EXPECT_FALSE(Obj("LevelUp")->ActiveSelf());
+  EXPECT_EQ(TextOf("LevelNumber"), "5");
+  ASSERT_TRUE(Tap("LevelUpCollectButton"));
+  Tap("LevelUpCollectButton");
+  EXPECT_EQ(Coins(), 5) << "once, however many taps";
+  Frames(119);
+  EXPECT_TRUE(Shown("LevelUpPanel"));
+  Frames(2);  // 2 s of game time
+  EXPECT_FALSE(Shown("LevelUpPanel"));
+  EXPECT_TRUE(Shown("RatePanel")) << "level 5, not rated yet";
+  ASSERT_TRUE(Tap("LaterButton"));
+  Frames(30);
+
+  // Opened again, by a player who has rated: five more gems, no prompt.
+  Prefs().SetInt(PrefKeys::RateUsPressed, 1);
+  Obj("LevelUpPanel")->SetActive(true);
+  Frames(1);
+  ASSERT_TRUE(Tap("LevelUpCollectButton"));
+  EXPECT_EQ(Coins(), 10);
+  Frames(125);
+  EXPECT_FALSE(Shown("LevelUpPanel"));
+  EXPECT_FALSE(Shown("RatePanel"));
+}
+
+TEST_F(Bonus, TheGiftPopupAnnouncesTheAdsRandomReward) {
+  Start();
+  struct Case {
+    int index;
+    const char* sprite;
+    const char* text;
+  } cases[] = {
+      {0, "icon_hammer", "You've Got 4 Remove Block Tips"},
+      {1, "icon_hint", "You've Got 4 Light Hint Tips"},
+      {2, "icon_undo", "You've Got 4 Undo Block Tips"},
+      {7, "icon_undo", "You've Got 4 Undo Block Tips"},  // another index leaves it as it was
+  };
+  engine::SceneObject* popup = Obj("RewardPopup");
+  for (const Case& c : cases) {
+    Base::_instance->randomRewardindex = c.index;
+    Base::_instance->randomRewardCount = 4;
+    popup->SetActive(true);
+    Frames(1);
+    const auto* icon = Comp<engine::ImageVisual>("RewardTip/Icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->sprite, c.sprite);
+    EXPECT_EQ(TextOf("RewardBody"), c.text);
+    popup->SetActive(false);
+  }
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::LightTip, 0), 3) << "it grants nothing (the first-launch bonus only)";
+}
+
+}  // namespace
