@@ -1,12 +1,15 @@
 // Cindral in the browser: the page (web/app.js) loads this program, mounts
-// the data folder and calls cindral_web_start; from then on the page's
-// animation callback runs the frames. The page's automation (window.cindral)
-// runs script lines and takes state dumps through the functions below.
+// the data folder and calls cindral_web_start; from then on the page runs a
+// frame whenever one is due (WebPlatform::Tick). The page's automation
+// (window.cindral) runs script lines and takes state dumps through the
+// functions below.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell/StartupHooks.h"
 #include "app/store/AppSettings.h"
@@ -113,6 +116,9 @@ CINDRAL_EXPORT const char* cindral_web_start(const char* setupScript, int verbos
       [file = game->logFile](engine::LogLevel level, const std::string& line) { file->Write(level, line); }, true);
   engine::Log::Info(std::string("Cindral starting on the ") + p->Name() + " backend");
 
+  // The page's settings (its settings.json, which the page put here), then
+  // the data folder's.
+  AppSettings::Get().LoadFile(*p, "/settings.json");
   AppSettings::Get().LoadFile(*p, dataDir + "/settings.json");
   engine::Resources::Get().SetPlatform(p);
   engine::Prefs().Open(p, dataDir + "/prefs.json");

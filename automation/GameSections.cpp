@@ -1,6 +1,9 @@
 #include "automation/GameSections.h"
 
 #include "app/screens/GamePanel.h"
+#include "app/screens/LeaderboardDisplay.h"
+#include "app/screens/LeaderboardPanel.h"
+#include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
 #include "app/ui/BasePanel.h"
 #include "app/ui/PopupController.h"
@@ -78,6 +81,22 @@ Json ScoreSection() {
   return Json{{"now", p->nowScore}, {"target", p->targetScore}, {"best", GameUser::Instance().bestRecord}};
 }
 
+// The leaderboard screen's rows as shown, whether it is loading, and the
+// first-time welcome.
+Json LeaderboardSection() {
+  UIManager* root = UIManager::selfInstance;
+  LeaderboardDisplay* d = root && root->leaderboardPanel ? root->leaderboardPanel->display : nullptr;
+  if (!d) return nullptr;
+  Json rows = Json::array();
+  for (const auto& r : d->ShownRows())
+    rows.push_back({{"rank", r.rank}, {"name", r.name}, {"block", r.block}, {"score", r.score}, {"own", r.highlighted}});
+  return Json{{"rows", std::move(rows)},
+              {"loading", d->loadingText && d->loadingText->Object()->ActiveInHierarchy()},
+              {"welcome", d->firstTimePopup && d->firstTimePopup->ActiveInHierarchy()},
+              {"cached", d->cachedEntries.size()},
+              {"loads", d->loads}};
+}
+
 // The names of the panels and dialogs shown now, in the scene's order.
 Json VisibleSection() {
   Json names = Json::array();
@@ -120,6 +139,7 @@ void RegisterGameSections() {
   StateDump::AddSection("visible", VisibleSection);
   StateDump::AddSection("board", BoardSection);
   StateDump::AddSection("score", ScoreSection);
+  StateDump::AddSection("leaderboard", LeaderboardSection);
   Automation::cellLocator = [](int c, int r) -> std::optional<engine::Vec2> {
     Game* g = Game::main;
     if (!g || g->dots.empty() || !g->InBoard(c, r)) return std::nullopt;

@@ -1,18 +1,24 @@
 #include "scene/SceneBuilder.h"
 
+#include <optional>
+#include <string>
+
 #include "ads/Base.h"
 #include "ads/KelmarAdsInstance.h"
 #include "ads/KelmarNativeInstance.h"
 #include "app/audio/SoundSynth.h"
+#include "app/screens/AuthManager.h"
 #include "app/screens/BkgPanelLayout.h"
 #include "app/screens/BonusLayouts.h"
 #include "app/screens/DailyOfferLayout.h"
 #include "app/screens/GameScreenLayout.h"
 #include "app/screens/HomePageLayout.h"
+#include "app/screens/LeaderboardPanelLayout.h"
 #include "app/screens/LoadingScreenLayout.h"
 #include "app/screens/MenuPanelLayout.h"
 #include "app/screens/PassPanelLayout.h"
 #include "app/screens/PausePanelLayout.h"
+#include "app/screens/ProfilePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
 #include "app/screens/RevivePanelLayout.h"
 #include "app/screens/SettingPanelLayout.h"
@@ -28,12 +34,16 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/Visuals.h"
 #include "language/LocalePackage.h"
+#include "online/HttpLeaderboardClient.h"
 #include "online/UnconfiguredLeaderboardClient.h"
 #include "sdk/Analytics.h"
+#include "sdk/WebRequests.h"
 #include "sdk/AppStore.h"
 #include "sdk/RemoteSettings.h"
 #include "services/AnalyticsManager.h"
+#include "services/Connectivity.h"
 #include "services/Haptics.h"
 #include "services/InAppUpdateManager.h"
 #include "services/OrientationLock.h"
@@ -45,6 +55,17 @@ using engine::SceneObject;
 using engine::Vec3;
 
 SceneObject* CanvasObject(engine::Scene& s) { return s.Root()->Find("Canvas", false); }
+
+namespace {
+
+// The leaderboard service's health address.
+std::string HealthAddress(const AppSettings& settings) {
+  std::string url = settings.leaderboardUrl;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url + "/healthz";
+}
+
+}  // namespace
 
 void BuildScene(engine::Scene& s) {
   RegisterSynthesisedClips();
@@ -60,7 +81,12 @@ void BuildScene(engine::Scene& s) {
   s.CreateObject("KelmarNativeInstance")->AddComponent<KelmarNativeInstance>();
   s.CreateObject("KelmarAdsInstance")->AddComponent<KelmarAdsInstance>();
   s.CreateObject("AdsBase")->AddComponent<Base>();
-  s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  const AppSettings& settings = AppSettings::Get();
+  if (settings.leaderboardUrl.empty())
+    s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  else
+    s.CreateObject("LeaderboardClient")
+        ->AddComponent<HttpLeaderboardClient>(settings.leaderboardUrl, settings.leaderboardKey);
   // Loads the language tables over the first frames.
   s.CreateObject("LocalePackage")->AddComponent<language::LocalePackageLoader>();
 
@@ -85,6 +111,8 @@ void BuildScene(engine::Scene& s) {
   screens::BuildPassPanel(canvas, root);
   screens::BuildSettingPanel(canvas, root);
   screens::BuildRatePanel(canvas, root);
+  screens::BuildLeaderboardPanel(canvas, root);
+  screens::BuildProfilePanel(canvas, root);
   screens::BuildDailyOffer(canvas, root);
   screens::BuildShop(canvas, root);
   screens::BuildNewUIBlock(canvas, root);
@@ -106,7 +134,19 @@ void BuildScene(engine::Scene& s) {
 
   // The device and store services, after the start-up (the scene root's
   // creation opened the store) and the screens they read.
-  s.CreateObject("AnalyticsManager")->AddComponent<AnalyticsManager>();
+  engine::SceneObject* analytics = s.CreateObject("AnalyticsManager");
+  analytics->SetActive(false);
+  // The analytics takes the player's id from the profile's identity
+  // component, once it has restored it.
+  analytics->AddComponent<AnalyticsManager>()->authManager = []() -> std::optional<std::string> {
+    engine::Scene* scene = engine::Scene::Current();
+    AuthManager* auth = scene ? scene->FindComponent<AuthManager>() : nullptr;
+    if (!auth) return std::nullopt;
+    auth->AuthSet();
+    if (!auth->guestIDText) return std::nullopt;
+    return auth->guestIDText->text;
+  };
+  analytics->SetActive(true);
   s.CreateObject("InAppUpdateManager")->AddComponent<InAppUpdateManager>();
   s.CreateObject("ReviewManagerCaller")->AddComponent<ReviewManagerCaller>();
   s.CreateObject("OrientationLock")->AddComponent<OrientationLock>();
@@ -115,6 +155,28 @@ void BuildScene(engine::Scene& s) {
 void SetUpServices(platform::Platform* machine) {
   const AppSettings& settings = AppSettings::Get();
   Haptics::UsePlatformVibrator();
+
+  // The services' web requests go through the running scene, answered on
+  // its frame loop.
+  sdk::SetWebSender([](const sdk::WebRequest& request, sdk::WebAnswered done) {
+    engine::Scene* scene = engine::Scene::Current();
+    if (!scene) {
+      platform::HttpResponse none;
+      none.error = "no scene runs";
+      done(none);
+      return;
+    }
+    platform::HttpCall call;
+    call.method = request.method;
+    call.url = request.url;
+    call.body = request.body;
+    call.headers = request.headers;
+    scene->Http().Send(nullptr, call, std::move(done));
+  });
+  // Online is the platform's word and, with a leaderboard service, that
+  // service's answer to a health request.
+  connectivity::SetProbe(settings.leaderboardUrl.empty() ? connectivity::Probe()
+                                                         : connectivity::HealthProbe(HealthAddress(settings)));
 
   sdk::JsonLinesAnalytics::Config analytics;
   if (machine) analytics.filePath = machine->DataDir() + "/" + sdk::JsonLinesAnalytics::kFileName;

@@ -17,8 +17,15 @@
 //   cindral.locate(WHAT)          where "cell C R" or a shown object is on the page
 //   await cindral.nextFrame()     the next frame has run (cindral.frames counts them)
 //   await cindral.still()         a frame has run after which nothing moves
+//   await cindral.painted()       the screen shows the last frame drawn (the
+//                                 canvas is painted by a worker, a little later)
 //   cindral.stats()               frames run and their time, the sound's state,
-//                                 the program's memory
+//                                 the program's memory and the pictures kept
+//
+// The settings.json beside the page (scripts/build-web.sh --settings FILE)
+// gives the game its settings (the leaderboard service's
+// address, say), as the desktop's settings file does; the data folder's own
+// settings.json, if any, comes on top.
 //
 // document.documentElement.dataset.cindral says where the page is:
 // "loading", "loaded", "ready", "closed" or "failed".
@@ -31,10 +38,12 @@
   const message = document.getElementById('message');
 
   let game = null;      // the program, once loaded
+  let settingsText = null;  // the page's settings.json, when it has one
   let started = false;
   let closed = false;
   let linesRun = 0;
   let frames = 0;
+  let readyComing = false;
   const setupLines = [];  // setup lines given before the start
   const earlyLines = [];  // timed lines given before the start
   const lineWaiters = []; // {n, resolve}
@@ -93,6 +102,7 @@
   const runNow = (line) => {
     const answer = call('cindral_web_run', line);
     if (!answer.startsWith('#')) throw new Error(answer);
+    game.cw.kick();
     return waitForLine(Number(answer.slice(1)));
   };
 
@@ -118,6 +128,7 @@
       if (!game) throw new Error('the game is still loading (await cindral.loaded)');
       if (started) return;
       started = true;
+      if (settingsText !== null) game.FS.writeFile('/settings.json', settingsText);
       const problem = call('cindral_web_start', setupLines.join('\n'), verbose ? 1 : 0);
       if (problem) {
         fail(problem);
@@ -148,7 +159,7 @@
       if (!answer) return null;
       const [x, y] = answer.split(' ').map(Number);
       const r = canvas.getBoundingClientRect();
-      return {x: r.left + x * r.width / canvas.width, y: r.top + y * r.height / canvas.height};
+      return {x: r.left + x * r.width / game.cw.width, y: r.top + y * r.height / game.cw.height};
     },
     // Settles once the next frame has run.
     nextFrame() {
@@ -159,12 +170,23 @@
     still() {
       return new Promise((resolve) => stillWaiters.push(resolve));
     },
+    painted() {
+      if (!game) return Promise.resolve();
+      return new Promise((resolve) => game.cw.whenPainted(resolve));
+    },
     get frames() { return frames; },
     stats() {
       if (!game || !started) return {frames: 0};
       const s = JSON.parse(call('cindral_web_stats'));
-      s.sound = game.cw.audio ? game.cw.audio.ctx.state : 'none';
+      // "waiting": no touch yet, so no AudioContext.
+      s.sound = game.cw.audio ? (game.cw.audio.ctx ? game.cw.audio.ctx.state : 'waiting') : 'none';
       s.wasmBytes = game.HEAP8.buffer.byteLength;
+      s.rasterBytes = game.cw.pictureBytes();
+      s.picturesMade = game.cw.nextPicture - 1;
+      s.savesToStorage = game.cw.storage.requests;
+      s.drawing = game.cw.worker ? 'worker' : 'page';
+      s.drawnFrames = game.cw.drawnFrames;
+      s.skippedFrames = game.cw.worker ? game.cw.worker.skipped : 0;
       return s;
     },
     get state() { return document.documentElement.dataset.cindral; },
@@ -182,10 +204,13 @@
         lineWaiters.splice(k, 1);
       }
     }
-    if (complete && api.state === 'loaded') {
-      performance.mark('cindral-ready');
-      setState('ready');
-      ready.resolve();
+    if (complete && api.state === 'loaded' && !readyComing) {
+      readyComing = true;
+      game.cw.whenPainted(() => {
+        performance.mark('cindral-ready');
+        setState('ready');
+        ready.resolve();
+      });
     }
   };
 
@@ -215,19 +240,54 @@
         (e) => console.warn('Cindral: a font did not load (' + e + '); text falls back to the system\'s'))));
   };
 
-  const loadProgram = () => new Promise((resolve, reject) => {
+  const loadScript = (src) => new Promise((resolve, reject) => {
     const script = document.createElement('script');
-    script.src = 'cindral.js';
+    script.src = src;
     script.onload = resolve;
-    script.onerror = () => reject(new Error('cindral.js did not load'));
+    script.onerror = () => reject(new Error(src + ' did not load'));
     document.head.appendChild(script);
   });
 
+  // The page's settings, or null: none is no fault, and neither is a
+  // network that is down (the service worker keeps the file for offline
+  // starts).
+  const loadSettings = async () => {
+    try {
+      const r = await fetch('settings.json', {cache: 'no-cache'});
+      if (!r.ok) return null;
+      const text = await r.text();
+      const parsed = JSON.parse(text);
+      if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) {
+        console.warn('Cindral: settings.json is not a JSON object; it is left out');
+        return null;
+      }
+      return text;
+    } catch (e) {
+      return null;
+    }
+  };
+
   const boot = async () => {
     const fonts = loadFonts();
-    await loadProgram();
+    const settings = loadSettings();
+    // ?drawing=main paints on the page's own thread, as where the browser
+    // cannot hand the canvas to a worker; elsewhere the painter's worker
+    // starts while the program loads.
+    const drawing = params.get('drawing') === 'main' ? 'main' : 'worker';
+    let drawWorker = null;
+    if (drawing === 'worker' && window.Worker && window.OffscreenCanvas && canvas.transferControlToOffscreen) {
+      try {
+        drawWorker = new Worker('draw.js');
+      } catch (e) {
+        drawWorker = null;
+      }
+    }
+    // The painter (draw.js) and the program.
+    await Promise.all([loadScript('draw.js'), loadScript('cindral.js')]);
     const program = await window.CindralModule({
       canvas,
+      drawing,
+      drawWorker,
       onFrame,
       onClosed,
       print: (line) => console.log(line),
@@ -245,7 +305,9 @@
       }],
     });
     await fonts;
+    settingsText = await settings;
     game = program;
+    performance.mark('cindral-loaded');
     setState('loaded');
     loaded.resolve();
     if (!hold) api.start();

@@ -1,7 +1,9 @@
 #include "app/screens/MenuPanelLayout.h"
 
 #include "app/screens/BkgPanel.h"
+#include "app/screens/AvatarBadge.h"
 #include "app/screens/MenuPanel.h"
+#include "app/screens/ProfilePanelLayout.h"
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
 #include "engine/Resources.h"
@@ -31,7 +33,7 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
                              "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best",
-                             "icon_gift", "daily_glow"})
+                             "icon_gift", "daily_glow", "icon_profile", "icon_rank"})
     res.LoadSprite(sprite);
 
   // Built hidden; the scene shows it once every screen exists.
@@ -93,6 +95,21 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   ui::Image(Child(hint, "DailyGlow", {0.5f, 0.5f}, {0, 6}, {236, 236}), "daily_glow");
   ui::Image(Child(hint, "DailyBadge", {1.f, 1.f}, {-20, -20}, {64, 64}), "badge");
   panel->iconPng = hint;
+
+  // The player's profile under the balance at the top left, the
+  // leaderboard under the theme button at the top right.
+  SceneObject* profile = ui::RoundButton(panelObj, "ProfileButton", {0.f, 1.f}, {135, -310}, 150, "icon_profile",
+                                         [panel] { panel->OnProfile(); });
+  // Once the player has chosen an avatar, the button wears it.
+  auto* badge = profile->AddComponent<AvatarBadge>();
+  badge->fallback = profile->Find("Icon", false);
+  badge->image = ui::Image(Child(profile, "ProfileAvatar", {0.5f, 0.5f}, {0, 4}, {128, 128}), "avatar_0");
+  for (int i = 0; i < kAvatarCount; ++i) {
+    badge->avatars.push_back("avatar_" + std::to_string(i));
+    res.LoadSprite(badge->avatars.back());
+  }
+  ui::RoundButton(panelObj, "LeaderboardButton", {1.f, 1.f}, {-135, -310}, 150, "icon_rank",
+                  [panel] { panel->OnLeaderboard(); });
 
   auto* music = panelObj->AddComponent<engine::SoundSource>();
   music->clip = "music/menu";

@@ -7,6 +7,8 @@
 #include "ads/KelmarNativeInstance.h"
 #include "app/audio/AudioSystem.h"
 #include "app/screens/GamePanel.h"
+#include "app/screens/LeaderboardDisplay.h"
+#include "app/screens/LeaderboardPanel.h"
 #include "app/screens/MenuPanel.h"
 #include "app/screens/RatePanel.h"
 #include "app/screens/TopPanel.h"
@@ -25,6 +27,7 @@
 #include "engine/Scene.h"
 #include "language/Culture.h"
 #include "language/LocalizedText.h"
+#include "online/PlayerIdentity.h"
 #include "services/RedirectScript.h"
 
 using engine::Prefs;
@@ -115,6 +118,7 @@ void PassPanel::OnShown() {
     backKeyId_ = kbl->AddBackKeyHandler([this] {
       UIManager* r = Root();
       if (r && r->ratePanel && r->ratePanel->Showing()) return;
+      if (r && r->leaderboardPanel && r->leaderboardPanel->Showing()) return;
       OnClose();
     });
 }
@@ -213,6 +217,10 @@ void PassPanel::OnRank() {
   UIManager* root = Root();
   const int scope = root && root->KAinstance ? root->KAinstance->adData.rankScope : 0;
   Send(KelmarNative::KN_SHOWRANK, ads::RankDisplayMessage(Category(), scope));
+  // Our own leaderboard service takes the same score, and its board opens
+  // over the result screen.
+  LeaderboardUploader::SubmitScore(identity::CurrentUsername(), score);
+  if (root && root->leaderboardPanel) root->leaderboardPanel->Open();
 }
 
 void PassPanel::OnShare() {

@@ -10,7 +10,6 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/Visuals.h"
-#include "services/CheckInternetConnection.h"
 #include "services/RedirectScript.h"
 #include "services/SendEventLog.h"
 
@@ -77,20 +76,13 @@ class TitleAnimation : public engine::Component {
   std::shared_ptr<TitleAnimation*> self_;
 };
 
-// The mark a button that needs the network wears while the game is offline.
-void NoConnectionMark(SceneObject* button) {
-  SceneObject* mark = Child(button, CheckInternetConnection::kNoConnectionIcon, {1.f, 1.f}, {-22, -22}, {72, 72});
-  Image(mark, "icon_offline");
-  mark->SetActive(false);
-}
-
 }  // namespace
 
 SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite :
        {"result_glow", "dialog_ribbon", "panel_bar", "icon_best", "btn_pill_green", "btn_pill_blue", "btn_round",
-        "badge", "icon_lock", "icon_home", "icon_rank", "icon_share", "icon_settings", "icon_offline"})
+        "badge", "icon_lock", "icon_home", "icon_rank", "icon_share", "icon_settings"})
     res.LoadSprite(sprite);
 
   SceneObject* panelObj = ui::StretchedChild(canvas, "PassPanel");
@@ -145,14 +137,10 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
 
   ui::RoundButton(panelObj, "CloseButton", {0.5f, 0.5f}, {0, kBottomRowY}, kRoundSize, "icon_home",
                   [panel] { panel->OnClose(); });
-  // The rank button only speaks to the native side, which these builds do
-  // not have. It needs the network: offline it is greyed and wears the
-  // no-connection mark.
-  SceneObject* rank = ui::RoundButton(panelObj, "RankButton", {0.5f, 0.5f}, {-260, kBottomRowY}, kRoundSize,
-                                      "icon_rank", [panel] { panel->OnRank(); });
-  rank->SetActive(false);
-  NoConnectionMark(rank);
-  panelObj->AddComponent<CheckInternetConnection>()->buttonsToMonitor = {rank};
+  // The rank button opens the leaderboard, which has a list of its own
+  // while the service cannot be reached.
+  ui::RoundButton(panelObj, "RankButton", {0.5f, 0.5f}, {-260, kBottomRowY}, kRoundSize, "icon_rank",
+                  [panel] { panel->OnRank(); });
   // The share button offers the game's link through the system's share
   // sheet, or copies it where there is none, with a short notice.
   ui::RoundButton(panelObj, "ShareButton", {0.5f, 0.5f}, {260, kBottomRowY}, kRoundSize, "icon_share",

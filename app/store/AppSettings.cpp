@@ -20,6 +20,8 @@ std::map<std::string, std::string*> AppSettings::Fields() {
           {"links.moreGames", &moreGamesPage},
           {"support.email", &supportEmail},
           {"share.messengerUrl", &shareMessengerUrl},
+          {"leaderboard.url", &leaderboardUrl},
+          {"leaderboard.key", &leaderboardKey},
           {"analytics.url", &analyticsUrl},
           {"analytics.countryUrl", &analyticsCountryUrl},
           {"analytics.databaseUrl", &analyticsDatabaseUrl},

@@ -23,6 +23,12 @@ class AppSettings {
   // Where the remote settings are fetched from; empty reads them from the
   // data folder's "remote-settings.json".
   std::string remoteSettingsUrl;
+  // The leaderboard service's address (http://host:port); empty: no
+  // service, and the leaderboard shows its local list.
+  std::string leaderboardUrl;
+  // The public key of the game's board at that service: 64 lower-case
+  // hexadecimal digits.
+  std::string leaderboardKey = "ef2790516c9fc5d54e1a69a8d150129237f679989838716cc274c544439ed6cc";
   // The app's id in the app store: the rating popup's top rating opens its
   // store page ("market://details?id=" and this id).
   std::string storeApplicationId = "com.cindral.game";

@@ -1,40 +1,156 @@
-// The page's half of the web backend (WebPlatform.cpp): a Canvas 2D, Web
-// Audio, the page's input, IndexedDB and the browser's services. Emscripten
-// links it in with --js-library; the C++ side calls the cw_ functions.
+// The page's half of the web backend (WebPlatform.cpp): the frames' timing,
+// the pictures for the Canvas 2D painter (WebDraw.js, in a worker where the
+// browser allows), Web Audio, the page's input, IndexedDB and the browser's
+// services. Emscripten links it in with --js-library; the C++ side calls the
+// cw_ functions.
 //
 // Events go to the game through the exported cindral_web_* functions, with
 // the numbers of platform::InputEvent: kinds Pointer 0, Back 1, Background 2,
-// Foreground 3, FocusLost 4, FocusGained 5, Resized 7; phases Down 0, Move 1,
-// Up 2, Cancel 3; sources Mouse 0, Touch 1.
+// Foreground 3, FocusLost 4, FocusGained 5, Resized 7, Erase 9, Submit 10;
+// phases Down 0, Move 1, Up 2, Cancel 3; sources Mouse 0, Touch 1. Typed
+// text goes through cindral_web_text.
 
 mergeInto(LibraryManager.library, {
-  $CW__deps: ['$FS', 'malloc'],
+  $CW__deps: ['$FS', 'malloc', 'free'],
   $CW: {
     canvas: null,
-    ctx: null,
-    clipActive: false,
+    width: 1,           // the canvas in pixels
+    height: 1,
+    worker: null,       // the worker that paints (startWorker), or null
+    painter: null,      // else the painter on this thread
     multiTouch: false,
     finger: null,       // the one finger followed while multi-touch is off
     mouseDown: false,
     hidden: false,
     backTrap: false,
     sprites: [],        // id -> {img, ready, failed}
-    rasters: null,      // Map "id:w:h:tint" -> canvas, oldest first (made in cw_init)
-    rasterPixels: 0,
     texts: [],          // id -> string
-    textRasters: null,  // Map, likewise
-    colors: null,       // Map of CSS colour strings
+    pictures: null,     // the sprite and text pictures (makePictures), made in cw_init
+    nextPicture: 1,
+    list: null,         // the painter's list, reused
+    lastFrame: null,    // the game's last buffer, for pictures of the screen
+    drawnFrames: 0,
     audio: null,
     storage: {requests: 0, flushed: 0, syncing: false, again: false, errors: 0, waiters: []},
+    http: {answers: []},  // answers of fetches, until the next frame takes them
+    textBox: null,        // the hidden text box a focused text field types into
 
-    // Rasters kept at most (4 bytes a pixel): a phone's full-screen
-    // background is 2.5 M pixels.
-    RASTER_PIXEL_BUDGET: 24 * 1024 * 1024,
-    TEXT_RASTER_LIMIT: 512,
+    // Sprite pictures kept at most, in pixels (4 bytes each): a phone's
+    // full-screen background is 2 M pixels.
+    PICTURE_PIXEL_BUDGET: 16 * 1024 * 1024,
+    MAX_PICTURE: 4096,
+    LARGE_PICTURE: 256 * 256,
+    STALE_FRAMES: 600,
+    TEXT_PICTURE_LIMIT: 512,
     FONT_FAMILY: '"Cindral Sans", "Noto Sans", "DejaVu Sans", sans-serif',
     RTL_FONT_FAMILY: '"Cindral RTL", "Cindral Sans", "Noto Sans Arabic", "Noto Sans Hebrew", sans-serif',
+
     send: function(kind, source, phase, finger, x, y) {
       Module['_cindral_web_event'](kind, source, phase, finger, x, y);
+      CW.kick();
+    },
+
+    // ---------------------------------------------------------- frames ---
+    //
+    // The game's frames run when one is due (WebPlatform::Tick): at the next
+    // display frame while something moves, at the time of its next timer,
+    // or when an event comes; nothing runs on the page's thread in between.
+    // Where a worker paints, the display frames come from its animation
+    // callback, and the page, whose document never changes, has no frames
+    // of its own to make; elsewhere they come from the page's.
+    frames: {running: false, asked: false, timer: 0},
+
+    // A frame is wanted at the next display frame.
+    kick: function() {
+      var F = CW.frames;
+      if (!F.running || F.asked) return;
+      if (F.timer) {
+        clearTimeout(F.timer);
+        F.timer = 0;
+      }
+      F.asked = true;
+      if (CW.worker && CW.worker.ticks) CW.worker.port.postMessage({tick: true});
+      else requestAnimationFrame(CW.tick);
+    },
+
+    tick: function() {
+      var F = CW.frames;
+      F.asked = false;
+      if (!F.running) return;
+      var delay = Module['_cindral_web_tick']();
+      if (!F.running || F.asked) return;
+      if (delay === 0) {
+        CW.kick();
+      } else if (delay > 0) {
+        F.timer = setTimeout(function() {
+          F.timer = 0;
+          CW.kick();
+        }, delay);
+      }
+    },
+
+    // Bytes of the sprite and text pictures kept (4 a pixel).
+    pictureBytes: function() {
+      return 4 * (CW.pictures.pixels + CW.pictures.textPixels);
+    },
+
+    // The hidden text box: focused while a game text field has the focus,
+    // so a phone shows its keyboard; what is typed goes to the game and the
+    // box is emptied again.
+    makeTextBox: function() {
+      var box = document.createElement('input');
+      box.type = 'text';
+      box.setAttribute('autocomplete', 'off');
+      box.setAttribute('autocorrect', 'off');
+      box.setAttribute('autocapitalize', 'off');
+      box.setAttribute('spellcheck', 'false');
+      box.setAttribute('aria-label', 'Text entry');
+      box.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
+                          'font-size:16px;pointer-events:none';
+      box.addEventListener('input', function(e) {
+        if (e.isComposing) return;
+        if (box.value) {
+          CW.sendText(box.value);
+          box.value = '';
+        }
+      });
+      box.addEventListener('compositionend', function() {
+        if (box.value) {
+          CW.sendText(box.value);
+          box.value = '';
+        }
+      });
+      box.addEventListener('keydown', function(e) {
+        if (e.isComposing) return;
+        if (e.key === 'Backspace') {
+          CW.send(9, 0, 0, 0, 0, 0);
+          e.preventDefault();
+        } else if (e.key === 'Enter') {
+          CW.send(10, 0, 0, 0, 0, 0);
+          e.preventDefault();
+        }
+      });
+      // Phone keyboards often send no key codes: the edit they ask for
+      // says what was pressed.
+      box.addEventListener('beforeinput', function(e) {
+        if (e.inputType === 'deleteContentBackward') {
+          CW.send(9, 0, 0, 0, 0, 0);
+          e.preventDefault();
+        } else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
+          CW.send(10, 0, 0, 0, 0, 0);
+          e.preventDefault();
+        }
+      });
+      document.body.appendChild(box);
+      return box;
+    },
+
+    sendText: function(text) {
+      var n = lengthBytesUTF8(text) + 1;
+      var p = _malloc(n);
+      stringToUTF8(text, p, n);
+      Module['_cindral_web_text'](p);
+      _free(p);
     },
 
     allocString: function(s) {
@@ -52,22 +168,28 @@ mergeInto(LibraryManager.library, {
       var r = c.getBoundingClientRect();
       var w = Math.max(1, Math.round(r.width * dpr));
       var h = Math.max(1, Math.round(r.height * dpr));
-      if (c.width !== w || c.height !== h) {
-        c.width = w;
-        c.height = h;
-        CW.clipActive = false;  // a resized canvas forgets its state
+      if (CW.width !== w || CW.height !== h) {
+        CW.width = w;
+        CW.height = h;
+        if (CW.worker) {
+          CW.worker.port.postMessage({size: [w, h]});
+        } else {
+          c.width = w;
+          c.height = h;
+          if (CW.painter) CW.painter.reset();
+        }
       }
       // A phone's CSS pixel is about an Android density-independent pixel,
       // 1/160 inch; a desktop's is 1/96 inch.
       var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
       Module['_cindral_web_screen'](w, h, (coarse ? 160 : 96) * dpr);
+      CW.kick();
     },
 
     pointerAt: function(e) {
-      var c = CW.canvas;
-      var r = c.getBoundingClientRect();
-      return [(e.clientX - r.left) * (c.width / Math.max(1, r.width)),
-              (e.clientY - r.top) * (c.height / Math.max(1, r.height))];
+      var r = CW.canvas.getBoundingClientRect();
+      return [(e.clientX - r.left) * (CW.width / Math.max(1, r.width)),
+              (e.clientY - r.top) * (CW.height / Math.max(1, r.height))];
     },
 
     // ----------------------------------------------------------- input ---
@@ -167,7 +289,7 @@ mergeInto(LibraryManager.library, {
       // No animation frames come while hidden, and the page may be ended:
       // the pause handlers run and the store saves now.
       Module['_cindral_web_frame_now']();
-      if (CW.audio && CW.audio.ctx.state === 'running') {
+      if (CW.audio && CW.audio.ctx && CW.audio.ctx.state === 'running') {
         CW.audio.resumeOnShow = true;
         CW.audio.ctx.suspend();
       }
@@ -184,19 +306,12 @@ mergeInto(LibraryManager.library, {
     },
 
     // --------------------------------------------------------- drawing ---
-
-    css: function(r, g, b, a) {
-      var key = ((r * 255 + 0.5) | 0) * 16777216 + ((g * 255 + 0.5) | 0) * 65536 + ((b * 255 + 0.5) | 0) * 256 +
-                ((a * 255 + 0.5) | 0);
-      var s = CW.colors.get(key);
-      if (s === undefined) {
-        if (CW.colors.size > 4096) CW.colors.clear();
-        s = 'rgba(' + ((r * 255 + 0.5) | 0) + ',' + ((g * 255 + 0.5) | 0) + ',' + ((b * 255 + 0.5) | 0) + ',' +
-            (((a * 255 + 0.5) | 0) / 255) + ')';
-        CW.colors.set(key, s);
-      }
-      return s;
-    },
+    //
+    // A frame's drawing comes as one buffer (WebPlatform.cpp). The page
+    // makes the sprite and text pictures it needs (only the page can read
+    // the SVG pictures and use its fonts) and turns the buffer into the
+    // painter's list (WebDraw.js), which a worker paints on the canvas where
+    // the browser can hand the canvas over, else the page itself.
 
     tintOf: function(r, g, b) {
       return ((r * 255 + 0.5) | 0) * 65536 + ((g * 255 + 0.5) | 0) * 256 + ((b * 255 + 0.5) | 0);
@@ -206,31 +321,123 @@ mergeInto(LibraryManager.library, {
       return '#' + (0x1000000 + tint).toString(16).slice(1);
     },
 
-    forgetRasters: function(id) {
-      var prefix = id + ':';
-      CW.rasters.forEach(function(r, key) {
-        if (key.lastIndexOf(prefix, 0) === 0) {
-          CW.rasterPixels -= r.width * r.height;
-          CW.rasters.delete(key);
-        }
+    // A store of pictures. `keep`: the pictures stay here, for a painter on
+    // this thread (`images`, id -> canvas); else each new one waits in
+    // `fresh` to be handed to the worker, and `forget` lists those it may
+    // drop once it has painted the frame that the list goes with.
+    //
+    // Sprite pictures come in families, one a sprite and tint, each picture
+    // under its size (w * 8192 + h); `asked` keeps the sizes the family was
+    // drawn at and the frame when. Numbers rather than strings for keys,
+    // and frame stamps rather than reordering, keep the look-ups of a frame
+    // cheap: the page's one thread also runs the game.
+    makePictures: function(keep) {
+      return {keep: keep, frame: 0, sweptAt: 0, families: new Map(), spritePictures: new Set(), pixels: 0,
+              texts: new Map(), textCount: 0, textPixels: 0, images: new Map(), fresh: [], forget: []};
+    },
+
+    // Numbers the picture in `canvas` (from pictureCanvas). `large`: the
+    // painter may find it opaque (WebDraw.js).
+    addPicture: function(P, canvas, large) {
+      var e = {id: CW.nextPicture++, w: canvas.width, h: canvas.height, large: large, used: P.frame};
+      if (P.keep) P.images.set(e.id, canvas);
+      else P.fresh.push([e.id, canvas.transferToImageBitmap()]);
+      return e;
+    },
+
+    dropSpritePicture: function(P, e) {
+      e.family.sizes.delete(e.size);
+      P.spritePictures.delete(e);
+      P.pixels -= e.w * e.h;
+      P.forget.push(e.id);
+    },
+
+    dropTextPicture: function(P, e) {
+      var list = P.texts.get(e.text);
+      list.splice(list.indexOf(e), 1);
+      if (list.length === 0) P.texts.delete(e.text);
+      P.textCount--;
+      P.textPixels -= e.w * e.h;
+      P.forget.push(e.id);
+    },
+
+    // Drops the pictures no frame drew for STALE_FRAMES drawn frames (those
+    // of a screen left, the sizes a tween went through); looked at when a
+    // new picture is made, at most once a second of frames.
+    sweep: function(P) {
+      if (P.frame - P.sweptAt < 60) return;
+      P.sweptAt = P.frame;
+      var before = P.frame - CW.STALE_FRAMES, stale = [];
+      P.spritePictures.forEach(function(e) { if (e.used < before) stale.push(e); });
+      stale.forEach(function(e) { CW.dropSpritePicture(P, e); });
+      stale = [];
+      P.texts.forEach(function(list) { list.forEach(function(e) { if (e.used < before) stale.push(e); }); });
+      stale.forEach(function(e) { CW.dropTextPicture(P, e); });
+    },
+
+    // The least recently used of `pictures` not used in this frame.
+    oldest: function(P, pictures) {
+      var old = null;
+      pictures.forEach(function(e) { if (e.used !== P.frame && (!old || e.used < old.used)) old = e; });
+      return old;
+    },
+
+    // After the frame the pictures dropped while it was made are gone.
+    forgetDropped: function(P, painter) {
+      if (P.keep) {
+        P.forget.forEach(function(id) {
+          P.images.delete(id);
+          if (painter) painter.forget(id);
+        });
+      }
+      P.forget = [];
+    },
+
+    // Starts reading sprite `id`'s SVG picture; the frame after it is in
+    // is drawn again.
+    loadSprite: function(id, s) {
+      s.img = new Image();
+      var url = URL.createObjectURL(new Blob([s.svg], {type: 'image/svg+xml'}));
+      var done = function() {
+        URL.revokeObjectURL(url);
+        if (CW.sprites[id] !== s) return;
+        s.svg = null;
+        CW.dropSprite(CW.pictures, id);
+        Module['_cindral_web_frame_lost']();
+        CW.kick();
+      };
+      s.img.onload = function() { s.ready = true; done(); };
+      s.img.onerror = function() {
+        s.failed = true;
+        console.warn('Cindral: a sprite picture could not be read (' + id + ')');
+        done();
+      };
+      s.img.src = url;
+    },
+
+    dropSprite: function(P, id) {
+      P.families.forEach(function(family, key) {
+        if (family.sprite !== id) return;
+        family.sizes.forEach(function(e) { CW.dropSpritePicture(P, e); });
+        P.families.delete(key);
       });
     },
 
-    // The sprite rasterised at w x h with its colour multiplied by `tint`,
-    // or null while its picture is still loading.
-    raster: function(id, w, h, tint) {
-      var key = id + ':' + w + ':' + h + ':' + tint;
-      var r = CW.rasters.get(key);
-      if (r) {
-        CW.rasters.delete(key);
-        CW.rasters.set(key, r);
-        return r;
-      }
-      var s = CW.sprites[id];
-      if (!s || !s.ready) return null;
-      r = document.createElement('canvas');
-      r.width = w;
-      r.height = h;
+    // A canvas for a new picture: where the worker paints, one whose
+    // picture goes to it without a copy.
+    pictureCanvas: function(P, w, h) {
+      if (!P.keep) return new OffscreenCanvas(w, h);
+      var c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      return c;
+    },
+
+    // Rasterises the family's sprite at w x h with its colour multiplied by
+    // its tint.
+    rasterise: function(P, family, w, h) {
+      var s = CW.sprites[family.sprite], tint = family.tint;
+      var r = CW.pictureCanvas(P, w, h);
       var g = r.getContext('2d');
       g.drawImage(s.img, 0, 0, w, h);
       if (tint !== 0xffffff) {
@@ -240,17 +447,68 @@ mergeInto(LibraryManager.library, {
         g.globalCompositeOperation = 'destination-in';
         g.drawImage(s.img, 0, 0, w, h);
       }
-      CW.rasters.set(key, r);
-      CW.rasterPixels += w * h;
-      // Oldest first out, but never the one just made.
-      var it = CW.rasters.keys();
-      while (CW.rasterPixels > CW.RASTER_PIXEL_BUDGET && CW.rasters.size > 1) {
-        var old = it.next().value;
-        var oc = CW.rasters.get(old);
-        CW.rasterPixels -= oc.width * oc.height;
-        CW.rasters.delete(old);
+      CW.sweep(P);
+      var e = CW.addPicture(P, r, w * h >= CW.LARGE_PICTURE);
+      e.family = family;
+      e.size = w * 8192 + h;
+      family.sizes.set(e.size, e);
+      P.spritePictures.add(e);
+      P.pixels += w * h;
+      // Oldest first out, never one this frame uses.
+      while (P.pixels > CW.PICTURE_PIXEL_BUDGET) {
+        var old = CW.oldest(P, P.spritePictures);
+        if (!old) break;
+        CW.dropSpritePicture(P, old);
       }
-      return r;
+      return e;
+    },
+
+    // The picture of sprite `id` tinted `tint` for a draw of dw x dh
+    // pixels (upright or not), whose raster size the game asked as bw x bh;
+    // null while the sprite's picture is still loading.
+    //
+    // An upright sprite drawn at the same size as in the frame before gets
+    // a picture of exactly its size, which is copied without resampling;
+    // one whose size changes (a tween) takes a picture of its sprite it
+    // already has, if one is near its size, rather than a new one a frame.
+    spritePicture: function(P, id, bw, bh, tint, dw, dh, upright) {
+      var s = CW.sprites[id];
+      if (!s) return null;
+      if (!s.ready) {
+        if (!s.img) CW.loadSprite(id, s);
+        return null;
+      }
+      var key = id * 16777216 + tint;
+      var family = P.families.get(key);
+      if (!family) P.families.set(key, family = {sprite: id, tint: tint, sizes: new Map(), asked: new Map()});
+      var e;
+      if (upright) {
+        var ew = Math.max(1, Math.round(dw)), eh = Math.max(1, Math.round(dh));
+        var exact = ew * 8192 + eh;
+        if ((e = family.sizes.get(exact))) {
+          e.used = P.frame;
+          return e;
+        }
+        var before = family.asked.get(exact);
+        if (family.asked.size > 64) family.asked.clear();
+        family.asked.set(exact, P.frame);
+        if (before >= P.frame - 1 && ew <= CW.MAX_PICTURE && eh <= CW.MAX_PICTURE)
+          return CW.rasterise(P, family, ew, eh);
+      }
+      if ((e = family.sizes.get(bw * 8192 + bh))) {
+        e.used = P.frame;
+        return e;
+      }
+      var near = null;
+      family.sizes.forEach(function(m) {
+        var sx = m.w / bw, sy = m.h / bh;
+        if (sx >= 0.8 && sy >= 0.8 && sx <= 2 && sy <= 2 && (!near || m.w * m.h < near.w * near.h)) near = m;
+      });
+      if (near) {
+        near.used = P.frame;
+        return near;
+      }
+      return CW.rasterise(P, family, bw, bh);
     },
 
     font: function(px, bold, rtlFont) {
@@ -334,17 +592,23 @@ mergeInto(LibraryManager.library, {
       return CW.scratch;
     },
 
+    // The picture of text `id`, or null when the page does not know it.
     // flags: 1 bold, 2 right-to-left, 4 wrapped, 8 shrinks to fit its box
     // (fitW x fitH pixels), 16 the right-to-left font.
-    textRaster: function(id, px, flags, wrapWidth, align, tint, fitW, fitH) {
+    textPicture: function(P, id, px, flags, wrapWidth, align, tint, fitW, fitH) {
       var shrink = (flags & 8) !== 0;
-      var key = id + ':' + px + ':' + flags + ':' + wrapWidth + ':' + align + ':' + tint +
-          (shrink ? ':' + Math.ceil(fitW) + 'x' + Math.ceil(fitH) : '');
-      var r = CW.textRasters.get(key);
-      if (r) {
-        CW.textRasters.delete(key);
-        CW.textRasters.set(key, r);
-        return r;
+      var boxW = shrink ? Math.ceil(fitW) : 0, boxH = shrink ? Math.ceil(fitH) : 0;
+      var asked = px;
+      var list = P.texts.get(id), e;
+      if (list) {
+        for (var n = 0; n < list.length; n++) {
+          e = list[n];
+          if (e.px === px && e.flags === flags && e.wrapWidth === wrapWidth && e.align === align && e.tint === tint &&
+              e.boxW === boxW && e.boxH === boxH) {
+            e.used = P.frame;
+            return e;
+          }
+        }
       }
       var text = CW.texts[id];
       if (text === undefined) return null;
@@ -371,9 +635,7 @@ mergeInto(LibraryManager.library, {
       }
       var w = Math.max(1, Math.ceil(Math.max.apply(null, widths)));
       var h = Math.max(1, Math.ceil((lines.length - 1) * lineSkip + m[0] + m[1]));
-      r = document.createElement('canvas');
-      r.width = w;
-      r.height = h;
+      var r = CW.pictureCanvas(P, w, h);
       var t = r.getContext('2d');
       t.font = g.font;
       t.direction = g.direction;
@@ -384,124 +646,264 @@ mergeInto(LibraryManager.library, {
         var shift = align === 0 ? 0 : align === 1 ? (w - widths[k]) / 2 : w - widths[k];
         t.fillText(lines[k], shift, k * lineSkip + m[0]);
       }
-      CW.textRasters.set(key, r);
-      if (CW.textRasters.size > CW.TEXT_RASTER_LIMIT) CW.textRasters.delete(CW.textRasters.keys().next().value);
-      return r;
-    },
-
-    setClip: function(g, x, y, w, h) {
-      if (CW.clipActive) {
-        g.restore();
-        CW.clipActive = false;
+      CW.sweep(P);
+      list = P.texts.get(id);
+      e = CW.addPicture(P, r, false);
+      e.text = id;
+      e.px = asked;
+      e.boxW = boxW;
+      e.boxH = boxH;
+      e.flags = flags;
+      e.wrapWidth = wrapWidth;
+      e.align = align;
+      e.tint = tint;
+      if (!list) P.texts.set(id, list = []);
+      list.push(e);
+      P.textCount++;
+      P.textPixels += w * h;
+      if (P.textCount > CW.TEXT_PICTURE_LIMIT) {
+        var all = [];
+        P.texts.forEach(function(l) { all = all.concat(l); });
+        var old = CW.oldest(P, all);
+        if (old) CW.dropTextPicture(P, old);
       }
-      if (!(w > 0)) return;
-      g.save();
-      g.setTransform(1, 0, 0, 1, 0, 0);
-      g.beginPath();
-      g.rect(Math.floor(x), Math.floor(y), Math.ceil(x + w) - Math.floor(x), Math.ceil(y + Math.max(h, 0)) - Math.floor(y));
-      g.clip();
-      CW.clipActive = true;
+      return e;
     },
 
-    // Runs one frame's drawing buffer (see WebPlatform.cpp); returns whether
+    // Room in the painter's list for n more floats.
+    room: function(out, used, n) {
+      if (used + n <= out.length) return out;
+      var bigger = new Float32Array(Math.max(out.length * 2, used + n));
+      bigger.set(out.subarray(0, used));
+      return bigger;
+    },
+
+    // Turns the game's buffer f[i, i + count) into the painter's list, made
+    // with the pictures of P; returns the list, its length and whether
     // every sprite in it could be drawn.
-    draw: function(ptr, count) {
-      var f = HEAPF32, i = ptr >> 2, end = i + count;
-      var g = CW.ctx, c = CW.canvas;
+    resolve: function(P, f, i, count, out) {
+      var end = i + count, n = 0;
       var complete = true;
       var eps = 0.01;
+      P.frame++;
+      var image = function(e, alpha, x0, y0, x1, y1, x2, y2, x3, y3) {
+        out = CW.room(out, n, 14);
+        out[n] = 2; out[n + 1] = e.id; out[n + 2] = alpha; out[n + 3] = e.large ? 1 : 0;
+        out[n + 4] = x0; out[n + 5] = y0; out[n + 6] = x1; out[n + 7] = y1;
+        out[n + 8] = x2; out[n + 9] = y2; out[n + 10] = x3; out[n + 11] = y3;
+        out[n + 12] = e.w; out[n + 13] = e.h;
+        n += 14;
+      };
+      var copy = function(k, length) {
+        out = CW.room(out, n, length);
+        for (var j = 0; j < length; j++) out[n + j] = f[k + j];
+        n += length;
+      };
       while (i < end) {
         var op = f[i];
         if (op === 1) {  // begin: r g b a
-          CW.setClip(g, 0, 0, 0, 0);
-          g.setTransform(1, 0, 0, 1, 0, 0);
-          g.globalAlpha = 1;
-          g.fillStyle = CW.css(f[i + 1], f[i + 2], f[i + 3], 1);
-          g.fillRect(0, 0, c.width, c.height);
+          copy(i, 5);
           i += 5;
         } else if (op === 2) {  // sprite: id bw bh  r g b a  corners
           var s = CW.sprites[f[i + 1]];
-          var bw = f[i + 2], bh = f[i + 3], alpha = f[i + 7];
           if (s && !s.failed) {
-            var r = CW.raster(f[i + 1], bw, bh, CW.tintOf(f[i + 4], f[i + 5], f[i + 6]));
-            if (!r) {
-              complete = false;
-            } else {
-              var x0 = f[i + 8], y0 = f[i + 9], x1 = f[i + 10], y1 = f[i + 11];
-              var x2 = f[i + 12], y2 = f[i + 13], x3 = f[i + 14], y3 = f[i + 15];
-              g.globalAlpha = alpha;
-              if (Math.abs(y0 - y1) < eps && Math.abs(y2 - y3) < eps && Math.abs(x0 - x3) < eps &&
-                  Math.abs(x1 - x2) < eps && x1 > x0 && y3 > y0) {
-                g.setTransform(1, 0, 0, 1, 0, 0);
-                g.drawImage(r, x0, y0, x1 - x0, y3 - y0);
-              } else {
-                g.setTransform((x1 - x0) / bw, (y1 - y0) / bw, (x3 - x0) / bh, (y3 - y0) / bh, x0, y0);
-                g.drawImage(r, 0, 0);
-              }
-            }
+            var x0 = f[i + 8], y0 = f[i + 9], x1 = f[i + 10], y1 = f[i + 11];
+            var x2 = f[i + 12], y2 = f[i + 13], x3 = f[i + 14], y3 = f[i + 15];
+            var upright = Math.abs(y0 - y1) < eps && Math.abs(y2 - y3) < eps && Math.abs(x0 - x3) < eps &&
+                          Math.abs(x1 - x2) < eps && x1 > x0 && y3 > y0;
+            var e = CW.spritePicture(P, f[i + 1], f[i + 2], f[i + 3], CW.tintOf(f[i + 4], f[i + 5], f[i + 6]),
+                                     x1 - x0, y3 - y0, upright);
+            if (!e) complete = false;
+            else image(e, f[i + 7], x0, y0, x1, y1, x2, y2, x3, y3);
           }
           i += 16;
         } else if (op === 3) {  // rect: r g b a  corners
-          g.setTransform(1, 0, 0, 1, 0, 0);
-          g.globalAlpha = 1;
-          g.fillStyle = CW.css(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
-          g.beginPath();
-          g.moveTo(f[i + 5], f[i + 6]);
-          g.lineTo(f[i + 7], f[i + 8]);
-          g.lineTo(f[i + 9], f[i + 10]);
-          g.lineTo(f[i + 11], f[i + 12]);
-          g.closePath();
-          g.fill();
+          copy(i, 13);
           i += 13;
         } else if (op === 4) {  // text: id px flags align wrap  r g b a  cx cy bw bh rotation
           var align = f[i + 4];
-          var t = CW.textRaster(f[i + 1], f[i + 2], f[i + 3], f[i + 5], align, CW.tintOf(f[i + 6], f[i + 7], f[i + 8]),
-                                f[i + 12], f[i + 13]);
+          var t = CW.textPicture(P, f[i + 1], f[i + 2], f[i + 3], f[i + 5], align,
+                                 CW.tintOf(f[i + 6], f[i + 7], f[i + 8]), f[i + 12], f[i + 13]);
           if (t) {
             var cx = f[i + 10], cy = f[i + 11], halfBox = f[i + 12] * 0.5, rot = f[i + 14];
-            var x = align === 0 ? cx - halfBox : align === 2 ? cx + halfBox - t.width : cx - t.width * 0.5;
-            var y = cy - t.height * 0.5;
-            g.globalAlpha = f[i + 9];
+            var x = align === 0 ? cx - halfBox : align === 2 ? cx + halfBox - t.w : cx - t.w * 0.5;
+            var y = cy - t.h * 0.5;
             if (rot === 0) {
-              g.setTransform(1, 0, 0, 1, 0, 0);
-              g.drawImage(t, Math.round(x), Math.round(y));
+              x = Math.round(x);
+              y = Math.round(y);
+              image(t, f[i + 9], x, y, x + t.w, y, x + t.w, y + t.h, x, y + t.h);
             } else {
               var a = -rot * Math.PI / 180, cos = Math.cos(a), sin = Math.sin(a);
-              g.setTransform(cos, sin, -sin, cos, cx, cy);
-              g.drawImage(t, x - cx, y - cy);
+              var at = function(u, v) { return [cx + cos * (u - cx) - sin * (v - cy), cy + sin * (u - cx) + cos * (v - cy)]; };
+              var p0 = at(x, y), p1 = at(x + t.w, y), p2 = at(x + t.w, y + t.h), p3 = at(x, y + t.h);
+              image(t, f[i + 9], p0[0], p0[1], p1[0], p1[1], p2[0], p2[1], p3[0], p3[1]);
             }
           }
           i += 15;
         } else if (op === 5) {  // clip: x y w h
-          CW.setClip(g, f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+          copy(i, 5);
           i += 5;
         } else {
           console.error('Cindral: unknown drawing command ' + op);
           break;
         }
       }
-      g.setTransform(1, 0, 0, 1, 0, 0);
-      g.globalAlpha = 1;
-      return complete ? 1 : 0;
+      return {out: out, length: n, complete: complete};
+    },
+
+    // Hands a frame's list to the worker; while it still paints the last,
+    // the newest waits (and the ones between are never painted).
+    sendFrame: function(list, length) {
+      var W = CW.worker, P = CW.pictures;
+      if (P.fresh.length) {
+        W.port.postMessage({images: P.fresh}, P.fresh.map(function(p) { return p[1]; }));
+        P.fresh = [];
+      }
+      var frame = {frame: list.slice(0, length), length: length, forget: P.forget, seq: ++W.seq};
+      P.forget = [];
+      if (W.held) {
+        frame.forget = W.held.forget.concat(frame.forget);
+        W.skipped++;
+      }
+      W.held = frame;
+      if (!W.busy) CW.sendHeld();
+    },
+
+    sendHeld: function() {
+      var W = CW.worker, m = W.held;
+      if (!m) return;
+      W.held = null;
+      W.busy = true;
+      W.port.postMessage(m, [m.frame.buffer]);
+    },
+
+    // Paints the game's buffer; returns whether every sprite was drawn.
+    draw: function(ptr, count) {
+      var P = CW.pictures;
+      CW.lastFrame = HEAPF32.slice(ptr >> 2, (ptr >> 2) + count);
+      var r = CW.resolve(P, HEAPF32, ptr >> 2, count, CW.list);
+      CW.list = r.out;
+      if (CW.worker) {
+        CW.sendFrame(r.out, r.length);
+      } else {
+        CW.painter.paint(r.out, 0, r.length, CW.width, CW.height);
+        CW.forgetDropped(P, CW.painter);
+        CW.drawnFrames++;
+      }
+      return r.complete ? 1 : 0;
+    },
+
+    // Calls `done` once the screen shows the last frame drawn.
+    whenPainted: function(done) {
+      var W = CW.worker;
+      if (!W || (!W.busy && !W.held)) done();
+      else W.waiters.push(done);
+    },
+
+    // The last frame as a PNG (bytes). Where the worker paints, the page
+    // paints it again on a canvas of its own, with pictures of its own.
+    picture: function() {
+      var canvas = CW.canvas;
+      if (CW.worker) {
+        canvas = document.createElement('canvas');
+        canvas.width = CW.width;
+        canvas.height = CW.height;
+        var P = CW.makePictures(true);
+        var painter = new self.CindralDraw.Painter(canvas.getContext('2d', {alpha: false}),
+                                                   function(id) { return P.images.get(id); });
+        var last = CW.lastFrame || new Float32Array([1, 0, 0, 0, 1]);
+        // Twice: the first makes every picture at the size the game asked,
+        // the second, wanted again, at the size it is drawn.
+        CW.resolve(P, last, 0, last.length, new Float32Array(1024));
+        var r = CW.resolve(P, last, 0, last.length, new Float32Array(1024));
+        painter.paint(r.out, 0, r.length, canvas.width, canvas.height);
+      }
+      var url = canvas.toDataURL('image/png');
+      var bin = atob(url.slice(url.indexOf(',') + 1));
+      var bytes = new Uint8Array(bin.length);
+      for (var k = 0; k < bin.length; k++) bytes[k] = bin.charCodeAt(k);
+      return bytes;
+    },
+
+    // The worker that paints, with the canvas handed to it; null where the
+    // browser cannot hand a canvas over or the page asks for ?drawing=main.
+    startWorker: function(canvas) {
+      if (Module['drawing'] === 'main' || typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined' ||
+          !canvas.transferControlToOffscreen || !self.CindralDraw) {
+        return null;
+      }
+      // The page may have started it already, while the program loaded.
+      var port = Module['drawWorker'] || null;
+      try {
+        if (!port) port = new Worker('draw.js');
+      } catch (e) {
+        console.warn('Cindral: the canvas is painted on the page (' + e + ')');
+        return null;
+      }
+      var offscreen = canvas.transferControlToOffscreen();
+      var W = {port: port, busy: false, held: null, seq: 0, skipped: 0, waiters: [], ticks: false};
+      port.onmessage = function(e) {
+        var m = e.data;
+        if (m.tick) CW.tick();
+        if (m.ticks) {
+          // From now on the worker's display frames drive the game's.
+          W.ticks = true;
+          if (CW.frames.asked) port.postMessage({tick: true});
+        }
+        if (m.error) console.error('Cindral: the painter failed (' + m.error + ')');
+        if (m.drawn !== undefined) {
+          W.busy = false;
+          CW.drawnFrames++;
+          CW.sendHeld();
+          if (!W.busy) W.waiters.splice(0).forEach(function(w) { w(); });
+        }
+      };
+      port.onerror = function(e) {
+        console.error('Cindral: the painter could not start (' + (e.message || 'draw.js') + ')');
+      };
+      port.postMessage({canvas: offscreen}, [offscreen]);
+      return W;
     },
 
     // ----------------------------------------------------------- sound ---
 
+    // The sound, without its AudioContext yet: the browser plays nothing
+    // before the player's first touch or key, and making the context takes
+    // a while at the start. The clips wait in AudioBuffers of their own,
+    // and music asked for meanwhile waits for the context.
     makeAudio: function() {
       var Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return null;
+      var a = {Ctx: Ctx, ctx: null, clips: [], voices: new Map(), next: 1, resumeOnShow: false};
+      if (typeof AudioBuffer !== 'function' && !CW.audioContext(a)) return null;
+      return a;
+    },
+
+    // The AudioContext, made at its first need; null where it cannot be.
+    audioContext: function(a) {
+      if (a.ctx) return a.ctx;
       try {
-        return {ctx: new Ctx({latencyHint: 'interactive'}), clips: [], voices: new Map(), next: 1, resumeOnShow: false};
+        a.ctx = new a.Ctx({latencyHint: 'interactive'});
       } catch (e) {
         console.warn('Cindral: no sound (' + e + ')');
         return null;
       }
+      // The music that waited.
+      a.voices.forEach(function(v) {
+        v.gain = a.ctx.createGain();
+        v.gain.gain.value = v.volume;
+        v.gain.connect(a.ctx.destination);
+        if (!v.paused) CW.startVoice(v, 0);
+      });
+      return a.ctx;
     },
 
     // Browsers start sound only after the player's first touch or key.
     unlockAudio: function() {
       var a = CW.audio;
-      if (a && a.ctx.state === 'suspended' && !CW.hidden) a.ctx.resume();
+      if (!a || CW.hidden) return;
+      var ctx = CW.audioContext(a);
+      if (ctx && ctx.state === 'suspended') ctx.resume();
     },
 
     startVoice: function(v, offset) {
@@ -524,17 +926,38 @@ mergeInto(LibraryManager.library, {
 
   cw_init__deps: ['$CW'],
   cw_init: function(multiTouch) {
-    CW.rasters = new Map();
-    CW.textRasters = new Map();
-    CW.colors = new Map();
     CW.canvas = Module['canvas'];
-    CW.ctx = CW.canvas.getContext('2d', {alpha: false});
+    CW.list = new Float32Array(4096);
+    // The canvas takes its size before it is handed to the worker.
+    var dpr = window.devicePixelRatio || 1, box = CW.canvas.getBoundingClientRect();
+    CW.canvas.width = CW.width = Math.max(1, Math.round(box.width * dpr));
+    CW.canvas.height = CW.height = Math.max(1, Math.round(box.height * dpr));
+    CW.worker = CW.startWorker(CW.canvas);
+    CW.pictures = CW.makePictures(!CW.worker);
+    if (!CW.worker) {
+      CW.painter = new self.CindralDraw.Painter(CW.canvas.getContext('2d', {alpha: false}),
+                                                function(id) { return CW.pictures.images.get(id); });
+    }
     CW.multiTouch = !!multiTouch;
     CW.hidden = document.visibilityState === 'hidden';
     CW.audio = CW.makeAudio();
     Module['cw'] = CW;
     CW.listen();
     CW.resize();
+  },
+
+  cw_frames_start__deps: ['$CW'],
+  cw_frames_start: function() {
+    CW.frames.running = true;
+    CW.kick();
+  },
+
+  cw_frames_stop__deps: ['$CW'],
+  cw_frames_stop: function() {
+    var F = CW.frames;
+    F.running = false;
+    if (F.timer) clearTimeout(F.timer);
+    F.timer = 0;
   },
 
   cw_set_multi_touch__deps: ['$CW'],
@@ -545,24 +968,10 @@ mergeInto(LibraryManager.library, {
 
   cw_sprite_define__deps: ['$CW'],
   cw_sprite_define: function(id, ptr, length) {
-    var svg = UTF8ToString(ptr, length);
-    var s = {img: new Image(), ready: false, failed: false};
-    var url = URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'}));
-    var done = function() {
-      URL.revokeObjectURL(url);
-      if (CW.sprites[id] !== s) return;
-      CW.forgetRasters(id);
-      Module['_cindral_web_frame_lost']();
-    };
-    s.img.onload = function() { s.ready = true; done(); };
-    s.img.onerror = function() {
-      s.failed = true;
-      console.warn('Cindral: a sprite picture could not be read (' + id + ')');
-      done();
-    };
-    s.img.src = url;
-    CW.sprites[id] = s;
-    CW.forgetRasters(id);
+    // Read when a frame first draws it: most sprites are not on the first
+    // screen.
+    CW.sprites[id] = {svg: HEAPU8.slice(ptr, ptr + length), img: null, ready: false, failed: false};
+    CW.dropSprite(CW.pictures, id);
   },
 
   cw_draw__deps: ['$CW'],
@@ -578,7 +987,11 @@ mergeInto(LibraryManager.library, {
   cw_text_forget_all__deps: ['$CW'],
   cw_text_forget_all: function() {
     CW.texts = [];
-    CW.textRasters.clear();
+    var P = CW.pictures;
+    P.texts.forEach(function(list) { list.forEach(function(e) { P.forget.push(e.id); }); });
+    P.texts.clear();
+    P.textCount = 0;
+    P.textPixels = 0;
   },
 
   cw_measure_text__deps: ['$CW'],
@@ -598,10 +1011,7 @@ mergeInto(LibraryManager.library, {
   cw_screenshot: function(pathPtr) {
     var path = UTF8ToString(pathPtr);
     try {
-      var url = CW.canvas.toDataURL('image/png');
-      var bin = atob(url.slice(url.indexOf(',') + 1));
-      var bytes = new Uint8Array(bin.length);
-      for (var k = 0; k < bin.length; k++) bytes[k] = bin.charCodeAt(k);
+      var bytes = CW.picture();
       FS.writeFile(path + '.tmp', bytes);
       FS.rename(path + '.tmp', path);
       return 1;
@@ -622,7 +1032,8 @@ mergeInto(LibraryManager.library, {
     if (!a || count <= 0) return 0;
     var buffer;
     try {
-      buffer = a.ctx.createBuffer(1, count, rate);
+      buffer = a.ctx ? a.ctx.createBuffer(1, count, rate)
+                     : new AudioBuffer({length: count, sampleRate: rate, numberOfChannels: 1});
     } catch (e) {
       console.warn('Cindral: a sound could not be made (' + e + ')');
       return 0;
@@ -640,13 +1051,16 @@ mergeInto(LibraryManager.library, {
     if (!a || !a.clips[clip - 1]) return 0;
     // Before the first touch an effect would only pile up and sound late;
     // music waits and starts with the first touch.
-    if (a.ctx.state !== 'running' && !loop) return 0;
-    var v = {id: a.next++, clip: a.clips[clip - 1], loop: !!loop, gain: a.ctx.createGain(), src: null,
+    if ((!a.ctx || a.ctx.state !== 'running') && !loop) return 0;
+    var v = {id: a.next++, clip: a.clips[clip - 1], loop: !!loop, gain: null, volume: volume, src: null,
              offset: 0, startedAt: 0, paused: false, ended: false};
-    v.gain.gain.value = volume;
-    v.gain.connect(a.ctx.destination);
-    CW.startVoice(v, 0);
     a.voices.set(v.id, v);
+    if (a.ctx) {
+      v.gain = a.ctx.createGain();
+      v.gain.gain.value = volume;
+      v.gain.connect(a.ctx.destination);
+      CW.startVoice(v, 0);
+    }
     return v.id;
   },
 
@@ -659,7 +1073,7 @@ mergeInto(LibraryManager.library, {
       v.src.onended = null;
       try { v.src.stop(); } catch (e) {}
     }
-    v.gain.disconnect();
+    if (v.gain) v.gain.disconnect();
     a.voices.delete(id);
   },
 
@@ -667,12 +1081,17 @@ mergeInto(LibraryManager.library, {
   cw_voice_pause: function(id, paused) {
     var a = CW.audio, v = a && a.voices.get(id);
     if (!v) return;
-    if (paused && !v.paused) {
+    if (!a.ctx) {
+      // Music still waiting for the context starts from its beginning.
+      v.paused = !!paused;
+    } else if (paused && !v.paused) {
       var played = a.ctx.currentTime - v.startedAt, length = v.clip.duration;
       v.offset = v.loop ? played % length : Math.min(played, length);
       v.paused = true;
-      v.src.onended = null;
-      try { v.src.stop(); } catch (e) {}
+      if (v.src) {
+        v.src.onended = null;
+        try { v.src.stop(); } catch (e) {}
+      }
       v.src = null;
     } else if (!paused && v.paused) {
       v.paused = false;
@@ -683,7 +1102,9 @@ mergeInto(LibraryManager.library, {
   cw_voice_volume__deps: ['$CW'],
   cw_voice_volume: function(id, volume) {
     var a = CW.audio, v = a && a.voices.get(id);
-    if (v) v.gain.gain.value = volume;
+    if (!v) return;
+    v.volume = volume;
+    if (v.gain) v.gain.gain.value = volume;
   },
 
   cw_voice_playing__deps: ['$CW'],
@@ -755,6 +1176,67 @@ mergeInto(LibraryManager.library, {
     return CW.allocString(JSON.stringify(out));
   },
 
+  cw_http_start__deps: ['$CW'],
+  cw_http_start: function(id, methodPtr, urlPtr, bodyPtr, headersPtr, timeoutMs) {
+    // The frame loop's requests: fetch, never waited for. The answer (or
+    // "timed out" at the limit, with the fetch aborted) waits in CW.http
+    // until the next frame takes it.
+    var method = UTF8ToString(methodPtr), url = UTF8ToString(urlPtr);
+    var body = UTF8ToString(bodyPtr), headers = UTF8ToString(headersPtr);
+    var done = false, timer = null;
+    var controller = typeof AbortController === 'function' ? new AbortController() : null;
+    var answer = function(status, text, error) {
+      if (done) return;
+      done = true;
+      if (timer !== null) clearTimeout(timer);
+      CW.http.answers.push({id: id, status: status, body: text, error: error});
+    };
+    timer = setTimeout(function() {
+      answer(0, '', 'timed out');
+      if (controller) controller.abort();
+    }, timeoutMs);
+    var init = {method: method, headers: {}, cache: 'no-store', credentials: 'omit', redirect: 'follow'};
+    if (controller) init.signal = controller.signal;
+    headers.split('\n').forEach(function(line) {
+      var k = line.indexOf(':');
+      if (k > 0) init.headers[line.slice(0, k)] = line.slice(k + 1).trim();
+    });
+    if (method !== 'GET' && method !== 'HEAD') init.body = body;
+    try {
+      fetch(url, init).then(function(r) {
+        return r.text().then(function(text) { answer(r.status, text, ''); });
+      }).catch(function(e) {
+        answer(0, '', 'the request reached no server (' + String((e && e.message) || e) + ')');
+      });
+    } catch (e) {
+      answer(0, '', String((e && e.message) || e));
+    }
+  },
+
+  cw_http_answered__deps: ['$CW'],
+  cw_http_answered: function() {
+    return CW.http.answers.length;
+  },
+
+  cw_http_take__deps: ['$CW'],
+  cw_http_take: function() {
+    if (!CW.http.answers.length) return 0;
+    var list = CW.http.answers;
+    CW.http.answers = [];
+    return CW.allocString(JSON.stringify(list));
+  },
+
+  cw_text_input__deps: ['$CW'],
+  cw_text_input: function(on) {
+    if (on) {
+      if (!CW.textBox) CW.textBox = CW.makeTextBox();
+      CW.textBox.value = '';
+      CW.textBox.focus({preventScroll: true});
+    } else if (CW.textBox && document.activeElement === CW.textBox) {
+      CW.textBox.blur();
+    }
+  },
+
   cw_open_url: function(ptr) {
     var w = window.open(UTF8ToString(ptr), '_blank');
     if (!w) return 0;
@@ -776,10 +1258,7 @@ mergeInto(LibraryManager.library, {
   },
 
   cw_vibrate_pattern: function(ptr, count) {
-    if (!navigator.vibrate) return;
-    var pattern = [];
-    for (var i = 0; i < count; ++i) pattern.push(HEAPF64[(ptr >> 3) + i]);
-    navigator.vibrate(pattern);
+    if (navigator.vibrate) navigator.vibrate(Array.from(HEAP32.subarray(ptr >> 2, (ptr >> 2) + count)));
   },
 
   cw_share: function(titlePtr, textPtr) {

@@ -1,8 +1,9 @@
-// The browser backend, built by Emscripten: a Canvas 2D for drawing, Web
-// Audio for sound, the page's pointer, touch and key events, the data folder
-// in IndexedDB (IDBFS, flushed after every write), and the browser's
-// clipboard, vibration, addresses and language. The page's half of it is
-// WebLibrary.js; nothing here blocks, since the page has one thread.
+// The browser backend, built by Emscripten: a Canvas 2D for drawing (painted
+// by a worker where the browser allows, WebDraw.js), Web Audio for sound, the
+// page's pointer, touch and key events, the data folder in IndexedDB (IDBFS,
+// flushed after every write), the browser's clipboard, vibration, addresses
+// and language, and HTTP through fetch. The page's half of it is
+// WebLibrary.js; nothing here blocks, since the game has the page's one thread.
 //
 // Drawing is gathered into one buffer a frame and handed to the page at
 // FinishFrame in a single call; strings cross once, then go by number.
@@ -42,6 +43,9 @@ class WebPlatform final : public PosixPlatform {
   void SetFramePacing(const FramePacing& pacing) override { pacing_ = pacing; }
   void SetTargetFrameRate(int fps) override { targetFps_ = fps; }
   void SetMultiTouch(bool enabled) override;
+  // A text field has the focus: the page focuses a hidden text box of its
+  // own, so a phone shows its keyboard and typed text comes as Text events.
+  void SetTextInput(bool on) override;
   bool RunsThreads() const override { return false; }
 
   // ---- drawing
@@ -79,11 +83,17 @@ class WebPlatform final : public PosixPlatform {
 
   // ---- outside world
   void WriteConsole(int level, const std::string& line) override;
+  // The start-up's request (a synchronous XMLHttpRequest, before the
+  // first frame).
   HttpResponse HttpRequest(const std::string& method, const std::string& url, const std::string& body,
                            const std::vector<std::pair<std::string, std::string>>& headers) override;
+  // The frames' requests: fetch, with an abort at the time limit; the page
+  // keeps the answers until the next frame takes them.
+  uint64_t StartHttp(const HttpCall& call) override;
+  void TakeHttpAnswers(std::vector<HttpAnswer>& out) override;
   void SetClipboard(const std::string& text) override;
   void Vibrate(int milliseconds) override;
-  // navigator.vibrate: the browser has no amplitudes.
+  // navigator.vibrate, which has no amplitudes and starts with a pulse.
   void VibratePattern(const std::vector<int64_t>& timings, const std::vector<int>& amplitudes) override;
   // navigator.share, where the browser has it.
   bool ShareText(const std::string& subject, const std::string& text) override;
@@ -105,14 +115,20 @@ class WebPlatform final : public PosixPlatform {
   void FrameLost() { frameHeld_ = false; }
   // Something outside the game wants a frame soon (an automation line).
   void Wake() { wake_ = true; }
-  // Whether the page's animation callback should run a frame now: the game
-  // asked for frames at the display's rate, its next timer is due, input or
-  // a wake came, or the picture must be drawn again.
+  // Whether a frame should run now: the game asked for frames at the
+  // display's rate, its next timer is due, input or a wake came, or the
+  // picture must be drawn again.
   bool FrameDue() const;
-  // Calls `frame` from the page's animation callback (one a display frame)
-  // whenever a frame is due, until StopFrames. The callback returns to the
-  // browser between frames: nothing here waits.
+  // Milliseconds until the next frame is due: 0 for the next display frame,
+  // -1 for none until an event comes (the page then asks again).
+  double NextFrameDelayMs() const;
+  // Calls `frame` whenever a frame is due, until StopFrames: the page runs
+  // Tick at the display frame or the time NextFrameDelayMs asked for, or
+  // when an event comes, and nothing in between, so the page's thread is
+  // idle while nothing moves. Nothing here waits.
   void RunFrames(std::function<void()> frame);
+  // From the page: runs the frame if one is due; returns NextFrameDelayMs.
+  double Tick();
   void StopFrames();
 
  protected:
@@ -126,6 +142,8 @@ class WebPlatform final : public PosixPlatform {
 
   std::function<void()> frame_;
   bool framesRunning_ = false;
+  uint64_t nextHttpId_ = 1;
+  size_t httpInFlight_ = 0;  // started, not yet taken
   std::vector<InputEvent> queued_;    // from the page
   std::vector<InputEvent> injected_;  // from the game and automation
   FramePacing pacing_;

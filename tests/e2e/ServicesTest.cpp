@@ -48,7 +48,7 @@ TEST(Services, AGameLeavesItsEventsInAnalyticsOnlyWhenThePlayerAllowsIt) {
     s += "at 6.0 tap LaterButton\n";
     WriteAll(dir / "play.txt", s);
     auto r = RunGame(std::string("--headless --seed 3 --set analytics.consent=") + consent + " --data-dir " +
-                         dir / "data" + " --script " + dir / "play.txt",
+                         dir / "data" + " --script " + dir / "play.txt" + " --dump-state " + dir / "end.json",
                      dir);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     // The snapshot is logged whatever the answer.
@@ -87,7 +87,15 @@ TEST(Services, AGameLeavesItsEventsInAnalyticsOnlyWhenThePlayerAllowsIt) {
     EXPECT_EQ(snapshot["params"]["q_rescue"], 3);
     EXPECT_EQ(snapshot["params"]["q_user_level"], 2);
     EXPECT_EQ(snapshot["params"]["q_diamonds"], 40);
-    EXPECT_EQ(snapshot["params"]["q_user_id"], "Unknown");
+    // The id as the profile shows it once the identity is restored: the
+    // guest id made at the first start, shortened.
+    const std::string guest = ReadJson(dir / "end.json")["prefs"]["UserID"];
+    ASSERT_EQ(guest.size(), 42u);
+    const std::string shown = guest.substr(0, 16) + "...";
+    EXPECT_EQ(lines[0]["userId"], shown);
+    EXPECT_EQ(snapshot["userId"], shown);
+    EXPECT_EQ(snapshot["params"]["q_user_id"], shown);
+    EXPECT_EQ(LogLines(dir, "User Id is: "), std::vector<std::string>{"User Id is: " + shown});
     EXPECT_TRUE(snapshot["params"]["q_session_time"].is_number_float());
     EXPECT_GT(snapshot["params"]["q_session_time"].get<double>(), 3.0);
     EXPECT_EQ(snapshot["params"]["q_last_access"].get<std::string>().substr(0, 17), "2026-01-01T00:00:");

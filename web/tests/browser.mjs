@@ -16,18 +16,22 @@ export const distDir = join(webDir, 'dist');
 export const phone = devices['Pixel 7'];
 
 // Serves web/dist on a port the system picks; resolves to the address and
-// a function that stops the server.
-export async function serve(dir = distDir) {
+// a function that stops the server. With {log: true}, `answers` gathers
+// what the server sent, an object ({path, status, encoding, bytes}) an
+// answer.
+export async function serve(dir = distDir, {log = false} = {}) {
   const server = spawn(process.execPath, [join(webDir, 'serve.mjs'), dir, '0', '127.0.0.1'],
-                       {stdio: ['ignore', 'pipe', 'inherit']});
+                       {stdio: ['ignore', 'pipe', 'inherit'], env: {...process.env, CINDRAL_SERVE_LOG: log ? '1' : '0'}});
   const lines = createInterface({input: server.stdout});
   const url = await new Promise((resolve, reject) => {
     lines.once('line', resolve);
     server.once('exit', (code) => reject(new Error('the server stopped (' + code + ')')));
   });
+  const answers = [];
+  lines.on('line', (line) => answers.push(JSON.parse(line)));
   const stop = () => server.kill();
   process.once('exit', stop);
-  return {url, stop};
+  return {url, stop, answers};
 }
 
 export function chromiumPath() {
@@ -38,8 +42,8 @@ export function chromiumPath() {
 const kArgs = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
                '--autoplay-policy=user-gesture-required'];
 
-export async function launch() {
-  return chromium.launch({executablePath: chromiumPath(), headless: true, args: kArgs});
+export async function launch(extraArgs = []) {
+  return chromium.launch({executablePath: chromiumPath(), headless: true, args: [...kArgs, ...extraArgs]});
 }
 
 // A browser with a profile on the disk (not a private window), as a phone's.

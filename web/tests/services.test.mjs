@@ -1,7 +1,5 @@
-// The browser's device services: the milestone's confetti vibrates through
-// navigator.vibrate, and the result screen's share button opens the
-// browser's share sheet, or, where there is none, copies the link and says
-// so. The browser's own services are replaced by recorders before the page
+// The browser's share sheet: the result screen's share button opens it,
+// or, where there is none, copies the link and says so. The browser's own services are replaced by recorders before the page
 // loads, so each test sees exactly what the game asked of them.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
@@ -9,7 +7,7 @@ import assert from 'node:assert/strict';
 import {launch, newPhone, serve, toucher, waitForDump, waitForState} from './browser.mjs';
 
 // Column 0 starts with two 1,024s, the only equal neighbours: their merge
-// makes a 2,048 (the first milestone, with its confetti) and ends the game.
+// makes a 2,048 and ends the game.
 const kBoard = '[9,9,14,15,2,11,14, 12,13,1,16,13,16,12, 17,5,2,13,2,14,5, 13,11,14,17,15,17,3, 14,3,16,2,16,13,11]';
 const kSetup = ['loading skip', 'pref int IsGuide1 0', 'entry useInfo {"guideStep":4,"bestRecord":1000,"lastGames":' + kBoard + '}'];
 const kLink = 'Check this link: https://www.facebook.com/cindralgame';
@@ -24,16 +22,12 @@ after(async () => {
   if (server) server.stop();
 });
 
-// A phone whose vibrator, share sheet (when `withShare`) and clipboard
-// record what they are given.
+// A phone whose share sheet (when `withShare`) and clipboard record what
+// they are given.
 async function recordingPhone(withShare) {
   const phoneCtx = await newPhone(browser);
   await phoneCtx.page.addInitScript((share) => {
-    window.__asked = {vibrate: [], share: [], clipboard: []};
-    Object.defineProperty(navigator, 'vibrate', {
-      configurable: true,
-      value: (pattern) => { window.__asked.vibrate.push(pattern); return true; },
-    });
+    window.__asked = {share: [], clipboard: []};
     Object.defineProperty(navigator, 'share', {
       configurable: true,
       value: share ? (data) => { window.__asked.share.push(data); return Promise.resolve(); } : undefined,
@@ -79,17 +73,12 @@ async function playToTheResult(context, page) {
   return tap;
 }
 
-test('the confetti vibrates, and share opens the browser\'s share sheet', async () => {
+test('share opens the browser\'s share sheet', async () => {
   const {context, page} = await recordingPhone(true);
   const tap = await playToTheResult(context, page);
-  // The confetti's pattern: the browser's starts with a vibration, so a
-  // vibration of nothing comes first; it has no amplitudes.
-  assert.deepEqual(await page.evaluate(() => window.__asked.vibrate), [[0, 0, 45, 40, 60, 40, 90]]);
-
   await tap('ShareButton');
   await page.waitForFunction(() => window.__asked.share.length > 0);
   assert.deepEqual(await page.evaluate(() => window.__asked), {
-    vibrate: [[0, 0, 45, 40, 60, 40, 90]],
     share: [{title: 'Check this out!', text: kLink}],
     clipboard: [],
   });

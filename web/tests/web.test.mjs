@@ -29,11 +29,12 @@ after(async () => {
   if (server) server.stop();
 });
 
-// A phone that opens the page with the setup lines given before the start.
-async function openWithSetup(lines = kSetup) {
+// A phone that opens the page with the setup lines given before the start
+// (and `query` in its address).
+async function openWithSetup(lines = kSetup, query = '') {
   const phoneCtx = await newPhone(browser);
   const {page} = phoneCtx;
-  await page.goto(server.url + '?hold');
+  await page.goto(server.url + '?hold' + (query ? '&' + query : ''));
   await waitForState(page, 'loaded');
   await page.evaluate((setup) => {
     for (const line of setup) window.cindral.run(line);
@@ -158,6 +159,114 @@ test('a chain drawn by touch merges, and sounds', async () => {
   assert.ok((await page.evaluate(() => window.cindral.stats())).sounds >= sound.sounds + 5);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test('the milestone confetti vibrates the phone through the browser', async () => {
+  // Small tiles with moves among them; a 2048 at (2, 3) and two 1024s at
+  // (0, 3) and (1, 3): joining the two makes the first 2048 milestone.
+  const levels = [];
+  for (let x = 0; x < 5; x++) for (let y = 0; y < 7; y++) levels.push(1 + (x + y) % 3);
+  levels[2 * 7 + 3] = 10;
+  levels[0 * 7 + 3] = levels[1 * 7 + 3] = 9;
+  const {context, page} = await openWithSetup(
+      ['loading skip', 'pref int IsGuide1 0', 'entry useInfo {"guideStep":4,"lastGames":' + JSON.stringify(levels) + '}']);
+  await page.evaluate(() => {
+    window.vibrations = [];
+    navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+  });
+  const touch = await toucher(context, page);
+  await touchControl(page, touch, 'PlayButton');
+  await boardTakesInput(page);
+  await touch.down(await page.evaluate(() => window.cindral.locate('cell 0 3')));
+  await touch.move(await page.evaluate(() => window.cindral.locate('cell 1 3')));
+  await touch.up();
+  await waitForDump(page, 'd.prefs.Milestone_1024 === 1');
+  // The confetti's six steps (a pause of none, then pulses of rising
+  // length); the browser has no amplitudes.
+  assert.deepEqual(await page.evaluate(() => window.vibrations), [[45, 40, 60, 40, 90]]);
+  await context.close();
+});
+
+// The picture in `png` (a PNG), decoded in the page: {width, height,
+// pixels}, its RGBA bytes at a quarter of its width and height.
+async function pngPixels(page, png) {
+  const {width, height, b64} = await page.evaluate(async (data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+    const w = Math.round(bitmap.width / 4), h = Math.round(bitmap.height / 4);
+    const c = new OffscreenCanvas(w, h);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0, w, h);
+    const rgba = g.getImageData(0, 0, w, h).data;
+    let text = '';
+    for (let k = 0; k < rgba.length; k += 8192) text += String.fromCharCode(...rgba.subarray(k, k + 8192));
+    return {width: bitmap.width, height: bitmap.height, b64: btoa(text)};
+  }, png.toString('base64'));
+  return {width, height, pixels: Buffer.from(b64, 'base64')};
+}
+
+test('the worker paints what the page would, and the share picture at the end of a game is the screen', async () => {
+  // The two 1,024s at the bottom of column 0 are the only move; after it
+  // the game ends.
+  const kLastMove = '[9,9,14,15,2,11,14, 12,13,1,16,13,16,12, 17,5,2,13,2,14,5, 13,11,14,17,15,17,3, 14,3,16,2,16,13,11]';
+  const shots = {};
+  for (const drawing of ['worker', 'main']) {
+    const {context, page} = await openWithSetup(
+        ['loading skip', 'pref int IsGuide1 0', 'entry useInfo {"guideStep":4,"lastGames":' + kLastMove + '}'], 'drawing=' + drawing);
+    const errors = watchErrors(page);
+    const touch = await toucher(context, page);
+    assert.equal((await page.evaluate(() => window.cindral.stats())).drawing, drawing === 'main' ? 'page' : 'worker');
+    await touchControl(page, touch, 'PlayButton');
+    await boardTakesInput(page);
+    await page.evaluate(() => window.cindral.painted());
+    shots[drawing] = await pngPixels(page, await page.screenshot({scale: 'device'}));
+
+    await touch.down(await page.evaluate(() => window.cindral.locate('cell 0 0')));
+    await touch.move(await page.evaluate(() => window.cindral.locate('cell 0 1')));
+    await touch.up();
+    await waitForDump(page, 'd.visible.includes("PassPanel")');
+    await page.evaluate(() => window.cindral.flushed());
+    // The share picture, from the data folder in IndexedDB.
+    const share = await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('/data');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/share.png');
+        get.onsuccess = () => {
+          if (!get.result) return resolve(null);
+          const bytes = get.result.contents;
+          let text = '';
+          for (let k = 0; k < bytes.length; k += 8192) text += String.fromCharCode(...bytes.subarray(k, k + 8192));
+          resolve(btoa(text));
+        };
+        get.onerror = () => reject(get.error);
+      };
+    }));
+    assert.ok(share, 'the share picture was kept (' + drawing + ')');
+    const picture = await pngPixels(page, Buffer.from(share, 'base64'));
+    assert.deepEqual([picture.width, picture.height],
+                     [Math.round(phone.viewport.width * phone.deviceScaleFactor),
+                      Math.round(phone.viewport.height * phone.deviceScaleFactor)]);
+    // The board and its tiles, not an empty canvas: many colours.
+    const colours = new Set();
+    for (let k = 0; k < picture.pixels.length; k += 4 * 7)
+      colours.add((picture.pixels[k] << 16) | (picture.pixels[k + 1] << 8) | picture.pixels[k + 2]);
+    assert.ok(colours.size > 200, drawing + ': ' + colours.size + ' colours in the share picture');
+    // (The score's upload fails in a build without a leaderboard service.)
+    assert.deepEqual(errors.filter((e) => !/Upload failed/.test(e)), []);
+    await context.close();
+  }
+  // The same board at rest, painted by the worker and by the page: the
+  // same picture but for a few pixels (stars twinkle on their own clock).
+  const a = shots.worker, b = shots.main;
+  assert.deepEqual([a.width, a.height], [b.width, b.height]);
+  let off = 0;
+  for (let k = 0; k < a.pixels.length; k += 4) {
+    const d = Math.abs(a.pixels[k] - b.pixels[k]) + Math.abs(a.pixels[k + 1] - b.pixels[k + 1]) +
+              Math.abs(a.pixels[k + 2] - b.pixels[k + 2]);
+    if (d > 24) off++;
+  }
+  assert.ok(off / (a.pixels.length / 4) < 0.01, off + ' pixels differ');
 });
 
 test('a reload keeps the running game', async () => {

@@ -73,6 +73,7 @@ void ScreenTest::StartOnLoading(std::function<void()> setup, engine::CivilTime l
   Storage::ResetSalt();
   GameUser::SetInstance(GameUser{});
   InitScript::alreadyInited = false;
+  InitScript::isLoginGameCenter = false;
   engine::Random::InitState(1234);
   engine::Entropy::SetFixedSeed(99);
   engine::Resources::Get().SetPlatform(&platform);

@@ -34,6 +34,9 @@ class ScreenPlatform : public enginetest::FakePlatform {
     opened.push_back(url);
     return true;
   }
+  // Whether the machine says it is online (the connectivity checks ask).
+  bool online = true;
+  bool NetworkReachable() const override { return online; }
   // With a share sheet, the texts it was given (subject, text).
   bool shareSheet = false;
   std::vector<std::pair<std::string, std::string>> shared;

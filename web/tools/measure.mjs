@@ -1,0 +1,349 @@
+// Measures the web build in Debian's headless Chromium shaped like a phone
+// (Playwright's Pixel 7) and prints the figures docs/performance.md keeps:
+//
+// - the first load, several times from a cold browser: the first paint, the
+//   page's own marks (program and fonts in, first complete picture) and the
+//   bytes the server sent for it, compressed as they went out, the service
+//   worker's copies and the fonts included;
+// - a scripted minute of play by touch (chains of equal tiles wherever there
+//   are some, whatever the board needs when there are none): the main
+//   thread's busy time per display frame, the game's own time per frame,
+//   and the frames drawn;
+// - the memory after it: the JavaScript heap, the WebAssembly memory, the
+//   sprite and text pictures the page keeps, and the renderer process.
+//
+// A tool, not a test: it asserts nothing and takes the figures of this
+// machine as they are.
+//
+//   scripts/build-web.sh && cd web && npm run measure -- [OPTIONS]
+//     --seconds N      length of the play (60)
+//     --loads N        cold loads timed (5)
+//     --query Q        added to the page's address, e.g. "drawing=main"
+//     --dist DIR       the built page to serve (web/dist)
+//     --gpu            Chromium's GPU path through its software GPU
+//                      (SwiftShader), as a phone with a GPU draws the canvas
+//     --trace          also a breakdown of the main thread's work, by task
+//     --json           the figures as JSON only
+import {readFileSync} from 'node:fs';
+import {launch, newPhone, serve, waitForState} from '../tests/browser.mjs';
+
+const options = {seconds: 60, loads: 5, query: '', dist: undefined, gpu: false, trace: false, json: false};
+for (let k = 2; k < process.argv.length; k++) {
+  const a = process.argv[k];
+  if (a === '--seconds') options.seconds = Number(process.argv[++k]);
+  else if (a === '--loads') options.loads = Number(process.argv[++k]);
+  else if (a === '--query') options.query = process.argv[++k];
+  else if (a === '--dist') options.dist = process.argv[++k];
+  else if (a === '--gpu') options.gpu = true;
+  else if (a === '--trace') options.trace = true;
+  else if (a === '--json') options.json = true;
+  else throw new Error('unknown option ' + a + ' (see the head of tools/measure.mjs)');
+}
+const say = (...a) => { if (!options.json) console.error(...a); };
+const kGpuArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+                  '--enable-gpu-rasterization'];
+const address = (server, extra) => {
+  const q = [options.query, extra].filter(Boolean).join('&');
+  return server.url + (q ? '?' + q : '');
+};
+const kFrameMs = 1000 / 60;
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+const server = await serve(options.dist, {log: true});
+const browser = await launch(options.gpu ? kGpuArgs : []);
+const result = {
+  chromium: browser.version(),
+  gpu: options.gpu,
+  query: options.query,
+};
+
+// ------------------------------------------------------------ first loads
+// Each load is a new browser context: no HTTP cache, no service worker, no
+// saved game (a new player on the home menu).
+const waitQuiet = async (list) => {
+  // The server's lines come from another process: wait until none came for
+  // a while.
+  let n = -1;
+  while (n !== list.length) {
+    n = list.length;
+    await new Promise((resolve) => setTimeout(resolve, 400));
+  }
+};
+const loads = [];
+for (let k = 0; k < options.loads; k++) {
+  const {context, page} = await newPhone(browser);
+  server.answers.length = 0;
+  const start = Date.now();
+  await page.goto(address(server));
+  await waitForState(page, 'ready');
+  const wallMs = Date.now() - start;
+  const marks = await page.evaluate(() => {
+    const at = (name) => {
+      const e = performance.getEntriesByName(name)[0];
+      return e ? Math.round(e.startTime) : null;
+    };
+    return {firstPaint: at('first-paint'), firstContentfulPaint: at('first-contentful-paint'),
+            loaded: at('cindral-loaded'), ready: at('cindral-ready')};
+  });
+  // The service worker keeps its copies of every file.
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+  });
+  await waitQuiet(server.answers);
+  loads.push({wallMs, ...marks, answers: [...server.answers]});
+  await context.close();
+}
+const firstLoad = loads[0].answers;
+const files = new Map();
+for (const a of firstLoad) {
+  const f = files.get(a.path) || {path: a.path, requests: 0, bytes: 0, encoding: a.encoding, statuses: []};
+  f.requests++;
+  f.bytes += a.bytes;
+  f.statuses.push(a.status);
+  if (a.encoding) f.encoding = a.encoding;
+  files.set(a.path, f);
+}
+result.load = {
+  runs: loads.length,
+  firstPaintMs: median(loads.map((l) => l.firstPaint)),
+  firstContentfulPaintMs: median(loads.map((l) => l.firstContentfulPaint)),
+  loadedMs: median(loads.map((l) => l.loaded)),
+  readyMs: median(loads.map((l) => l.ready)),
+  each: loads.map(({answers, ...rest}) => rest),
+};
+result.transfer = {
+  bytes: firstLoad.reduce((n, a) => n + a.bytes, 0),
+  fontBytes: firstLoad.filter((a) => a.path.startsWith('/fonts/')).reduce((n, a) => n + a.bytes, 0),
+  requests: firstLoad.length,
+  files: [...files.values()].sort((a, b) => b.bytes - a.bytes),
+};
+say(`first paint ${result.load.firstPaintMs} ms, first complete picture ${result.load.readyMs} ms ` +
+    `(median of ${loads.length}); ${(result.transfer.bytes / 1024).toFixed(0)} KiB sent`);
+
+// ------------------------------------------------------------ a minute of play
+const {context, page} = await newPhone(browser);
+const cdp = await context.newCDPSession(page);
+// A player past the tutorial (and the loading screen), so that the minute
+// is the game itself.
+await page.goto(address(server, 'hold'));
+await waitForState(page, 'loaded');
+await page.evaluate(() => {
+  window.cindral.run('loading skip');
+  window.cindral.run('pref int IsGuide1 0');
+  window.cindral.run('entry useInfo {"guideStep":4}');
+  window.cindral.start();
+});
+await waitForState(page, 'ready');
+// Touches as a finger makes them, a point every 50 ms or so; nothing waits
+// on the page between them, so that the driving costs the page little.
+const input = await context.newCDPSession(page);
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const touch = {
+  down: async (p) => { await input.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: p.x, y: p.y, id: 1}]}); await pause(50); },
+  move: async (p) => { await input.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x: p.x, y: p.y, id: 1}]}); await pause(50); },
+  up: async () => { await input.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []}); },
+};
+
+// In the page: the longest chain of equal tiles from any tile, walking to an
+// unused equal neighbour while there is one, as canvas points; null when
+// there is none or the board does not take touches.
+const planMove = () => page.evaluate(() => {
+  const d = window.cindral.dump();
+  const b = d.board;
+  if (!b || b.status !== 'RUN' || b.holdTouchTim !== 0 || !d.visible.includes('GamePanel')) return null;
+  const levels = b.levels, columns = levels.length, rows = levels[0].length;
+  const neighbours = (x, y) => {
+    // Odd columns stand half a cell higher.
+    const side = x % 2 === 0 ? [y - 1, y] : [y, y + 1];
+    const out = [[x, y - 1], [x, y + 1]];
+    for (const nx of [x - 1, x + 1]) for (const ny of side) out.push([nx, ny]);
+    return out.filter(([a, c]) => a >= 0 && a < columns && c >= 0 && c < rows);
+  };
+  let best = [];
+  for (let x = 0; x < columns; x++) {
+    for (let y = 0; y < rows; y++) {
+      const level = levels[x][y];
+      if (level < 0) continue;
+      const chain = [[x, y]];
+      for (;;) {
+        const [cx, cy] = chain[chain.length - 1];
+        const next = neighbours(cx, cy).find(([a, c]) => levels[a][c] === level &&
+                                                       !chain.some(([p, q]) => p === a && q === c));
+        if (!next) break;
+        chain.push(next);
+      }
+      if (chain.length > best.length) best = chain;
+    }
+  }
+  if (best.length < 2) return null;
+  return best.map(([x, y]) => window.cindral.locate('cell ' + x + ' ' + y));
+});
+// The control to touch when there is no move: whatever screen shows.
+const kWayOn = ['CongratsContinueButton', 'DeclineButton', 'ContinueButton', 'RestartButton', 'PlayButton',
+                'PauseButton'];
+const wayOn = () => page.evaluate((names) => {
+  for (const n of names) {
+    const at = window.cindral.locate(n);
+    if (at) return {name: n, at};
+  }
+  return null;
+}, kWayOn);
+// Until nothing moves, or a second and a half (a screen that animates for
+// ever, such as the revive offer's countdown).
+const settle = () => page.evaluate(() => Promise.race([
+  window.cindral.still(), new Promise((resolve) => setTimeout(resolve, 1500))]));
+
+const tap = async (at) => {
+  await touch.down(at);
+  await touch.up();
+};
+await tap(await page.evaluate(() => window.cindral.locate('PlayButton')));
+await settle();
+
+const metrics = async () => {
+  const {metrics: list} = await cdp.send('Performance.getMetrics');
+  return Object.fromEntries(list.map((m) => [m.name, m.value]));
+};
+await cdp.send('Performance.enable', {timeDomain: 'timeTicks'});
+if (options.trace) {
+  await cdp.send('Tracing.start', {
+    categories: 'devtools.timeline,disabled-by-default-devtools.timeline,toplevel,blink,cc',
+    transferMode: 'ReturnAsStream'});
+}
+const stats = () => page.evaluate(() => window.cindral.stats());
+const before = {metrics: await metrics(), stats: await stats()};
+const playStart = Date.now();
+let moves = 0, tiles = 0, controls = 0;
+while (Date.now() - playStart < options.seconds * 1000) {
+  const chain = await planMove();
+  if (chain && chain.every(Boolean)) {
+    await touch.down(chain[0]);
+    for (const p of chain.slice(1)) await touch.move(p);
+    await touch.up();
+    moves++;
+    tiles += chain.length;
+  } else {
+    const next = await wayOn();
+    if (next) {
+      await tap(next.at);
+      controls++;
+    }
+  }
+  await settle();
+}
+const playMs = Date.now() - playStart;
+const after = {metrics: await metrics(), stats: await stats()};
+
+let breakdown = null;
+if (options.trace) {
+  const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.end');
+  const {stream} = await done;
+  let text = '';
+  for (;;) {
+    const r = await cdp.send('IO.read', {handle: stream});
+    text += r.base64Encoded ? Buffer.from(r.data, 'base64').toString() : r.data;
+    if (r.eof) break;
+  }
+  await cdp.send('IO.close', {handle: stream});
+  const parsed = JSON.parse(text);
+  const events = parsed.traceEvents || parsed;
+  const main = new Set();
+  for (const e of events)
+    if (e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain') main.add(e.pid + ':' + e.tid);
+  const sums = new Map();
+  for (const e of events) {
+    if (e.ph !== 'X' || !main.has(e.pid + ':' + e.tid)) continue;
+    sums.set(e.name, (sums.get(e.name) || 0) + (e.dur || 0) / 1000);
+  }
+  const frames = (Date.now() - playStart) / kFrameMs;
+  breakdown = [...sums].sort((a, b) => b[1] - a[1]).slice(0, 30)
+      .map(([name, ms]) => ({name, msPerDisplayFrame: Number((ms / frames).toFixed(3))}));
+}
+
+// Display frames at Chromium's 60 a second: an animation callback of our
+// own to count them would give the page frames of its own to make.
+const displayFrames = Math.round(playMs / kFrameMs);
+const gameFrames = after.stats.frames - before.stats.frames;
+const drawn = (after.stats.drawnFrames || 0) - (before.stats.drawnFrames || 0);
+const busyMs = (after.metrics.TaskDuration - before.metrics.TaskDuration) * 1000;
+result.play = {
+  seconds: playMs / 1000,
+  moves,
+  tilesChained: tiles,
+  controlsTouched: controls,
+  displayFrames,
+  gameFrames,
+  framesDrawn: drawn,
+  drawing: after.stats.drawing,
+  mainThreadMsPerDisplayFrame: busyMs / displayFrames,
+  mainThreadMsPerGameFrame: busyMs / gameFrames,
+  scriptMsPerDisplayFrame: (after.metrics.ScriptDuration - before.metrics.ScriptDuration) * 1000 / displayFrames,
+  gameMsPerGameFrame: (after.stats.workMs - before.stats.workMs) / gameFrames,
+  worstGameFrameMs: after.stats.worstMs,
+  breakdown,
+};
+
+// ------------------------------------------------------------ memory
+await cdp.send('HeapProfiler.collectGarbage');
+const heap = await cdp.send('Runtime.getHeapUsage');
+const last = await stats();
+let renderer = null;
+try {
+  const bcdp = await browser.newBrowserCDPSession();
+  const {processInfo} = await bcdp.send('SystemInfo.getProcessInfo');
+  // The page's renderer: the one that used the most processor time.
+  const r = processInfo.filter((p) => p.type === 'renderer').sort((a, b) => b.cpuTime - a.cpuTime)[0];
+  if (r) {
+    const status = readFileSync(`/proc/${r.id}/status`, 'utf8');
+    const kb = (key) => Number((status.match(new RegExp('^' + key + ':\\s+(\\d+)', 'm')) || [0, 0])[1]);
+    let pss = null;
+    try {
+      pss = Number((readFileSync(`/proc/${r.id}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+)/m) || [0, 0])[1]) * 1024;
+    } catch (e) {}
+    renderer = {residentBytes: kb('VmRSS') * 1024, proportionalBytes: pss};
+  }
+} catch (e) {
+  renderer = {error: String(e.message || e)};
+}
+result.memory = {
+  jsHeapUsedBytes: heap.usedSize,
+  jsHeapTotalBytes: heap.totalSize,
+  wasmBytes: last.wasmBytes,
+  rasterBytes: last.rasterBytes,
+  renderer,
+};
+
+await browser.close();
+server.stop();
+
+if (options.json) {
+  console.log(JSON.stringify(result, null, 2));
+} else {
+  const kib = (n) => (n / 1024).toFixed(0) + ' KiB';
+  const mib = (n) => (n / 1024 / 1024).toFixed(1) + ' MiB';
+  const p = result.play, m = result.memory;
+  console.log(`Chromium ${result.chromium}${options.gpu ? ', GPU path (SwiftShader)' : ''}` +
+              `${options.query ? ', page ?' + options.query : ''}`);
+  console.log(`first load (median of ${loads.length}): first paint ${result.load.firstPaintMs} ms, program and fonts in ` +
+              `${result.load.loadedMs} ms, first complete picture ${result.load.readyMs} ms`);
+  console.log(`sent: ${kib(result.transfer.bytes)} in ${result.transfer.requests} answers (fonts ${kib(result.transfer.fontBytes)})`);
+  for (const f of result.transfer.files)
+    console.log(`  ${f.path.padEnd(32)} ${kib(f.bytes).padStart(9)}  ${f.encoding || '-'}  ${f.statuses.join(',')}`);
+  console.log(`play: ${p.seconds.toFixed(1)} s, ${p.moves} moves (${p.tilesChained} tiles), ${p.controlsTouched} controls; ` +
+              `${p.displayFrames} display frames, ${p.gameFrames} game frames` +
+              `${p.drawing ? ', drawing on the ' + p.drawing : ''}${p.framesDrawn ? ', ' + p.framesDrawn + ' drawn' : ''}`);
+  console.log(`main thread: ${p.mainThreadMsPerDisplayFrame.toFixed(2)} ms a display frame ` +
+              `(${p.mainThreadMsPerGameFrame.toFixed(2)} ms a game frame; script ${p.scriptMsPerDisplayFrame.toFixed(2)} ms); ` +
+              `the game's own frame ${p.gameMsPerGameFrame.toFixed(2)} ms, worst ${p.worstGameFrameMs.toFixed(1)} ms`);
+  if (breakdown) for (const b of breakdown) console.log(`  ${b.msPerDisplayFrame.toFixed(3).padStart(7)} ms  ${b.name}`);
+  console.log(`memory: JS heap ${mib(m.jsHeapUsedBytes)} (of ${mib(m.jsHeapTotalBytes)}), WebAssembly ${mib(m.wasmBytes)}, ` +
+              `pictures ${m.rasterBytes !== undefined ? mib(m.rasterBytes) : '?'}; renderer process ` +
+              (m.renderer && m.renderer.residentBytes ? `${mib(m.renderer.residentBytes)} resident` +
+               (m.renderer.proportionalBytes ? `, ${mib(m.renderer.proportionalBytes)} proportional` : '') : '?'));
+}
