@@ -38,9 +38,22 @@ std::vector<std::string> LogLines(const TempDir& dir, const std::string& start) 
 }
 
 TEST(Services, AGameLeavesItsEventsInAnalyticsOnlyWhenThePlayerAllowsIt) {
-  for (const char* consent : {"granted", "denied", ""}) {
-    SCOPED_TRACE(std::string("consent ") + consent);
+  // The player's answer on the consent form decides; an automated run's
+  // analytics.consent overrides it.
+  struct Case {
+    const char* consent;   // the setting
+    bool formAllows;       // the stored answer of the consent form
+    bool written;
+  };
+  for (const Case& c : {Case{"granted", false, true}, Case{"denied", true, false}, Case{"", true, true},
+                        Case{"", false, false}}) {
+    const char* consent = c.consent;
+    SCOPED_TRACE(std::string("consent ") + consent + (c.formAllows ? ", form allows" : ", form refuses"));
     TempDir dir;
+    fs::create_directories(dir / "data");
+    WriteAll(dir / "data/consent.json", c.formAllows
+                                            ? "{\"answer\":\"accepted\",\"personalisedAds\":true,\"analytics\":true}\n"
+                                            : "{\"answer\":\"rejected\",\"personalisedAds\":false,\"analytics\":false}\n");
     std::string s = "loading skip\npref int IsGuide1 0\npref int Coins 40\npref int RescueCount 2\n";
     s += std::string("entry useInfo {\"guideStep\":4,\"bestRecord\":1000,\"lastGames\":") + kBoard + "}\n";
     s += "at 0.5 tap PlayButton\n";
@@ -61,7 +74,7 @@ TEST(Services, AGameLeavesItsEventsInAnalyticsOnlyWhenThePlayerAllowsIt) {
     EXPECT_EQ(LogLines(dir, "vibration: "),
               std::vector<std::string>{"vibration: pattern 0 45 40 60 40 90 at 20 30 40 45 50 60"});
 
-    if (std::string(consent) != "granted") {
+    if (!c.written) {
       EXPECT_FALSE(fs::exists(dir / "data/analytics.jsonl"));
       continue;
     }
