@@ -141,6 +141,9 @@ CINDRAL_EXPORT const char* cindral_web_start(const char* setupScript, int verbos
       [file = game->logFile](engine::LogLevel level, const std::string& line) { file->Write(level, line); }, true);
   engine::Log::Info(std::string("Cindral starting on the ") + p->Name() + " backend");
 
+  // The page's settings (its settings.json, which the page put here), then
+  // the data folder's.
+  AppSettings::Get().LoadFile(*p, "/settings.json");
   AppSettings::Get().LoadFile(*p, dataDir + "/settings.json");
   engine::Resources::Get().SetPlatform(p);
   engine::Prefs().Open(p, dataDir + "/prefs.json");

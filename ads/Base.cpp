@@ -1,5 +1,6 @@
 #include "ads/Base.h"
 
+#include "app/store/IntKey.h"
 #include "economy/RewardInventory.h"
 #include "engine/Log.h"
 #include "engine/Visuals.h"
@@ -35,9 +36,15 @@ bool Base::IsInterReady() const {
 void Base::ShowInters() {}
 
 void Base::UpdateCount() {
-  for (engine::SceneObject* video : {removeVideo, lightVideo, undoViedo})
-    if (video) video->SetActive(false);
   const RewardInventory* stocks = RewardInventory::instance;
+  const std::pair<engine::SceneObject*, int> videos[] = {
+      {removeVideo, stocks ? stocks->tipRemoveCount() : 1},
+      {lightVideo, stocks ? stocks->tipLightCount() : 1},
+      {undoViedo, stocks ? stocks->tipUndoCount() : 1},
+  };
+  for (const auto& [video, count] : videos)
+    if (video) video->SetActive(count <= 0);
+  SetVideoImages(IsRewardReady() ? videoEnable : videoDisable);
   if (!stocks) engine::Log::Warning("The power-up counts cannot be shown: there are no stocks.");
   const std::pair<engine::TextVisual*, int> labels[] = {
       {removeCount, stocks ? stocks->tipRemoveCount() : 0},
@@ -59,16 +66,36 @@ void Base::OnCreated() {
 
 void Base::OnStarted() {
   lastAdsTime = engine::WallClock::LocalTicks();
-  StartRoutine(DisableVideoButtons());
+  StartRoutine(RefreshVideoButtons());
+}
+
+void Base::WatchVideoFor(int powerUp) {
+  ShowRewarded([this, powerUp] {
+    RewardInventory* stocks = RewardInventory::instance;
+    if (!stocks) return;
+    switch (powerUp) {
+      case 0:
+        stocks->tipRemoveCount(IntKey::Add(stocks->tipRemoveCount(), 1));
+        break;
+      case 1:
+        stocks->tipLightCount(IntKey::Add(stocks->tipLightCount(), 1));
+        break;
+      default:
+        stocks->tipUndoCount(IntKey::Add(stocks->tipUndoCount(), 1));
+        break;
+    }
+    engine::Log::Info("A video granted one " + std::string(powerUp == 0 ? "hammer" : powerUp == 1 ? "hint" : "undo"));
+    UpdateCount();
+  });
 }
 
 void Base::OnDestroyed() {
   if (_instance == this) _instance = nullptr;
 }
 
-engine::Routine Base::DisableVideoButtons() {
+engine::Routine Base::RefreshVideoButtons() {
   for (;;) {
-    SetVideoImages(videoDisable);
+    SetVideoImages(IsRewardReady() ? videoEnable : videoDisable);
     co_await engine::Wait(kVideoButtonLoopSeconds);
   }
 }

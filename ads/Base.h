@@ -2,9 +2,16 @@
 // and the stock counts on the power-up buttons. One instance lives for the
 // whole run (`_instance`).
 //
-// No rewarded video answers yet: until a rewarded-video service is set in
-// `rewardedVideos`, IsRewardReady() is false, the one-callback ShowRewarded
-// shows `noAdsPopup`, and the two-callback form calls neither callback.
+// The videos are the rewarded ads of the ads wrapper, which sets itself as
+// `rewardedVideos`: IsRewardReady() says whether one can show now, and a
+// video's callback runs on the frame loop once its screen has gone. Without
+// a service (or a video ready) IsRewardReady() is false, the one-callback
+// ShowRewarded shows `noAdsPopup`, and the two-callback form calls neither
+// callback.
+//
+// Each power-up has a video button beside it, shown while its stock is
+// empty; a video watched to its end grants one of that power-up. Every 10 s
+// the buttons take the look of an available or an unavailable video.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +57,7 @@ class Base : public engine::Component {
   int randomRewardindex = 0;
   int randomRewardCount = 1;
 
-  // The rewarded-video service; none yet.
+  // The rewarded-video service (the ads wrapper); none without ads.
   static inline RewardedVideoService* rewardedVideos = nullptr;
 
   // Seconds since the start before an interstitial counts as ready, when
@@ -64,14 +71,18 @@ class Base : public engine::Component {
   // More than "AdCountTime" seconds have passed since the start.
   bool IsInterReady() const;
   void ShowInters();
-  // Hides the video buttons and shows the three stocks on the count labels.
+  // Shows the three stocks on the count labels, and beside each power-up
+  // whose stock is empty its video button.
   void UpdateCount();
+  // A power-up video (0 hammer, 1 hint, 2 undo): watched to its end, one of
+  // that power-up.
+  void WatchVideoFor(int powerUp);
 
   void OnCreated() override;
   void OnStarted() override;
   void OnDestroyed() override;
 
  private:
-  engine::Routine DisableVideoButtons();
+  engine::Routine RefreshVideoButtons();
   void SetVideoImages(const std::string& sprite);
 };

@@ -1,5 +1,6 @@
 #include "ads/KelmarAdsInstance.h"
 
+#include "ads/AdsInitializer.h"
 #include "engine/Scene.h"
 #include "engine/WallClock.h"
 #include "platform/Platform.h"
@@ -16,6 +17,8 @@ bool KelmarAdsInstance::ShowNGS(bool isForce) {
   if (since < adData.minNgsTim) return false;
   if (!isForce && since < adData.ngsTim && ngsCount > 0) return false;
   ResetNgsCount();
+  // An approval shows the interstitial, when one is ready.
+  if (AdsInitializer* ads = AdsInitializer::Instance) ads->ShowInterstitial();
   return true;
 }
 

@@ -41,7 +41,8 @@ class KelmarAdsInstance : public KelmarAds {
   void AdsCallback(int type, const std::string& msg) override;
 
   // The interstitial frequency gate: whether an interstitial is due now.
-  // Every request uses up one count of the cycle, approved or not.
+  // Every request uses up one count of the cycle, approved or not. An
+  // approval shows the wrapper's interstitial when one is ready.
   bool ShowNGS(bool isForce);
   // Starts a new cycle now.
   void ResetNgsCount();

@@ -134,6 +134,19 @@ void Automation::Run(const TimedLine& line) {
     case K::KeyBack:
       simple(InputEvent::Kind::Back);
       break;
+    case K::KeyErase:
+      simple(InputEvent::Kind::Erase);
+      break;
+    case K::KeySubmit:
+      simple(InputEvent::Kind::Submit);
+      break;
+    case K::Type: {
+      InputEvent e;
+      e.kind = InputEvent::Kind::Text;
+      e.text = line.text;
+      platform->InjectEvent(e);
+      break;
+    }
     case K::Background:
       simple(InputEvent::Kind::Background);
       break;

@@ -1,6 +1,10 @@
 #include "automation/GameSections.h"
 
+#include "ads/AdsInitializer.h"
 #include "app/screens/GamePanel.h"
+#include "app/screens/LeaderboardDisplay.h"
+#include "app/screens/LeaderboardPanel.h"
+#include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
 #include "app/ui/BasePanel.h"
 #include "app/ui/PopupController.h"
@@ -11,6 +15,9 @@
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
 #include "language/LocalePackage.h"
+#include "sdk/AdViews.h"
+#include "sdk/ConsentForm.h"
+#include "sdk/PlayerConsent.h"
 
 namespace automation {
 namespace {
@@ -78,6 +85,22 @@ Json ScoreSection() {
   return Json{{"now", p->nowScore}, {"target", p->targetScore}, {"best", GameUser::Instance().bestRecord}};
 }
 
+// The leaderboard screen's rows as shown, whether it is loading, and the
+// first-time welcome.
+Json LeaderboardSection() {
+  UIManager* root = UIManager::selfInstance;
+  LeaderboardDisplay* d = root && root->leaderboardPanel ? root->leaderboardPanel->display : nullptr;
+  if (!d) return nullptr;
+  Json rows = Json::array();
+  for (const auto& r : d->ShownRows())
+    rows.push_back({{"rank", r.rank}, {"name", r.name}, {"block", r.block}, {"score", r.score}, {"own", r.highlighted}});
+  return Json{{"rows", std::move(rows)},
+              {"loading", d->loadingText && d->loadingText->Object()->ActiveInHierarchy()},
+              {"welcome", d->firstTimePopup && d->firstTimePopup->ActiveInHierarchy()},
+              {"cached", d->cachedEntries.size()},
+              {"loads", d->loads}};
+}
+
 // The names of the panels and dialogs shown now, in the scene's order.
 Json VisibleSection() {
   Json names = Json::array();
@@ -91,6 +114,30 @@ Json VisibleSection() {
     if (screen && c->IsActiveAndEnabled()) names.push_back(c->Object()->Name());
   }
   return names;
+}
+
+// The consent answer, the ads that are loaded and the ad on the screen.
+Json AdsSection() {
+  auto* scene = engine::Scene::Current();
+  const sdk::ConsentForm* form = scene ? scene->FindComponent<sdk::ConsentForm>() : nullptr;
+  const sdk::AdViews* views = scene ? scene->FindComponent<sdk::AdViews>() : nullptr;
+  const AdsInitializer* ads = AdsInitializer::Instance;
+  const sdk::ConsentChoice consent = sdk::PlayerConsent::Current();
+  Json a = Json::object();
+  a["consentAsked"] = form && form->Service() && form->Service()->Asked();
+  a["consent"] = sdk::PlayerConsent::Name(consent.answer);
+  a["personalisedAds"] = sdk::PlayerConsent::AllowsPersonalisedAds();
+  a["analytics"] = sdk::PlayerConsent::AllowsAnalytics();
+  a["consentForm"] = form && form->Showing();
+  a["enabled"] = views != nullptr;
+  a["initialized"] = ads && ads->adsInitialized;
+  a["loaded"] = Json{{"banner", ads && ads->BannerLoaded()},
+                     {"interstitial", ads && ads->InterstitialLoaded()},
+                     {"rewarded", ads && ads->RewardedLoaded()}};
+  const std::string showing = views ? views->ShowingName() : std::string();
+  a["showing"] = showing.empty() ? Json(nullptr) : Json(showing);
+  a["bannerShown"] = views && views->BannerHeight() > 0;
+  return a;
 }
 
 // The strings of every text label shown now, in the scene's order (empty
@@ -120,6 +167,8 @@ void RegisterGameSections() {
   StateDump::AddSection("visible", VisibleSection);
   StateDump::AddSection("board", BoardSection);
   StateDump::AddSection("score", ScoreSection);
+  StateDump::AddSection("leaderboard", LeaderboardSection);
+  StateDump::AddSection("ads", AdsSection);
   Automation::cellLocator = [](int c, int r) -> std::optional<engine::Vec2> {
     Game* g = Game::main;
     if (!g || g->dots.empty() || !g->InBoard(c, r)) return std::nullopt;

@@ -145,6 +145,15 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
       continue;
     }
 
+    // Typed text is the rest of the line as written.
+    if (head == "at" && words0.size() >= 3 && words0[2] == "type") {
+      double t;
+      if (!ParseFloat(words0[1], t) || t < 0) return fail("not a time in seconds: " + words0[1]);
+      if (words0.size() < 4) return fail("expected: at T type TEXT");
+      script.timed.push_back({TimedLine::Kind::Type, t, 0, 0, 0, 0, RestAfterWords(leading, 3), lineNo});
+      continue;
+    }
+
     const auto w = Words(Trim(StripComment(leading)));
     if (w.empty()) continue;
     if (w[0] == "pref") {
@@ -204,8 +213,11 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
       tl.kind = TimedLine::Kind::Tap;
       tl.text = w[3];
     } else if (cmd == "key") {
-      if (w.size() != 4 || w[3] != "back") return fail("expected: at T key back");
-      tl.kind = TimedLine::Kind::KeyBack;
+      if (w.size() != 4 || (w[3] != "back" && w[3] != "backspace" && w[3] != "enter"))
+        return fail("expected: at T key back|backspace|enter");
+      tl.kind = w[3] == "back" ? TimedLine::Kind::KeyBack
+                : w[3] == "enter" ? TimedLine::Kind::KeySubmit
+                                  : TimedLine::Kind::KeyErase;
     } else if (cmd == "background" || cmd == "foreground") {
       if (w.size() != 3) return fail("expected: at T " + cmd);
       tl.kind = cmd == "background" ? TimedLine::Kind::Background : TimedLine::Kind::Foreground;
@@ -244,7 +256,7 @@ std::optional<Script> ParseLine(const std::string& line, ParseError* error) {
     if (error) *error = {1, "one line at a time"};
     return std::nullopt;
   }
-  static const char* const kTimed[] = {"down", "move", "up", "tap", "key", "background", "foreground", "dump",
+  static const char* const kTimed[] = {"down", "move", "up", "tap", "type", "key", "background", "foreground", "dump",
                                        "screenshot"};
   const auto words = Words(Trim(StripComment(text)));
   if (!words.empty() && std::find(std::begin(kTimed), std::end(kTimed), words[0]) != std::end(kTimed))

@@ -31,7 +31,7 @@ struct TimedLine {
   enum class Kind {
     PointerDown, PointerMove, PointerUp,  // canvas point x, y
     CellDown, CellMove, CellUp,           // board cell column, row
-    Tap, KeyBack, Background, Foreground, Dump, Screenshot,
+    Tap, KeyBack, KeyErase, KeySubmit, Type, Background, Foreground, Dump, Screenshot,
     ClockForward  // the wall clock moves `seconds` on
   } kind;
   double at = 0;

@@ -11,7 +11,9 @@ using platform::PointerPhase;
 using platform::PointerSource;
 
 void InputState::BeginFrame(const std::vector<InputEvent>& events) {
-  mouseDown_ = mouseUp_ = back_ = false;
+  mouseDown_ = mouseUp_ = back_ = submitted_ = false;
+  typed_.clear();
+  erased_ = 0;
   // Fingers lifted last frame are gone; the others stand still until moved.
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                 [](const Touch& t) {
@@ -22,6 +24,20 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
 
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::Back) back_ = true;
+    if (e.kind == InputEvent::Kind::Text) {
+      // What is erased after a text comes off that text first.
+      typed_ += e.text;
+    }
+    if (e.kind == InputEvent::Kind::Erase) {
+      if (!typed_.empty()) {
+        size_t cut = typed_.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(typed_[cut]) & 0xC0) == 0x80) --cut;
+        typed_.erase(cut);
+      } else {
+        ++erased_;
+      }
+    }
+    if (e.kind == InputEvent::Kind::Submit) submitted_ = true;
     if (e.kind != InputEvent::Kind::Pointer) continue;
     const Vec2 p{e.x, e.y};
     if (e.source == PointerSource::Mouse) {

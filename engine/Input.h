@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/Math.h"
@@ -38,6 +39,11 @@ class InputState {
   bool MultiTouch() const { return multiTouch_; }
 
   bool BackPressed() const { return back_; }
+  // Text typed this frame (UTF-8), how many characters were erased after
+  // it, and whether the entry was ended.
+  const std::string& TypedText() const { return typed_; }
+  int Erased() const { return erased_; }
+  bool Submitted() const { return submitted_; }
 
   // Where the pointer (mouse or first touch) is, and whether it is down.
   Vec2 PointerPosition() const;
@@ -49,6 +55,9 @@ class InputState {
   std::vector<Touch> touches_;
   bool multiTouch_ = true;
   bool back_ = false;
+  std::string typed_;
+  int erased_ = 0;
+  bool submitted_ = false;
 };
 
 }  // namespace engine

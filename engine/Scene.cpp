@@ -53,7 +53,10 @@ Vec2 View::ScreenToWorld(Vec2 s) const {
 // ---------------------------------------------------------------- Scene ---
 
 Scene::Scene(platform::Platform* platform)
-    : platform_(platform), drawing_(std::make_unique<DrawList>()), shown_(std::make_unique<DrawList>()) {
+    : platform_(platform),
+      drawing_(std::make_unique<DrawList>()),
+      shown_(std::make_unique<DrawList>()),
+      http_(platform, &clock_.realTime) {
   root_ = std::make_unique<SceneObject>("Root", this);
   LiveScenes().push_back(this);
   if (platform_) {
@@ -95,6 +98,7 @@ void Scene::Unregister(Component* c) {
 
 void Scene::ForgetComponent(Component* c) {
   controlsValid_ = false;
+  http_.Forget(c);
   Unregister(c);
   CancelInvoke(c, nullptr);
   StopRoutines(c);
@@ -278,6 +282,8 @@ void Scene::Tick(double realDelta, const std::vector<platform::InputEvent>& even
   clock_.deltaTime = std::min(dt, clock_.maxDeltaTime) * clock_.timeScale;
   clock_.time += clock_.deltaTime;
   DispatchPointer();
+  handOver_.Deliver(clock_.realTime);
+  http_.Deliver();
 
   // 3. + 4. started, then per-frame hooks, over the components live now
   const size_t n = live_.size();
@@ -355,6 +361,7 @@ void Scene::Shutdown() {
   if (shutDown_) return;
   if (root_->ActiveInHierarchy()) root_->PropagateActivation(false);
   root_->CallDestroyed();
+  handOver_.Clear();
   shutDown_ = true;
 }
 
@@ -386,6 +393,9 @@ Scene::Activity Scene::PendingActivity() const {
     if (st->wait == WaitKind::Scaled) a.dueScaled = std::min(a.dueScaled, st->resumeAt);
     if (st->wait == WaitKind::Real) a.dueReal = std::min(a.dueReal, st->resumeAt);
   }
+  // An answer wakes the desktop by itself; a request that gets none is
+  // answered "timed out" at the frame after its limit.
+  a.dueReal = std::min(a.dueReal, http_.NextDeadline());
   return a;
 }
 

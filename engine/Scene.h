@@ -1,7 +1,9 @@
 // The one scene of the game and its frame loop.
 //
 // A frame, in order:
-//   1. input: the platform's queued events become this frame's input state
+//   1. input: the platform's queued events become this frame's input state,
+//      the answers of HTTP requests are handed over, and the work other
+//      threads handed over (HandOver) runs
 //   2. time: scaled and real frame time
 //   3. OnStarted of components that have not started yet
 //   4. OnFrame of every active component, in the order they became active
@@ -19,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/HandOver.h"
+#include "engine/Http.h"
 #include "engine/Input.h"
 #include "platform/Platform.h"
 #include "engine/Math.h"
@@ -80,6 +84,8 @@ class Scene {
   const FrameClock& Clock() const { return clock_; }
   TweenManager& Tweens() { return tweens_; }
   InputState& Input() { return input_; }
+  HandOver& Handover() { return handOver_; }
+  HttpRequests& Http() { return http_; }
   View& GetView() { return view_; }
   const View& GetView() const { return view_; }
   Color& ClearColor() { return clearColor_; }
@@ -127,8 +133,9 @@ class Scene {
     // the display's rate).
     bool moving = false;
     // When the next timer is due: a delayed call, a routine waiting some
-    // seconds, a tween ending its delay. Scaled time (Clock().time) and real
-    // time (Clock().realTime); infinite when nothing waits.
+    // seconds, a tween ending its delay, an HTTP request's time limit.
+    // Scaled time (Clock().time) and real time (Clock().realTime);
+    // infinite when nothing waits.
     double dueScaled, dueReal;
   };
   Activity PendingActivity() const;
@@ -148,6 +155,8 @@ class Scene {
   FrameClock clock_;
   TweenManager tweens_;
   InputState input_;
+  HandOver handOver_;
+  HttpRequests http_;
   View view_;
   Color clearColor_{0.08f, 0.08f, 0.12f, 1};
 

@@ -2,17 +2,19 @@
 // entries. Both answer later, on the frame loop, through exactly one of their
 // two callbacks; never inside the call itself.
 //
-// The client of the run is a component of the scene (`Current()`); until a
-// service is configured it is an UnconfiguredLeaderboardClient.
+// The client of the run is a component of the scene (`Current()`): an
+// HttpLeaderboardClient when the settings name a service address, otherwise
+// an UnconfiguredLeaderboardClient.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 struct LeaderboardEntry {
   std::string userName;
-  int score = 0;
+  int64_t score = 0;
   int rank = 0;
 };
 
@@ -24,7 +26,7 @@ class LeaderboardClient {
 
   virtual ~LeaderboardClient() = default;
   // Stores `score` under `userName`. Either callback may be empty.
-  virtual void UploadEntry(const std::string& userName, int score, OnUploaded onSuccess, OnError onError) = 0;
+  virtual void UploadEntry(const std::string& userName, int64_t score, OnUploaded onSuccess, OnError onError) = 0;
   // Fetches the entries (possibly none), in the order the service keeps them.
   virtual void GetEntries(OnEntries onSuccess, OnError onError) = 0;
 

@@ -4,7 +4,7 @@
 
 #include "engine/Scene.h"
 
-void UnconfiguredLeaderboardClient::UploadEntry(const std::string& /*userName*/, int /*score*/,
+void UnconfiguredLeaderboardClient::UploadEntry(const std::string& /*userName*/, int64_t /*score*/,
                                                 OnUploaded /*onSuccess*/, OnError onError) {
   Answer(std::move(onError));
 }

@@ -14,7 +14,7 @@ class UnconfiguredLeaderboardClient : public engine::Component, public Leaderboa
  public:
   static constexpr const char* kError = "leaderboard service not configured";
 
-  void UploadEntry(const std::string& userName, int score, OnUploaded onSuccess, OnError onError) override;
+  void UploadEntry(const std::string& userName, int64_t score, OnUploaded onSuccess, OnError onError) override;
   void GetEntries(OnEntries onSuccess, OnError onError) override;
 
   void OnCreated() override;

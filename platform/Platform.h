@@ -29,12 +29,16 @@ struct InputEvent {
     FocusGained,
     Quit,         // the player closes the window
     Resized,
+    Text,         // characters typed (UTF-8 in `text`)
+    Erase,        // the key that erases the character before the caret
+    Submit,       // the key that ends the entry (Enter)
   };
   Kind kind = Kind::Pointer;
   PointerSource source = PointerSource::Mouse;
   PointerPhase phase = PointerPhase::Move;
   int64_t fingerId = 0;  // touch: the platform's finger id; mouse: 0
   float x = 0, y = 0;    // window pixels
+  std::string text;      // Text: what was typed
 };
 
 // ------------------------------------------------------------- drawing ---
@@ -120,6 +124,23 @@ struct HttpResponse {
   std::string error;
 };
 
+// One request for StartHttp.
+struct HttpCall {
+  std::string method = "GET";
+  std::string url;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  // Without its whole answer by then the request ends with status 0 and the
+  // error "timed out".
+  double timeoutSeconds = 5;
+};
+
+// The answer of the request StartHttp numbered `id`.
+struct HttpAnswer {
+  uint64_t id = 0;
+  HttpResponse response;
+};
+
 // --------------------------------------------------------------- frames ---
 
 // What the game needs after a frame, so that a backend need not run or draw
@@ -174,6 +195,9 @@ class Platform {
   // writer) is done on the frame loop instead.
   virtual bool RunsThreads() const { return true; }
   virtual void SetMultiTouch(bool enabled) = 0;
+  // A text field has the focus (on = true) or lost it: a phone shows or
+  // hides its keyboard. Typed text arrives as Text events either way.
+  virtual void SetTextInput(bool /*on*/) {}
 
   // ---- drawing (coordinates in window pixels)
   virtual ScreenMetrics Screen() const = 0;
@@ -228,6 +252,10 @@ class Platform {
   // its flush to the disk finishes behind, past the app's exit if need be: a
   // closing app does not wait for a busy disk.
   virtual void SetFlushBehind(bool /*on*/) {}
+  // WriteFileAtomic for a secret (a token): only the owner may read the file.
+  virtual bool WritePrivateFile(const std::string& path, const std::string& data, std::string* error) {
+    return WriteFileAtomic(path, data, error);
+  }
   virtual bool AppendFile(const std::string& path, const std::string& data) = 0;
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   virtual bool FileExists(const std::string& path) const = 0;
@@ -241,8 +269,17 @@ class Platform {
   // One line on the terminal; levels 0 information, 1 warning, 2 error.
   // Information is shown only when the options ask for verbose output.
   virtual void WriteConsole(int level, const std::string& line) = 0;
+  // Waits for the answer; only for the start-up, before the first frame.
   virtual HttpResponse HttpRequest(const std::string& method, const std::string& url, const std::string& body,
                                    const std::vector<std::pair<std::string, std::string>>& headers) = 0;
+  // Starts a request and returns at once with its number (above 0); the
+  // answer comes later through TakeHttpAnswers, exactly once, never inside
+  // this call. 0: this backend has no network, and the caller answers the
+  // request itself.
+  virtual uint64_t StartHttp(const HttpCall& /*call*/) { return 0; }
+  // Moves the answers that have arrived into `out`. The frame loop calls it
+  // once a frame, on its own thread.
+  virtual void TakeHttpAnswers(std::vector<HttpAnswer>& /*out*/) {}
   virtual bool OpenUrl(const std::string& url) = 0;
   virtual void SetClipboard(const std::string& text) = 0;
   virtual std::string Clipboard() const = 0;

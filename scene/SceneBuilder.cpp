@@ -1,5 +1,10 @@
 #include "scene/SceneBuilder.h"
 
+#include <memory>
+#include <random>
+
+#include "ads/AdsConsent.h"
+#include "ads/AdsInitializer.h"
 #include "ads/Base.h"
 #include "ads/KelmarAdsInstance.h"
 #include "ads/KelmarNativeInstance.h"
@@ -9,10 +14,12 @@
 #include "app/screens/DailyOfferLayout.h"
 #include "app/screens/GameScreenLayout.h"
 #include "app/screens/HomePageLayout.h"
+#include "app/screens/LeaderboardPanelLayout.h"
 #include "app/screens/LoadingScreenLayout.h"
 #include "app/screens/MenuPanelLayout.h"
 #include "app/screens/PassPanelLayout.h"
 #include "app/screens/PausePanelLayout.h"
+#include "app/screens/ProfilePanelLayout.h"
 #include "app/screens/RatePanelLayout.h"
 #include "app/screens/RevivePanelLayout.h"
 #include "app/screens/SettingPanelLayout.h"
@@ -22,14 +29,25 @@
 #include "app/shell/StartupHooks.h"
 #include "app/shell/UIManager.h"
 #include "app/store/AppSettings.h"
+#include "app/store/GameUser.h"
 #include "app/ui/Canvas.h"
+#include "board/Game.h"
+#include "board/Rules.h"
 #include "economy/LoadingScreen.h"
 #include "economy/RewardInventory.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "language/LocalizedText.h"
 #include "language/LocalePackage.h"
+#include "online/HttpLeaderboardClient.h"
 #include "online/UnconfiguredLeaderboardClient.h"
+#include "sdk/AdViews.h"
+#include "sdk/ConsentForm.h"
 #include "sdk/RemoteSettings.h"
+#include "sdk/ServiceScreens.h"
+#include "sdk/ServiceSettings.h"
 
 namespace scene {
 
@@ -45,13 +63,48 @@ void BuildScene(engine::Scene& s) {
   if (platform::Platform* machine = s.GetPlatform())
     sdk::RemoteSettings::SetCurrent(sdk::JsonRemoteSettings::LoadForRun(*machine, AppSettings::Get().remoteSettingsUrl));
 
+  // The outside services, first the consent service: it reads the player's
+  // stored answer, which everything after it may ask (sdk::PlayerConsent).
+  // Then the ads network, unless ads are off.
+  platform::Platform* machine = s.GetPlatform();
+  const bool threads = !machine || machine->RunsThreads();
+  // The services' screens speak the game's language.
+  sdk::SetTranslator(
+      [](const std::string& english, const std::vector<std::string>& args) { return language::Tr(english, args); });
+  auto* consent = s.CreateObject("ConsentService")->AddComponent<sdk::ConsentForm>();
+  consent->Use(std::make_unique<sdk::SimulatedConsent>(machine, s.Handover(), sdk::ConsentSetting()));
+  sdk::AdViews* adViews = nullptr;
+  if (sdk::AdsEnabledSetting()) {
+    // Seeded runs get the same fills and adverts every time.
+    const uint64_t seed = engine::Entropy::IsFixed() ? 0x5eedad5ull : std::random_device{}();
+    adViews = s.CreateObject("AdsNetwork")->AddComponent<sdk::AdViews>();
+    adViews->network = sdk::SimulatedAds::Create(s.Handover(), threads, sdk::AdNetworkSetting(), seed);
+    sdk::AdsSdk::SetCurrent(adViews->network.get());
+  } else {
+    engine::Log::Info("Ads are off in this build (ads.enabled)");
+  }
+
   // The services that live for the whole run, outside the canvas: the two
   // native channels (before the scene root, which finds them when it is
-  // created), the power-up videos and the leaderboard client.
+  // created), the ads wrapper with the consent request, the power-up videos
+  // and the leaderboard client.
   s.CreateObject("KelmarNativeInstance")->AddComponent<KelmarNativeInstance>();
   s.CreateObject("KelmarAdsInstance")->AddComponent<KelmarAdsInstance>();
+  s.CreateObject("AdsConsent")->AddComponent<AdsConsent>();
+  s.CreateObject("AppTracking")->AddComponent<AppTracking>();
+  s.CreateObject("AdsInitializer")->AddComponent<AdsInitializer>();
+  // No interstitial while the tutorial runs: from a new install until its
+  // last board, and again when it starts over.
+  AdsInitializer::holdInterstitials = [] {
+    return GameUser::Instance().guideStep < rules::kGuideSteps || (Game::main && Game::main->isGuide);
+  };
   s.CreateObject("AdsBase")->AddComponent<Base>();
-  s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  const AppSettings& settings = AppSettings::Get();
+  if (settings.leaderboardUrl.empty())
+    s.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  else
+    s.CreateObject("LeaderboardClient")
+        ->AddComponent<HttpLeaderboardClient>(settings.leaderboardUrl, settings.leaderboardKey);
   // Loads the language tables over the first frames.
   s.CreateObject("LocalePackage")->AddComponent<language::LocalePackageLoader>();
 
@@ -76,6 +129,8 @@ void BuildScene(engine::Scene& s) {
   screens::BuildPassPanel(canvas, root);
   screens::BuildSettingPanel(canvas, root);
   screens::BuildRatePanel(canvas, root);
+  screens::BuildLeaderboardPanel(canvas, root);
+  screens::BuildProfilePanel(canvas, root);
   screens::BuildDailyOffer(canvas, root);
   screens::BuildShop(canvas, root);
   screens::BuildNewUIBlock(canvas, root);
@@ -83,6 +138,10 @@ void BuildScene(engine::Scene& s) {
   screens::BuildLevelUpPanel(canvas, root);
   screens::BuildRewardPopup(canvas, root);
   SceneObject* loading = screens::BuildLoadingScreen(canvas, root, menu);
+  // The services' own screens, over every screen of the game: the ads
+  // (the banner and the full-screen ad), then the consent form.
+  if (adViews) adViews->Attach(canvas);
+  consent->Attach(canvas);
 
   // The app opens on the loading screen, over the background and the top
   // bar; it hands over to the home menu. Automation may open on the menu

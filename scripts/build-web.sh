@@ -4,11 +4,34 @@
 # service worker. Sets up what is missing first (Debian's emscripten and the
 # font subsetter; see scripts/setup.sh). `./run.sh --web` builds and serves it.
 #
-#   scripts/build-web.sh [--test]    --test: also what the browser tests need
+#   scripts/build-web.sh [--test] [--settings FILE]
+#
+# --test: also what the browser tests need (the leaderboard service among
+# them). --settings FILE: the page's settings.json (a JSON object of the
+# game's settings, such as {"leaderboard.url": "https://..."}), which the
+# page gives the game at its start; without it the page has none ({}).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
-if [ "${1:-}" = --test ]; then bash scripts/setup.sh web-test; else bash scripts/setup.sh web; fi
+testing=0
+settings=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --test) testing=1 ;;
+    --settings)
+      [ $# -ge 2 ] || { echo "--settings needs a file" >&2; exit 2; }
+      settings=$(realpath "$2")
+      shift
+      ;;
+    *) echo "usage: scripts/build-web.sh [--test] [--settings FILE]" >&2; exit 2 ;;
+  esac
+  shift
+done
+if [ -n "$settings" ] && ! python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if isinstance(d, dict) else 1)' "$settings"; then
+  echo "$settings is not a JSON object" >&2
+  exit 2
+fi
+if [ $testing = 1 ]; then bash scripts/setup.sh web-test; else bash scripts/setup.sh web; fi
 jobs=${JOBS:-$(nproc)}
 
 # Debian's emscripten keeps its prebuilt libraries in a read-only, frozen
@@ -30,6 +53,8 @@ cmake --build build-web -j"$jobs" --target cindral
 # The icons come from our SVG through the desktop's own SVG reader.
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCINDRAL_TESTS=OFF -DCINDRAL_BENCH=OFF >/dev/null
 cmake --build build-release -j"$jobs" --target cindral_svg_to_png
+# The browser tests play against a real leaderboard service.
+if [ $testing = 1 ]; then cmake --build build-release -j"$jobs" --target cindral-leaderboard; fi
 
 stage="$top/build-web/dist"
 rm -rf "$stage"
@@ -37,6 +62,10 @@ mkdir -p "$stage/fonts"
 cp web/index.html web/app.js web/manifest.webmanifest "$stage/"
 cp platform/web/WebDraw.js "$stage/draw.js"
 cp build-web/cindral.js build-web/cindral.wasm build-web/cindral.data "$stage/"
+# The page's settings; an empty object without --settings, so the page
+# always finds the file (a missing one would be a failed load in the
+# browser's console).
+if [ -n "$settings" ]; then cp "$settings" "$stage/settings.json"; else echo '{}' > "$stage/settings.json"; fi
 for size in 192 512; do
   ./build-release/cindral_svg_to_png web/icon.svg "$stage/icon-$size.png" "$size"
 done

@@ -20,7 +20,7 @@ declare -A below=(
   [app/audio]="app/store engine platform"
   [language]="app/store engine platform"
   [app/ui]="language app/strings app/store engine platform"
-  [services]="app/store engine platform"
+  [services]="sdk app/store engine platform"
   [sdk]="app/store engine platform"
   [economy]="app/ui app/audio language app/strings app/store engine platform"
   [board]="economy services app/audio language app/strings app/store engine platform"
@@ -29,6 +29,7 @@ declare -A below=(
   [app/shell]="ads online sdk board economy services app/ui app/audio language app/strings app/store engine platform"
   [app/screens]="app/shell ads online sdk board economy services app/ui app/audio language app/strings app/store engine platform"
   [scene]="app/screens app/shell ads online sdk board economy services app/ui app/audio language app/strings app/store engine platform"
+  [server]=""
   [automation]="scene app/screens app/shell ads online sdk board economy services app/ui app/audio language app/strings app/store engine platform"
 )
 
@@ -72,7 +73,7 @@ while IFS= read -r file; do
       *) echo "$file: $room includes $inc of $target, which is not below it"; status=1 ;;
     esac
   done < "$file"
-done < <(find app board economy online ads services language sdk scene automation engine platform main.cpp main_web.cpp \
+done < <(find app board economy online ads services language sdk scene automation engine platform server main.cpp main_web.cpp \
            \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 
 [ $status -eq 0 ] && echo "rooms depend one way"

@@ -3,24 +3,32 @@
 # builds the fuzz targets), when some are missing. As root it runs apt-get;
 # otherwise it prints the exact line to run and stops. `setup.sh measure`
 # adds what scripts/measure-desktop.sh needs: a virtual display, a window
-# manager and tools to drive the window. `setup.sh web` adds what the web
-# build needs (Emscripten, the font subsetter); `setup.sh web-test` also the
-# browser and Node.js for its tests.
+# manager and tools to drive the window; `setup.sh postgres` a PostgreSQL
+# server for the leaderboard service's tests (CI); `setup.sh bench` wrk for
+# the service's load measurements (scripts/bench-leaderboard.sh);
+# `setup.sh web` what the web build needs (Emscripten, the font subsetter);
+# `setup.sh web-test` also the browser and Node.js for its tests. Several
+# groups may be named at once.
 set -euo pipefail
 
 PACKAGES=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libmd-dev libicu-dev
+  libcpp-httplib-dev libsqlite3-dev libpq-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
 )
-case "${1:-}" in
-  measure) PACKAGES+=(xvfb xauth openbox xdotool wmctrl) ;;
-  web) PACKAGES+=(emscripten binaryen fonttools python3-brotli) ;;
-  web-test) PACKAGES+=(emscripten binaryen fonttools python3-brotli chromium) ;;
-esac
+for extra in "$@"; do
+  case $extra in
+    measure) PACKAGES+=(xvfb xauth openbox xdotool wmctrl) ;;
+    postgres) PACKAGES+=(postgresql) ;;
+    bench) PACKAGES+=(wrk) ;;
+    web) PACKAGES+=(emscripten binaryen fonttools python3-brotli) ;;
+    web-test) PACKAGES+=(emscripten binaryen fonttools python3-brotli chromium) ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -29,10 +37,15 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 # Node.js may come from elsewhere than Debian (with its own npm): any will do.
-if [ "${1:-}" = web ] || [ "${1:-}" = web-test ]; then
-  command -v node >/dev/null 2>&1 || missing+=(nodejs)
-  if [ "${1:-}" = web-test ]; then command -v npm >/dev/null 2>&1 || missing+=(npm); fi
-fi
+for extra in "$@"; do
+  case $extra in
+    web) command -v node >/dev/null 2>&1 || missing+=(nodejs) ;;
+    web-test)
+      command -v node >/dev/null 2>&1 || missing+=(nodejs)
+      command -v npm >/dev/null 2>&1 || missing+=(npm)
+      ;;
+  esac
+done
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

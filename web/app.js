@@ -22,6 +22,11 @@
 //   cindral.stats()               frames run and their time, the sound's state,
 //                                 the program's memory and the pictures kept
 //
+// The settings.json beside the page (scripts/build-web.sh --settings FILE)
+// gives the game its settings (the leaderboard service's
+// address, say), as the desktop's settings file does; the data folder's own
+// settings.json, if any, comes on top.
+//
 // document.documentElement.dataset.cindral says where the page is:
 // "loading", "loaded", "ready", "closed" or "failed".
 'use strict';
@@ -33,6 +38,7 @@
   const message = document.getElementById('message');
 
   let game = null;      // the program, once loaded
+  let settingsText = null;  // the page's settings.json, when it has one
   let started = false;
   let closed = false;
   let linesRun = 0;
@@ -122,6 +128,7 @@
       if (!game) throw new Error('the game is still loading (await cindral.loaded)');
       if (started) return;
       started = true;
+      if (settingsText !== null) game.FS.writeFile('/settings.json', settingsText);
       const problem = call('cindral_web_start', setupLines.join('\n'), verbose ? 1 : 0);
       if (problem) {
         fail(problem);
@@ -241,8 +248,28 @@
     document.head.appendChild(script);
   });
 
+  // The page's settings, or null: none is no fault, and neither is a
+  // network that is down (the service worker keeps the file for offline
+  // starts).
+  const loadSettings = async () => {
+    try {
+      const r = await fetch('settings.json', {cache: 'no-cache'});
+      if (!r.ok) return null;
+      const text = await r.text();
+      const parsed = JSON.parse(text);
+      if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) {
+        console.warn('Cindral: settings.json is not a JSON object; it is left out');
+        return null;
+      }
+      return text;
+    } catch (e) {
+      return null;
+    }
+  };
+
   const boot = async () => {
     const fonts = loadFonts();
+    const settings = loadSettings();
     // ?drawing=main paints on the page's own thread, as where the browser
     // cannot hand the canvas to a worker; elsewhere the painter's worker
     // starts while the program loads.
@@ -278,6 +305,7 @@
       }],
     });
     await fonts;
+    settingsText = await settings;
     game = program;
     performance.mark('cindral-loaded');
     setState('loaded');

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "ads/AdsInitializer.h"
 #include "ads/Base.h"
 #include "ads/KelmarAdsInstance.h"
 #include "app/screens/PausePanel.h"
@@ -13,6 +14,7 @@
 #include "app/store/GameUser.h"
 #include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
+#include "app/ui/Canvas.h"
 #include "board/Game.h"
 #include "board/Res.h"
 #include "board/Rules.h"
@@ -24,6 +26,8 @@
 #include "online/LeaderboardClient.h"
 #include "language/Culture.h"
 #include "language/LocalizedText.h"
+#include "sdk/AdsSdk.h"
+#include "sdk/ServiceScreens.h"
 
 using engine::Prefs;
 
@@ -101,6 +105,8 @@ bool GamePanel::IsTablet() {
 
 void GamePanel::OnCreated() {
   BasePanel::OnCreated();
+  if (gameGo) boardHomeY_ = gameGo->AnchoredPosition().y;
+  if (guideCaption) captionHomeY_ = guideCaption->Object()->AnchoredPosition().y;
   RegisterInvokable("InvokeAds", [this] { InvokeAds(); });
   GameUser::runningGame = [this]() -> std::optional<GameUser::RunningGame> {
     if (!offersGame_ || !IsActiveAndEnabled() || !Game::main || Game::main->dots.empty()) return std::nullopt;
@@ -164,16 +170,57 @@ void GamePanel::HideGuide() {
   SetActive(costTimeGo, true);
 }
 
+float GamePanel::BannerRoom() {
+  const AdsInitializer* ads = AdsInitializer::Instance;
+  if (!ads || !ads->BannerWanted()) return 0;
+  return sdk::AdSize::Banner().height * sdk::AdSize::kCanvasUnitsPerUnit;
+}
+
 void GamePanel::PlaceBars() {
   // The top bar sits on the board's upper edge; the bottom bar near the
-  // canvas bottom. The top bar's theme button joins the top bar.
+  // canvas bottom. The top bar's theme button joins the top bar. With a
+  // banner at the bottom, the power-ups (or the tutorial's caption) stand
+  // on it and the board shrinks into the room that is left, so the banner
+  // covers neither.
+  const float room = BannerRoom();
+  placedRoom_ = room;
+  const float bottomY = (IsTablet() ? tabletBottomY : phoneBottomY) + room;
+  if (gameGo) {
+    float scale = 1, y = boardHomeY_;
+    if (room > 0 && topRect && bottomRect) {
+      const float half = ui::kCanvasHeight * 0.5f;
+      const float low = -half + bottomY + bottomRect->Size().y * 0.5f;
+      const float high = half - bannerTopMargin - topRect->Size().y - barGap;
+      scale = std::min(1.f, (high - low) / gameGo->Size().y);
+      y = (high + low) * 0.5f;
+    }
+    gameGo->SetLocalScale(engine::Vec3::One(scale));
+    gameGo->SetAnchoredPosition({gameGo->AnchoredPosition().x, y});
+  }
   if (topRect && gameGo) {
-    const float y = gameGo->AnchoredPosition().y + gameGo->Size().y * 0.5f + barGap + topRect->Size().y * 0.5f;
+    const float boardHalf = gameGo->Size().y * 0.5f * gameGo->LocalScale().y;
+    const float y = gameGo->AnchoredPosition().y + boardHalf + barGap + topRect->Size().y * 0.5f;
     topRect->SetAnchoredPosition({topRect->AnchoredPosition().x, y});
   }
-  if (bottomRect)
-    bottomRect->SetAnchoredPosition({bottomRect->AnchoredPosition().x, IsTablet() ? tabletBottomY : phoneBottomY});
+  if (bottomRect) bottomRect->SetAnchoredPosition({bottomRect->AnchoredPosition().x, bottomY});
+  if (guideCaption) {
+    engine::SceneObject* caption = guideCaption->Object();
+    caption->SetAnchoredPosition({caption->AnchoredPosition().x, captionHomeY_ + room});
+  }
   if (TopPanel* top = TopBar(); top && topRect) top->UpdateThemeBtn(topRect->AnchoredPosition().y);
+}
+
+void GamePanel::HoldForAds() {
+  Game* game = Game::main;
+  const bool covered = sdk::ServiceScreenCovers() || (AdsInitializer::Instance && AdsInitializer::Instance->FullScreenOpen());
+  if (covered && !heldForAd_ && game && game->status == PLAYSTATUS::RUN) {
+    heldForAd_ = true;
+    game->status = PLAYSTATUS::STOP;
+  } else if (!covered && heldForAd_) {
+    heldForAd_ = false;
+    // Play goes on unless the screen stopped the board for its own reasons meanwhile.
+    if (game && !isEnd) game->status = PLAYSTATUS::RUN;
+  }
 }
 
 void GamePanel::UpdateLevel() {
@@ -204,6 +251,10 @@ void GamePanel::ShowPlayTime() {
 }
 
 void GamePanel::OnFrame() {
+  HoldForAds();
+  // The banner came or went: the bars move, between two moves.
+  if (BannerRoom() != placedRoom_ && !GetScene().Input().PointerHeld() && GetScene().Input().TouchCount() == 0)
+    PlaceBars();
   Game* game = Game::main;
   if (game && game->tipStatus == TIPSTATUS::REMOVE)
     UpdateTipStatus2();

@@ -58,6 +58,8 @@ class GamePanel : public BasePanel, public BoardListener {
   float barGap = 10;        // between the board and the top bar
   float phoneBottomY = 96;  // the bottom bar's height above the canvas bottom
   float tabletBottomY = 96;
+  // With a banner below: the top bar's least distance from the canvas top.
+  float bannerTopMargin = 36;
 
   // The game screen of the scene root, if there is one.
   static GamePanel* Current();
@@ -141,6 +143,10 @@ class GamePanel : public BasePanel, public BoardListener {
   // The tutorial's caption follows the tutorial and its step.
   void ShowGuideCaption(bool tutorial);
   void PlaceBars();
+  // Canvas units at the bottom the banner needs now (0 without one).
+  static float BannerRoom();
+  // While an ad's screen covers the game, the board stands still.
+  void HoldForAds();
   void ShowPlayTime();
   void SaveShareScreenshot();
   void StartNextGame();
@@ -156,4 +162,8 @@ class GamePanel : public BasePanel, public BoardListener {
   long shownSecond_ = -1;       // the whole second the clock label shows
   float frozenTimeScale_ = -1;  // the time scale the congratulations froze
   engine::RoutineHandle upload_;
+  float placedRoom_ = -1;     // the banner room the bars were placed for
+  float boardHomeY_ = 0;      // the board's place and the caption's without a banner
+  float captionHomeY_ = 0;
+  bool heldForAd_ = false;    // the board was stopped for an ad
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ads/Base.h"
+#include "ads/Placements.h"
 #include "app/screens/BkgPanel.h"
 #include "app/screens/BoardTemplates.h"
 #include "app/screens/GamePanel.h"
@@ -61,14 +62,34 @@ SceneObject* PraiseWord(SceneObject* parent, const char* name, const char* word,
   return o;
 }
 
-// A power-up button with its glyph and the count badge at its upper right.
-SceneObject* PowerUp(SceneObject* bar, const char* name, float x, const char* icon, engine::TextVisual** count,
+// A power-up button with its glyph and the count badge at its upper right;
+// over the badge, shown while the stock is empty, the button of a video that
+// grants one (`powerUp` as Base numbers them).
+SceneObject* PowerUp(SceneObject* bar, const char* name, const char* videoName, int powerUp, float x,
+                     const char* icon, engine::TextVisual** count, SceneObject** video,
                      std::function<void()> onClick) {
   SceneObject* b = ui::RoundButton(bar, name, {0.5f, 0.5f}, {x, 0}, kPowerUp, icon, std::move(onClick));
   SceneObject* badge = Child(b, "Badge", {1.f, 1.f}, {-14, -14}, {66, 66});
   Image(badge, "badge");
   *count = Text(Child(badge, "Count", {0.5f, 0.5f}, {0, 1}, {60, 44}), "0", 34, engine::Color::White());
+  *video = ui::Button(b, videoName, {1.f, 1.f}, {-12, -12}, {84, 84}, "badge_video_off", [powerUp] {
+    if (Base::_instance) Base::_instance->WatchVideoFor(powerUp);
+  });
+  (*video)->SetActive(false);
   return b;
+}
+
+// A line that says no video can be played now; it fades out by itself.
+SceneObject* NoVideoNotice(SceneObject* panelObj) {
+  SceneObject* notice = Child(panelObj, "NoVideoNotice", {0.5f, 0.f}, {0, kBottomBarY + 200}, {780, 150});
+  Image(notice, "ad_pill");
+  Text(Child(notice, "Text", {0.5f, 0.5f}, {0, 0}, {720, 80}), "No video right now. Try again soon!", 40,
+       engine::Color::White());
+  auto* life = notice->AddComponent<ui::Flourish>();
+  life->growFrom = 0.8f;
+  life->fadeOutAt = 1.8f;
+  notice->SetActive(false);
+  return notice;
 }
 
 // A dialog over the dimmed screen: the congratulations on a 64.
@@ -131,7 +152,7 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   for (const char* sprite :
        {"board_back", "banner", "coin", "panel_bar", "btn_round", "btn_round_off", "badge", "icon_pause", "icon_hint",
         "icon_hammer", "icon_undo", "icon_cancel", "dim", "dialog_box", "dialog_ribbon", "btn_pill_green",
-        "guide_hand", "crown_popup", "crown_rays", "level_up"})
+        "guide_hand", "crown_popup", "crown_rays", "level_up", "badge_video", "badge_video_off", "ad_pill"})
     res.LoadSprite(sprite);
   RegisterBoardTemplates();
 
@@ -183,11 +204,13 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   // ---- the bottom bar: hint, hammer and undo, or the hammer's cancel
   SceneObject* bottom = Child(panelObj, "BottomBar", {0.5f, 0.f}, {0, kBottomBarY}, {1080, 180});
   engine::TextVisual *hintCount = nullptr, *hammerCount = nullptr, *undoCount = nullptr;
-  SceneObject* hint =
-      PowerUp(bottom, "HintButton", -kPowerUpSpacing, "icon_hint", &hintCount, [panel] { panel->OnLight(); });
-  SceneObject* hammer = PowerUp(bottom, "HammerButton", 0, "icon_hammer", &hammerCount, [panel] { panel->OnRemove(); });
-  SceneObject* undo =
-      PowerUp(bottom, "UndoButton", kPowerUpSpacing, "icon_undo", &undoCount, [panel] { panel->OnUndo(); });
+  SceneObject *hintVideo = nullptr, *hammerVideo = nullptr, *undoVideo = nullptr;
+  SceneObject* hint = PowerUp(bottom, "HintButton", "HintVideoButton", 1, -kPowerUpSpacing, "icon_hint", &hintCount,
+                              &hintVideo, [panel] { panel->OnLight(); });
+  SceneObject* hammer = PowerUp(bottom, "HammerButton", "HammerVideoButton", 0, 0, "icon_hammer", &hammerCount,
+                                &hammerVideo, [panel] { panel->OnRemove(); });
+  SceneObject* undo = PowerUp(bottom, "UndoButton", "UndoVideoButton", 2, kPowerUpSpacing, "icon_undo", &undoCount,
+                              &undoVideo, [panel] { panel->OnUndo(); });
   SceneObject* cancel = ui::RoundButton(bottom, "CancelButton", {0.5f, 0.5f}, {330, 0}, kPowerUp, "icon_cancel",
                                         [panel] { panel->OnCancel(); });
   cancel->SetActive(false);
@@ -320,12 +343,21 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   panel->phoneBottomY = panel->tabletBottomY = kBottomBarY;
   game->listener = panel;
 
-  // The power-up counts are the videos' business (Base), on these badges.
+  // The power-up counts and videos are Base's business, on these badges.
   if (Base* videos = canvas->GetScene().FindComponent<Base>()) {
     videos->ligtCount = hintCount;
     videos->removeCount = hammerCount;
     videos->undoCount = undoCount;
+    videos->lightVideo = hintVideo;
+    videos->removeVideo = hammerVideo;
+    videos->undoViedo = undoVideo;
+    videos->videoEnable = "badge_video";
+    videos->videoDisable = "badge_video_off";
+    videos->noAdsPopup = NoVideoNotice(panelObj);
   }
+  // The banner shows with the board; the screen makes room for it below the
+  // power-ups (GamePanel::PlaceBars).
+  panelObj->AddComponent<BannerAds>()->showBanner = true;
   // The bars and the score caption take the theme colour.
   if (root->bkgPanel) {
     root->bkgPanel->lightImgs.push_back(topImage);

@@ -8,6 +8,9 @@
 #include "app/audio/AudioSystem.h"
 #include "app/screens/BkgPanel.h"
 #include "app/screens/GamePanel.h"
+#include "app/screens/LeaderboardDisplay.h"
+#include "app/screens/LeaderboardPanel.h"
+#include "app/screens/ProfilePanel.h"
 #include "app/screens/Themes.h"
 #include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
@@ -67,6 +70,7 @@ void MenuPanel::OnStarted() {
   // Once per life of the menu: rate-us state, music, the theme of the day,
   // the first-visit flag and the daily hint.
   if (RateUsButton && Prefs().GetInt(PrefKeys::RateUsPressed, 0) == 1) RateUsButton->SetActive(false);
+  if (leaderboard) leaderboard->PreloadLeaderboard();
 
   const bool musicOn = Prefs().GetInt(PrefKeys::MusicState, 1) == 1;
   engine::Log::Info(std::string("Music:") + TrueFalse(musicOn));
@@ -159,6 +163,16 @@ void MenuPanel::OnRate() {
   if (!rate) return;
   Click();
   rate->SetActive(true);
+}
+
+void MenuPanel::OnLeaderboard() {
+  if (isEnd) return;
+  if (UIManager* root = UIManager::selfInstance; root && root->leaderboardPanel) root->leaderboardPanel->Open();
+}
+
+void MenuPanel::OnProfile() {
+  if (isEnd) return;
+  if (UIManager* root = UIManager::selfInstance; root && root->profilePanel) root->profilePanel->Open();
 }
 
 void MenuPanel::OnDaily() {

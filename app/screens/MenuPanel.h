@@ -11,6 +11,8 @@ class SoundSource;
 class TextVisual;
 }  // namespace engine
 
+class LeaderboardDisplay;
+
 class MenuPanel : public BasePanel {
  public:
   // The home menu; set when it is created.
@@ -21,6 +23,7 @@ class MenuPanel : public BasePanel {
   engine::SoundSource* SFXSound = nullptr;         // menu effects source; may be absent
   engine::SceneObject* RateUsButton = nullptr;
   engine::SceneObject* BKGPanel = nullptr;  // the background
+  LeaderboardDisplay* leaderboard = nullptr;  // preloaded at the first start
   // The background pictures: [0] phone, [1] tablet.
   engine::SceneObject* BKG1Panel[2] = {nullptr, nullptr};
   engine::SceneObject* spTheme1 = nullptr;    // Christmas decoration
@@ -37,6 +40,9 @@ class MenuPanel : public BasePanel {
   void OnStart();
   void OnSetting();
   void OnRate();
+  // The leaderboard and profile popups.
+  void OnLeaderboard();
+  void OnProfile();
   // The daily-reward screen and the shop, popups over the menu.
   void OnDaily();
   void OnShop();

@@ -1,7 +1,10 @@
 #include "app/screens/MenuPanelLayout.h"
 
+#include "ads/Placements.h"
 #include "app/screens/BkgPanel.h"
+#include "app/screens/AvatarBadge.h"
 #include "app/screens/MenuPanel.h"
+#include "app/screens/ProfilePanelLayout.h"
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
 #include "engine/Resources.h"
@@ -24,6 +27,13 @@ constexpr float kBestY = 170.f;
 constexpr float kPlayY = -110.f;
 constexpr float kRoundRowY = -400.f;
 constexpr float kRoundSize = 170.f;
+// The coin video sits in the top row, between the balance and the theme
+// button; the idle ad's notice between the best score and the play button.
+constexpr engine::Vec2 kFreeCoinsAt{100.f, 830.f};
+constexpr float kNoticeY = 60.f;
+// Coins for the home menu's video, and the idle time before its interstitial.
+constexpr int kFreeCoins = 25;
+constexpr float kIdleAdSeconds = 30.f;
 
 }  // namespace
 
@@ -31,7 +41,8 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
                              "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best",
-                             "icon_gift", "daily_glow"})
+                             "icon_gift", "daily_glow", "icon_profile", "icon_rank", "btn_pill_orange",
+                             "icon_video", "ad_pill"})
     res.LoadSprite(sprite);
 
   // Built hidden; the scene shows it once every screen exists.
@@ -93,6 +104,40 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   ui::Image(Child(hint, "DailyGlow", {0.5f, 0.5f}, {0, 6}, {236, 236}), "daily_glow");
   ui::Image(Child(hint, "DailyBadge", {1.f, 1.f}, {-20, -20}, {64, 64}), "badge");
   panel->iconPng = hint;
+
+  // The player's profile under the balance at the top left, the
+  // leaderboard under the theme button at the top right.
+  SceneObject* profile = ui::RoundButton(panelObj, "ProfileButton", {0.f, 1.f}, {135, -310}, 150, "icon_profile",
+                                         [panel] { panel->OnProfile(); });
+  // Once the player has chosen an avatar, the button wears it.
+  auto* badge = profile->AddComponent<AvatarBadge>();
+  badge->fallback = profile->Find("Icon", false);
+  badge->image = ui::Image(Child(profile, "ProfileAvatar", {0.5f, 0.5f}, {0, 4}, {128, 128}), "avatar_0");
+  for (int i = 0; i < kAvatarCount; ++i) {
+    badge->avatars.push_back("avatar_" + std::to_string(i));
+    res.LoadSprite(badge->avatars.back());
+  }
+  ui::RoundButton(panelObj, "LeaderboardButton", {1.f, 1.f}, {-135, -310}, 150, "icon_rank",
+                  [panel] { panel->OnLeaderboard(); });
+  // Ads: the banner at the bottom, a video for coins, and an interstitial
+  // after the menu has been left alone for a while, announced a moment ahead.
+  panelObj->AddComponent<BannerAds>()->showBanner = true;
+  auto* rewards = panelObj->AddComponent<RewardedAds>();
+  SceneObject* freeCoins = ui::Button(panelObj, "FreeCoinsButton", {0.5f, 0.5f}, kFreeCoinsAt, {280, 84},
+                                      "btn_pill_orange", [rewards] { rewards->ShowRewardedAd(kFreeCoins); });
+  ui::Image(Child(freeCoins, "Video", {0.5f, 0.5f}, {-88, 5}, {54, 54}), "icon_video");
+  ui::Text(Child(freeCoins, "Label", {0.5f, 0.5f}, {10, 5}, {110, 60}), "+" + std::to_string(kFreeCoins), 40,
+           engine::Color::White());
+  ui::Image(Child(freeCoins, "Coin", {0.5f, 0.5f}, {88, 5}, {46, 46}), "coin");
+  freeCoins->AddComponent<VideoButtonLook>();
+  SceneObject* notice = Child(panelObj, "AdBreakNotice", {0.5f, 0.5f}, {0, kNoticeY}, {600, 100});
+  ui::Image(notice, "ad_pill");
+  ui::Text(Child(notice, "Text", {0.5f, 0.5f}, {0, 0}, {560, 70}), "Ad break in a moment\u2026", 40,
+           engine::Color::White());
+  notice->SetActive(false);
+  auto* idleAd = panelObj->AddComponent<AdOnReturn>();
+  idleAd->adNotice = notice;
+  idleAd->idleThreshold = kIdleAdSeconds;
 
   auto* music = panelObj->AddComponent<engine::SoundSource>();
   music->clip = "music/menu";

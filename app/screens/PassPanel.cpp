@@ -5,8 +5,11 @@
 #include "ads/BridgeMessages.h"
 #include "ads/KelmarAdsInstance.h"
 #include "ads/KelmarNativeInstance.h"
+#include "ads/Placements.h"
 #include "app/audio/AudioSystem.h"
 #include "app/screens/GamePanel.h"
+#include "app/screens/LeaderboardDisplay.h"
+#include "app/screens/LeaderboardPanel.h"
 #include "app/screens/MenuPanel.h"
 #include "app/screens/RatePanel.h"
 #include "app/screens/TopPanel.h"
@@ -25,6 +28,7 @@
 #include "engine/Scene.h"
 #include "language/Culture.h"
 #include "language/LocalizedText.h"
+#include "online/PlayerIdentity.h"
 
 using engine::Prefs;
 
@@ -114,6 +118,7 @@ void PassPanel::OnShown() {
     backKeyId_ = kbl->AddBackKeyHandler([this] {
       UIManager* r = Root();
       if (r && r->ratePanel && r->ratePanel->Showing()) return;
+      if (r && r->leaderboardPanel && r->leaderboardPanel->Showing()) return;
       OnClose();
     });
 }
@@ -191,6 +196,9 @@ void PassPanel::OnGoOn() {
 
 void PassPanel::OnClose() {
   if (Ignoring()) return;
+  // Between two games, the ad pattern may show an interstitial: not in a
+  // new player's first two games.
+  if (interstitial && cacheGameAdRet >= kFirstPatternGame) interstitial->ShowInterstitialRandom();
   UIManager* root = Root();
   if (root && root->menuPanel) NextPanel(root->menuPanel->Object());
 }
@@ -212,6 +220,10 @@ void PassPanel::OnRank() {
   UIManager* root = Root();
   const int scope = root && root->KAinstance ? root->KAinstance->adData.rankScope : 0;
   Send(KelmarNative::KN_SHOWRANK, ads::RankDisplayMessage(Category(), scope));
+  // Our own leaderboard service takes the same score, and its board opens
+  // over the result screen.
+  LeaderboardUploader::SubmitScore(identity::CurrentUsername(), score);
+  if (root && root->leaderboardPanel) root->leaderboardPanel->Open();
 }
 
 void PassPanel::OnShare() {

@@ -13,6 +13,7 @@
 #include "engine/Routine.h"
 #include "engine/Visuals.h"
 
+class Interstitial;
 class TreasureTwo;
 
 class PassPanel : public BasePanel {
@@ -37,6 +38,10 @@ class PassPanel : public BasePanel {
   engine::SceneObject* newBestBadge = nullptr;  // shown on a new best; may be absent
   engine::AnimParams* titleAnim = nullptr;      // the title's animation; may be absent
   int cacheGameAdRet = 0;                       // ends of the count-up
+  // The interstitial by the pattern, asked on the way home from the
+  // `kFirstPatternGame`-th finished game of the run on; may be absent.
+  Interstitial* interstitial = nullptr;
+  static constexpr int kFirstPatternGame = 3;
   const std::array<const char*, 4> praises{"txtPass0", "txtPass1", "txtPass2", "txtPass3"};
 
   // What the count-up shows at step i of `score`: the whole part of

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "ads/Placements.h"
 #include "app/screens/PassPanel.h"
 #include "app/shell/UIManager.h"
+#include "app/store/AppSettings.h"
 #include "app/ui/Layout.h"
 #include "economy/TreasureTwo.h"
 #include "engine/Resources.h"
@@ -32,6 +34,9 @@ constexpr float kContinueY = -440.f;
 constexpr float kBottomRowY = -700.f;
 constexpr float kPillWidth = 620.f;
 constexpr float kRoundSize = 170.f;
+constexpr float kCoinsVideoY = -868.f;
+// Coins for the result screen's video (the second rewarded placement).
+constexpr int kVideoCoins = 50;
 
 // The title's animation: set to play, it pops in and then breathes gently;
 // set to stop, it rests at its own size.
@@ -80,7 +85,8 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite :
        {"result_glow", "dialog_ribbon", "panel_bar", "icon_best", "btn_pill_green", "btn_pill_blue", "btn_round",
-        "badge", "icon_lock", "icon_home", "icon_rank", "icon_share", "icon_settings"})
+        "badge", "icon_lock", "icon_home", "icon_rank", "icon_share", "icon_settings", "btn_pill_orange",
+        "icon_video", "coin"})
     res.LoadSprite(sprite);
 
   SceneObject* panelObj = ui::StretchedChild(canvas, "PassPanel");
@@ -135,11 +141,10 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
 
   ui::RoundButton(panelObj, "CloseButton", {0.5f, 0.5f}, {0, kBottomRowY}, kRoundSize, "icon_home",
                   [panel] { panel->OnClose(); });
-  // The rank and share buttons only speak to the native side, which these
-  // builds do not have.
-  ui::RoundButton(panelObj, "RankButton", {0.5f, 0.5f}, {-260, kBottomRowY}, kRoundSize, "icon_rank", [panel] {
-    panel->OnRank();
-  })->SetActive(false);
+  // The rank button opens the leaderboard; the share button only speaks to
+  // the native side, which these builds do not have.
+  ui::RoundButton(panelObj, "RankButton", {0.5f, 0.5f}, {-260, kBottomRowY}, kRoundSize, "icon_rank",
+                  [panel] { panel->OnRank(); });
   ui::RoundButton(panelObj, "ShareButton", {0.5f, 0.5f}, {260, kBottomRowY}, kRoundSize, "icon_share", [panel] {
     panel->OnShare();
   })->SetActive(false);
@@ -161,6 +166,23 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
     return c;
   };
   panel->treasureEffect = treasure;
+
+  // Ads: no banner under the result's buttons; an interstitial by the
+  // pattern on the way home (PassPanel::OnClose); a video for coins.
+  panelObj->AddComponent<BannerAds>()->permanentHide = true;
+  panel->interstitial = panelObj->AddComponent<Interstitial>();
+  auto* rewards = panelObj->AddComponent<RewardedAds>();
+  rewards->rewardedIdPod = AppSettings::Get().adsRewardedPodId;
+  rewards->valPod = kVideoCoins;
+  SceneObject* coins = ui::Button(panelObj, "CoinsVideoButton", {0.5f, 0.5f}, {0, kCoinsVideoY}, {400, 120},
+                                  "btn_pill_orange", [panel, rewards] {
+                                    if (!panel->isEnd) rewards->ShowPodRewardedAd();
+                                  });
+  ui::Image(Child(coins, "Video", {0.5f, 0.5f}, {-120, 7}, {74, 74}), "icon_video");
+  ui::Text(Child(coins, "Label", {0.5f, 0.5f}, {18, 7}, {160, 80}), "+" + std::to_string(kVideoCoins), 54,
+           engine::Color::White());
+  ui::Image(Child(coins, "Coin", {0.5f, 0.5f}, {122, 7}, {62, 62}), "coin");
+  coins->AddComponent<VideoButtonLook>()->onDemand = true;
 
   root->passPanel = panel;
   return panelObj;

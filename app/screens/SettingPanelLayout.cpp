@@ -1,5 +1,6 @@
 #include "app/screens/SettingPanelLayout.h"
 
+#include "ads/Placements.h"
 #include "app/audio/Settings.h"
 #include "app/screens/SettingPanel.h"
 #include "app/shell/UIManager.h"
@@ -261,6 +262,9 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
   dropdown->content = list->Find("Rows");
   if (auto* dim = list->GetComponentInChildren<engine::PushButton>(true))
     dim->AddOnClick([list] { list->SetActive(false); });
+
+  // Its buttons reach the bottom of the canvas: no banner with it.
+  panelObj->AddComponent<BannerAds>()->permanentHide = true;
 
   root->settingPanel = panel;
   return panelObj;

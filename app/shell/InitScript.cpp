@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "language/LocalePackage.h"
 #include "language/localebootstrapper.h"
+#include "online/PlayerIdentity.h"
 
 bool InitScript::isLoginGameCenter = false;
 bool InitScript::alreadyInited = false;
@@ -35,6 +36,9 @@ void InitScript::InitAll() {
   Localization::Init();
   AudioSystem::Init();
   GameUser::ReadFromLocal();
+  // The guest id exists from the first start on, so the leaderboard always
+  // knows the player's own entry.
+  identity::EnsureGuestId();
   // Desktop and web builds are neither of the two phone platforms: the
   // platform game service flag keeps its value.
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Scene.h"
+#include "sdk/ServiceScreens.h"
 
 int KeyBoardListener::AddBackKeyHandler(OnBackKeyEvent handler) {
   onBackKeyEvent.emplace_back(nextId_, std::move(handler));
@@ -17,6 +18,8 @@ void KeyBoardListener::RemoveBackKeyHandler(int id) {
 
 void KeyBoardListener::OnFrame() {
   if (!GetScene().Input().BackPressed() || onBackKeyEvent.empty()) return;
+  // An ad or the consent form covers the game: the key is theirs.
+  if (sdk::ServiceScreenCovers()) return;
   // A handler may hide its panel (and so unsubscribe) while the others run.
   const auto handlers = onBackKeyEvent;
   for (const auto& [id, handler] : handlers)

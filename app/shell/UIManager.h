@@ -17,6 +17,8 @@ class RatePanel;
 class RewardPopup;
 class BkgPanel;
 class TopPanel;
+class LeaderboardPanel;
+class ProfilePanel;
 class KelmarNativeInstance;
 class KelmarAdsInstance;
 
@@ -37,6 +39,8 @@ class UIManager : public engine::Component {
   RewardPopup* rewardPopup = nullptr;
   BkgPanel* bkgPanel = nullptr;
   TopPanel* topPanel = nullptr;
+  LeaderboardPanel* leaderboardPanel = nullptr;  // the leaderboard popup
+  ProfilePanel* profilePanel = nullptr;          // the profile popup
   KeyBoardListener* kbl = nullptr;  // found at creation
   // The two native channels; found at creation.
   KelmarNativeInstance* KNinstance = nullptr;

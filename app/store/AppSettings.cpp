@@ -15,7 +15,13 @@ std::map<std::string, std::string*> AppSettings::Fields() {
           {"store.applicationId", &storeApplicationId}, {"links.facebook", &facebookPage},
           {"links.instagram", &instagramPage},          {"links.twitter", &twitterPage},
           {"links.moreGames", &moreGamesPage},          {"support.email", &supportEmail},
-          {"share.messengerUrl", &shareMessengerUrl}};
+          {"share.messengerUrl", &shareMessengerUrl},   {"leaderboard.url", &leaderboardUrl},
+          {"leaderboard.key", &leaderboardKey},
+          {"ads.enabled", &adsEnabled},                 {"ads.fillRate", &adsFillRate},
+          {"ads.loadSeconds", &adsLoadSeconds},         {"ads.videoSeconds", &adsVideoSeconds},
+          {"ads.showFailRate", &adsShowFailRate},       {"ads.bannerId", &adsBannerId},
+          {"ads.interstitialId", &adsInterstitialId},   {"ads.rewardedId", &adsRewardedId},
+          {"ads.rewardedPodId", &adsRewardedPodId},     {"consent.updateFails", &consentUpdateFails}};
 }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {

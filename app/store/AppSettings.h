@@ -23,6 +23,29 @@ class AppSettings {
   // Where the remote settings are fetched from; empty reads them from the
   // data folder's "remote-settings.json".
   std::string remoteSettingsUrl;
+  // The leaderboard service's address (http://host:port); empty: no
+  // service, and the leaderboard shows its local list.
+  std::string leaderboardUrl;
+  // The public key of the game's board at that service: 64 lower-case
+  // hexadecimal digits.
+  std::string leaderboardKey = "ef2790516c9fc5d54e1a69a8d150129237f679989838716cc274c544439ed6cc";
+  // The ads network: on or off ("true", "false"); the share of loads that
+  // bring an ad (0 to 1); a load's delay and a rewarded video's length in
+  // seconds; the share of shows that fail to open (0 to 1).
+  std::string adsEnabled = "true";
+  std::string adsFillRate = "1";
+  std::string adsLoadSeconds = "2";
+  std::string adsVideoSeconds = "10";
+  std::string adsShowFailRate = "0";
+  // The ad units of the banner, the interstitial, the rewarded video and the
+  // second rewarded placement (coins on the result screen).
+  std::string adsBannerId = "cindral-banner";
+  std::string adsInterstitialId = "cindral-interstitial";
+  std::string adsRewardedId = "cindral-rewarded";
+  std::string adsRewardedPodId = "cindral-rewarded-coins";
+  // The consent service's status request fails ("true"), as when it cannot
+  // be reached.
+  std::string consentUpdateFails = "false";
   // The app's id in the app store: the rating popup's top rating opens its
   // store page ("market://details?id=" and this id).
   std::string storeApplicationId = "com.cindral.game";

@@ -136,10 +136,19 @@ namespace {
 // Writes `data` to `path.tmp-<pid>` and renames it over `path`; with
 // `flush` the file reaches the disk before the rename. On failure the
 // temporary file is removed and `path` is untouched.
-bool WriteAndRename(const std::string& path, const std::string& data, bool flush, std::string* error) {
+bool WriteAndRename(const std::string& path, const std::string& data, bool flush, std::string* error,
+                    mode_t mode = 0644) {
   const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A leftover of a killed write may carry other permissions: it goes first.
+  if (mode != 0644) ::unlink(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return Fail(error, "cannot create " + tmp, errno);
+  if (mode != 0644 && ::fchmod(fd, mode) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return Fail(error, "cannot restrict " + tmp, err);
+  }
 
   auto abandon = [&](const std::string& what, bool closeFd) {
     const int err = errno;
@@ -170,6 +179,12 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
   // Make the rename itself durable. The new content is in place whatever
   // happens here, so a folder that cannot be flushed does not turn the write
   // into a failure.
+  FlushToDisk(ParentDir(path).c_str(), O_DIRECTORY);
+  return true;
+}
+
+bool WritePrivateFile(const std::string& path, const std::string& data, std::string* error) {
+  if (!WriteAndRename(path, data, true, error, 0600)) return false;
   FlushToDisk(ParentDir(path).c_str(), O_DIRECTORY);
   return true;
 }

@@ -22,6 +22,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // flushes the folder, so a crash leaves the old or the new file, never a torn
 // one. On failure the temporary file is removed and `path` is untouched.
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error);
+// The same for a secret: the file is readable and writable by its owner only.
+bool WritePrivateFile(const std::string& path, const std::string& data, std::string* error);
 // Removes the `path.tmp-<pid>` files that WriteFileAtomic calls of processes
 // no longer running left behind (a kill in the middle of a write); those of
 // this process and of live ones stay. Returns how many were removed.

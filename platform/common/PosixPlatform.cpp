@@ -32,6 +32,10 @@ bool PosixPlatform::WriteFileAtomic(const std::string& path, const std::string& 
   return posix::WriteFileAtomic(path, data, error);
 }
 
+bool PosixPlatform::WritePrivateFile(const std::string& path, const std::string& data, std::string* error) {
+  return posix::WritePrivateFile(path, data, error);
+}
+
 bool PosixPlatform::AppendFile(const std::string& path, const std::string& data) {
   return posix::AppendToFile(path, data);
 }
@@ -67,7 +71,6 @@ void PosixPlatform::LogLine(int level, const std::string& line) {
 HttpResponse PosixPlatform::HttpRequest(const std::string&, const std::string&, const std::string&,
                                         const std::vector<std::pair<std::string, std::string>>&) {
   HttpResponse r;
-  r.status = 0;
   r.error = "HTTP is not available in this build";
   return r;
 }

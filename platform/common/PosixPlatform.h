@@ -1,6 +1,7 @@
-// What the desktop and headless backends share: files, the console, the
-// locale, the network flag, the clipboard kept in memory and the quit
-// request. Each backend adds its window (or none), drawing, sound and clock.
+// What the desktop, headless and web backends share: files, the console,
+// the locale, the network flag, the clipboard kept in memory and the quit
+// request. Each backend adds its window (or none), drawing, sound, clock and
+// HTTP.
 #pragma once
 
 #include <atomic>
@@ -20,6 +21,7 @@ class PosixPlatform : public Platform {
   std::optional<std::string> ReadFile(const std::string& path) const override;
   bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) override;
   void SetFlushBehind(bool on) override { flushBehind_ = on; }
+  bool WritePrivateFile(const std::string& path, const std::string& data, std::string* error) override;
   bool AppendFile(const std::string& path, const std::string& data) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool FileExists(const std::string& path) const override;

@@ -14,10 +14,12 @@ constexpr float kHeadlessDpi = 160;
 }
 
 HeadlessPlatform::HeadlessPlatform(const PlatformOptions& options)
-    : PosixPlatform(options),
+    : NativePlatform(options),
       width_(options.windowWidth > 0 ? options.windowWidth : 540),
       height_(options.windowHeight > 0 ? options.windowHeight : 960),
-      drawEveryFrame_(options.drawEveryFrame) {}
+      drawEveryFrame_(options.drawEveryFrame) {
+  waitForHttp_ = true;
+}
 
 HeadlessPlatform::~HeadlessPlatform() {
   // Textures and fonts go before the renderer, the renderer before its

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/PosixPlatform.h"
+#include "platform/common/NativePlatform.h"
 #include "platform/headless/VirtualMixer.h"
 
 struct SDL_Surface;
@@ -21,7 +21,7 @@ class Canvas;
 class SdlLibraries;
 }  // namespace sdl
 
-class HeadlessPlatform final : public PosixPlatform {
+class HeadlessPlatform final : public NativePlatform {
  public:
   static constexpr int kFramesPerSecond = 60;
 

@@ -59,9 +59,10 @@ std::optional<std::pair<SDL_Rect, bool>> ReadPlace(const std::string& text) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(const PlatformOptions& options) : PosixPlatform(options) {}
+SdlPlatform::SdlPlatform(const PlatformOptions& options) : NativePlatform(options) {}
 
 SdlPlatform::~SdlPlatform() {
+  StopHttp();
   // Textures and fonts first, then the renderer and the window, then the
   // sound device, and SDL_ttf, SDL_image and SDL last (SdlLibraries).
   SaveWindowPlace();
@@ -80,6 +81,15 @@ bool SdlPlatform::Init(std::string* error) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   libraries_ = SdlLibraries::Acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error);
   if (!libraries_) return false;
+  // An HTTP answer arriving on its thread wakes the wait for events, so the
+  // frame that hands it over comes at once.
+  const Uint32 wake = SDL_RegisterEvents(1);
+  if (wake != static_cast<Uint32>(-1))
+    httpAnswered_ = [wake] {
+      SDL_Event e{};
+      e.type = wake;
+      SDL_PushEvent(&e);
+    };
 
   // Where the player left the window, else portrait at the asked size in the
   // middle of the first display; never below the readable minimum, and shrunk
@@ -256,7 +266,17 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
         out.push_back(Simple(Kind::Back));
+      else if (e.key.keysym.sym == SDLK_BACKSPACE)
+        out.push_back(Simple(Kind::Erase));
+      else if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+        out.push_back(Simple(Kind::Submit));
       break;
+    case SDL_TEXTINPUT: {
+      InputEvent typed = Simple(Kind::Text);
+      typed.text = e.text.text;
+      out.push_back(typed);
+      break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION: {
@@ -353,6 +373,13 @@ void SdlPlatform::FinishFrame() {
   }
   frameEndCounter_ = SDL_GetPerformanceCounter();
   posix::ReapChildren();
+}
+
+void SdlPlatform::SetTextInput(bool on) {
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 void SdlPlatform::WaitForEvent(double until) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/PosixPlatform.h"
+#include "platform/common/NativePlatform.h"
 
 namespace platform::sdl {
 
@@ -19,7 +19,7 @@ class Audio;
 class Canvas;
 class SdlLibraries;
 
-class SdlPlatform final : public PosixPlatform {
+class SdlPlatform final : public NativePlatform {
  public:
   explicit SdlPlatform(const PlatformOptions& options);
   ~SdlPlatform() override;
@@ -36,6 +36,7 @@ class SdlPlatform final : public PosixPlatform {
   void SetFramePacing(const FramePacing& pacing) override { pacing_ = pacing; }
   void SetTargetFrameRate(int fps) override { targetFps_ = fps; }
   void SetMultiTouch(bool enabled) override { multiTouch_ = enabled; }
+  void SetTextInput(bool on) override;
 
   ScreenMetrics Screen() const override;
   // Nothing is drawn while the window is minimised or hidden.

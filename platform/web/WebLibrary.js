@@ -6,11 +6,12 @@
 //
 // Events go to the game through the exported cindral_web_* functions, with
 // the numbers of platform::InputEvent: kinds Pointer 0, Back 1, Background 2,
-// Foreground 3, FocusLost 4, FocusGained 5, Resized 7; phases Down 0, Move 1,
-// Up 2, Cancel 3; sources Mouse 0, Touch 1.
+// Foreground 3, FocusLost 4, FocusGained 5, Resized 7, Erase 9, Submit 10;
+// phases Down 0, Move 1, Up 2, Cancel 3; sources Mouse 0, Touch 1. Typed
+// text goes through cindral_web_text.
 
 mergeInto(LibraryManager.library, {
-  $CW__deps: ['$FS', 'malloc'],
+  $CW__deps: ['$FS', 'malloc', 'free'],
   $CW: {
     canvas: null,
     width: 1,           // the canvas in pixels
@@ -31,6 +32,8 @@ mergeInto(LibraryManager.library, {
     drawnFrames: 0,
     audio: null,
     storage: {requests: 0, flushed: 0, syncing: false, again: false, errors: 0, waiters: []},
+    http: {answers: []},  // answers of fetches, until the next frame takes them
+    textBox: null,        // the hidden text box a focused text field types into
 
     // Sprite pictures kept at most, in pixels (4 bytes each): a phone's
     // full-screen background is 2 M pixels.
@@ -98,6 +101,66 @@ mergeInto(LibraryManager.library, {
     // Bytes of the sprite and text pictures kept (4 a pixel).
     pictureBytes: function() {
       return 4 * (CW.pictures.pixels + CW.pictures.textPixels);
+    },
+
+    // The hidden text box: focused while a game text field has the focus,
+    // so a phone shows its keyboard; what is typed goes to the game and the
+    // box is emptied again.
+    makeTextBox: function() {
+      var box = document.createElement('input');
+      box.type = 'text';
+      box.setAttribute('autocomplete', 'off');
+      box.setAttribute('autocorrect', 'off');
+      box.setAttribute('autocapitalize', 'off');
+      box.setAttribute('spellcheck', 'false');
+      box.setAttribute('aria-label', 'Text entry');
+      box.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
+                          'font-size:16px;pointer-events:none';
+      box.addEventListener('input', function(e) {
+        if (e.isComposing) return;
+        if (box.value) {
+          CW.sendText(box.value);
+          box.value = '';
+        }
+      });
+      box.addEventListener('compositionend', function() {
+        if (box.value) {
+          CW.sendText(box.value);
+          box.value = '';
+        }
+      });
+      box.addEventListener('keydown', function(e) {
+        if (e.isComposing) return;
+        if (e.key === 'Backspace') {
+          CW.send(9, 0, 0, 0, 0, 0);
+          e.preventDefault();
+        } else if (e.key === 'Enter') {
+          CW.send(10, 0, 0, 0, 0, 0);
+          e.preventDefault();
+        }
+      });
+      // Phone keyboards often send no key codes: the edit they ask for
+      // says what was pressed.
+      box.addEventListener('beforeinput', function(e) {
+        if (e.inputType === 'deleteContentBackward') {
+          CW.send(9, 0, 0, 0, 0, 0);
+          e.preventDefault();
+        } else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
+          CW.send(10, 0, 0, 0, 0, 0);
+          e.preventDefault();
+        }
+      });
+      document.body.appendChild(box);
+      return box;
+    },
+
+    sendText: function(text) {
+      var n = lengthBytesUTF8(text) + 1;
+      var p = _malloc(n);
+      stringToUTF8(text, p, n);
+      Module['_cindral_web_text'](p);
+      _free(p);
+      CW.kick();
     },
 
     allocString: function(s) {
@@ -1130,6 +1193,69 @@ mergeInto(LibraryManager.library, {
       out = {status: 0, body: '', error: String((e && e.message) || e)};
     }
     return CW.allocString(JSON.stringify(out));
+  },
+
+  cw_http_start__deps: ['$CW'],
+  cw_http_start: function(id, methodPtr, urlPtr, bodyPtr, headersPtr, timeoutMs) {
+    // The frame loop's requests: fetch, never waited for. The answer (or
+    // "timed out" at the limit, with the fetch aborted) waits in CW.http
+    // until the next frame takes it.
+    var method = UTF8ToString(methodPtr), url = UTF8ToString(urlPtr);
+    var body = UTF8ToString(bodyPtr), headers = UTF8ToString(headersPtr);
+    var done = false, timer = null;
+    var controller = typeof AbortController === 'function' ? new AbortController() : null;
+    var answer = function(status, text, error) {
+      if (done) return;
+      done = true;
+      if (timer !== null) clearTimeout(timer);
+      CW.http.answers.push({id: id, status: status, body: text, error: error});
+      // The frame that hands the answer over runs at the next display frame.
+      CW.kick();
+    };
+    timer = setTimeout(function() {
+      answer(0, '', 'timed out');
+      if (controller) controller.abort();
+    }, timeoutMs);
+    var init = {method: method, headers: {}, cache: 'no-store', credentials: 'omit', redirect: 'follow'};
+    if (controller) init.signal = controller.signal;
+    headers.split('\n').forEach(function(line) {
+      var k = line.indexOf(':');
+      if (k > 0) init.headers[line.slice(0, k)] = line.slice(k + 1).trim();
+    });
+    if (method !== 'GET' && method !== 'HEAD') init.body = body;
+    try {
+      fetch(url, init).then(function(r) {
+        return r.text().then(function(text) { answer(r.status, text, ''); });
+      }).catch(function(e) {
+        answer(0, '', 'the request reached no server (' + String((e && e.message) || e) + ')');
+      });
+    } catch (e) {
+      answer(0, '', String((e && e.message) || e));
+    }
+  },
+
+  cw_http_answered__deps: ['$CW'],
+  cw_http_answered: function() {
+    return CW.http.answers.length;
+  },
+
+  cw_http_take__deps: ['$CW'],
+  cw_http_take: function() {
+    if (!CW.http.answers.length) return 0;
+    var list = CW.http.answers;
+    CW.http.answers = [];
+    return CW.allocString(JSON.stringify(list));
+  },
+
+  cw_text_input__deps: ['$CW'],
+  cw_text_input: function(on) {
+    if (on) {
+      if (!CW.textBox) CW.textBox = CW.makeTextBox();
+      CW.textBox.value = '';
+      CW.textBox.focus({preventScroll: true});
+    } else if (CW.textBox && document.activeElement === CW.textBox) {
+      CW.textBox.blur();
+    }
   },
 
   cw_open_url: function(ptr) {

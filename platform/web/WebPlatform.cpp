@@ -34,6 +34,11 @@ int cw_voice_playing(double voice);
 void cw_storage_flush();
 void cw_console(int level, const char* line);
 char* cw_http(const char* method, const char* url, const char* body, const char* headers);
+void cw_http_start(double id, const char* method, const char* url, const char* body, const char* headers,
+                   double timeoutMs);
+int cw_http_answered();
+char* cw_http_take();
+void cw_text_input(int on);
 int cw_open_url(const char* url);
 void cw_clipboard_set(const char* text);
 void cw_vibrate(int milliseconds);
@@ -81,6 +86,19 @@ std::string TakeString(char* s) {
   std::string out = s ? s : "";
   std::free(s);
   return out;
+}
+
+// Headers as "Name: value" lines for the page; a header that would split
+// into two never reaches a request.
+std::string HeaderLines(const std::vector<std::pair<std::string, std::string>>& headers) {
+  std::string lines;
+  for (const auto& [name, value] : headers) {
+    if (name.empty() || name.find_first_of("\r\n:") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos)
+      continue;
+    lines += name + ": " + value + "\n";
+  }
+  return lines;
 }
 
 }  // namespace
@@ -141,6 +159,8 @@ int64_t WebPlatform::UtcClockTicks() const { return posix::UtcNowTicks(); }
 
 bool WebPlatform::FrameDue() const {
   if (wake_ || !queued_.empty() || !injected_.empty()) return true;
+  // An answer came: the frame that hands it over runs now, hidden or not.
+  if (httpInFlight_ > 0 && cw_http_answered() > 0) return true;
   if (hidden_) return false;
   return pacing_.continuous || !frameHeld_ || RealTimeSeconds() >= pacing_.wakeAt;
 }
@@ -160,6 +180,7 @@ void WebPlatform::StopFrames() {
 double WebPlatform::NextFrameDelayMs() const {
   if (!framesRunning_) return -1;
   if (wake_ || !queued_.empty() || !injected_.empty()) return 0;
+  if (httpInFlight_ > 0 && cw_http_answered() > 0) return 0;
   if (hidden_) return -1;
   if (pacing_.continuous || !frameHeld_) return 0;
   return std::max(0.0, (pacing_.wakeAt - RealTimeSeconds()) * 1000.0);
@@ -176,6 +197,8 @@ void WebPlatform::FinishFrame() {
 }
 
 void WebPlatform::SetMultiTouch(bool enabled) { cw_set_multi_touch(enabled ? 1 : 0); }
+
+void WebPlatform::SetTextInput(bool on) { cw_text_input(on ? 1 : 0); }
 
 // ------------------------------------------------------------- drawing ---
 
@@ -356,16 +379,9 @@ void WebPlatform::WriteConsole(int level, const std::string& line) { cw_console(
 
 HttpResponse WebPlatform::HttpRequest(const std::string& method, const std::string& url, const std::string& body,
                                       const std::vector<std::pair<std::string, std::string>>& headers) {
-  std::string headerLines;
-  for (const auto& [name, value] : headers) {
-    // A header that would split into two never reaches the request.
-    if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
-      continue;
-    headerLines += name + ": " + value + "\n";
-  }
   HttpResponse r;
   const auto answer = nlohmann::json::parse(
-      TakeString(cw_http(method.c_str(), url.c_str(), body.c_str(), headerLines.c_str())), nullptr, false);
+      TakeString(cw_http(method.c_str(), url.c_str(), body.c_str(), HeaderLines(headers).c_str())), nullptr, false);
   if (!answer.is_object()) {
     r.error = "the browser gave no answer";
     return r;
@@ -374,6 +390,36 @@ HttpResponse WebPlatform::HttpRequest(const std::string& method, const std::stri
   r.body = answer.value("body", std::string());
   r.error = answer.value("error", std::string());
   return r;
+}
+
+uint64_t WebPlatform::StartHttp(const HttpCall& call) {
+  const uint64_t id = nextHttpId_++;
+  const double timeoutMs = std::clamp(call.timeoutSeconds, 0.001, 3600.0) * 1000.0;
+  cw_http_start(static_cast<double>(id), call.method.c_str(), call.url.c_str(), call.body.c_str(),
+                HeaderLines(call.headers).c_str(), timeoutMs);
+  ++httpInFlight_;
+  return id;
+}
+
+void WebPlatform::TakeHttpAnswers(std::vector<HttpAnswer>& out) {
+  if (httpInFlight_ == 0) return;
+  char* taken = cw_http_take();
+  if (!taken) return;
+  const auto list = nlohmann::json::parse(TakeString(taken), nullptr, false);
+  if (!list.is_array()) {
+    LogLine(2, "the page handed over HTTP answers that do not read");
+    return;
+  }
+  for (const auto& a : list) {
+    if (!a.is_object() || !a.value("id", nlohmann::json()).is_number()) continue;
+    HttpAnswer answer;
+    answer.id = a["id"].get<uint64_t>();
+    answer.response.status = a.value("status", 0);
+    answer.response.body = a.value("body", std::string());
+    answer.response.error = a.value("error", std::string());
+    out.push_back(std::move(answer));
+    if (httpInFlight_ > 0) --httpInFlight_;
+  }
 }
 
 bool WebPlatform::LaunchUrl(const std::string& url) {
@@ -430,8 +476,10 @@ std::string WebPlatform::SystemLanguage() const {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void cindral_web_event(int kind, int source, int phase, double finger, float x, float y) {
+  using Kind = platform::InputEvent::Kind;
   platform::WebPlatform* p = platform::WebPlatform::Instance();
-  if (!p || kind < 0 || kind > static_cast<int>(platform::InputEvent::Kind::Resized)) return;
+  // Text comes through cindral_web_text, with its characters.
+  if (!p || kind < 0 || kind > static_cast<int>(Kind::Submit) || kind == static_cast<int>(Kind::Text)) return;
   platform::InputEvent e;
   e.kind = static_cast<platform::InputEvent::Kind>(kind);
   e.source = source == 1 ? platform::PointerSource::Touch : platform::PointerSource::Mouse;
@@ -439,6 +487,16 @@ EMSCRIPTEN_KEEPALIVE void cindral_web_event(int kind, int source, int phase, dou
   e.fingerId = static_cast<int64_t>(finger);
   e.x = x;
   e.y = y;
+  p->QueueEvent(e);
+}
+
+// Characters typed into the page's text box (UTF-8).
+EMSCRIPTEN_KEEPALIVE void cindral_web_text(const char* utf8) {
+  platform::WebPlatform* p = platform::WebPlatform::Instance();
+  if (!p || !utf8 || !*utf8) return;
+  platform::InputEvent e;
+  e.kind = platform::InputEvent::Kind::Text;
+  e.text = utf8;
   p->QueueEvent(e);
 }
 

@@ -1,9 +1,9 @@
 // The browser backend, built by Emscripten: a Canvas 2D for drawing (painted
 // by a worker where the browser allows, WebDraw.js), Web Audio for sound, the
 // page's pointer, touch and key events, the data folder in IndexedDB (IDBFS,
-// flushed after every write), and the browser's clipboard, vibration,
-// addresses and language. The page's half of it is WebLibrary.js; nothing
-// here blocks, since the game has the page's one thread.
+// flushed after every write), the browser's clipboard, vibration, addresses
+// and language, and HTTP through fetch. The page's half of it is
+// WebLibrary.js; nothing here blocks, since the game has the page's one thread.
 //
 // Drawing is gathered into one buffer a frame and handed to the page at
 // FinishFrame in a single call; strings cross once, then go by number.
@@ -43,6 +43,9 @@ class WebPlatform final : public PosixPlatform {
   void SetFramePacing(const FramePacing& pacing) override { pacing_ = pacing; }
   void SetTargetFrameRate(int fps) override { targetFps_ = fps; }
   void SetMultiTouch(bool enabled) override;
+  // A text field has the focus: the page focuses a hidden text box of its
+  // own, so a phone shows its keyboard and typed text comes as Text events.
+  void SetTextInput(bool on) override;
   bool RunsThreads() const override { return false; }
 
   // ---- drawing
@@ -80,8 +83,14 @@ class WebPlatform final : public PosixPlatform {
 
   // ---- outside world
   void WriteConsole(int level, const std::string& line) override;
+  // The start-up's request (a synchronous XMLHttpRequest, before the
+  // first frame).
   HttpResponse HttpRequest(const std::string& method, const std::string& url, const std::string& body,
                            const std::vector<std::pair<std::string, std::string>>& headers) override;
+  // The frames' requests: fetch, with an abort at the time limit; the page
+  // keeps the answers until the next frame takes them.
+  uint64_t StartHttp(const HttpCall& call) override;
+  void TakeHttpAnswers(std::vector<HttpAnswer>& out) override;
   void SetClipboard(const std::string& text) override;
   void Vibrate(int milliseconds) override;
   // A pattern the browser plays once: milliseconds alternately on and off,
@@ -131,6 +140,8 @@ class WebPlatform final : public PosixPlatform {
 
   std::function<void()> frame_;
   bool framesRunning_ = false;
+  uint64_t nextHttpId_ = 1;
+  size_t httpInFlight_ = 0;  // started, not yet taken
   std::vector<InputEvent> queued_;    // from the page
   std::vector<InputEvent> injected_;  // from the game and automation
   FramePacing pacing_;

@@ -131,7 +131,7 @@ TEST_F(BaseTest, InterstitialsAreReadyAfterTheRemoteAdCountTime) {
   }
 }
 
-TEST_F(BaseTest, UpdateCountShowsTheStocksInsteadOfTheVideos) {
+TEST_F(BaseTest, UpdateCountShowsTheStocksAndTheVideosOfEmptyOnes) {
   scene.CreateObject("Inventory")->AddComponent<RewardInventory>();
   RewardInventory::instance->tipRemoveCount(5);
   RewardInventory::instance->tipLightCount(2);
@@ -142,7 +142,9 @@ TEST_F(BaseTest, UpdateCountShowsTheStocksInsteadOfTheVideos) {
   base->ligtCount = Label("LightCount");
   base->undoCount = Label("UndoCount");
   base->UpdateCount();
-  for (auto* video : {base->removeVideo, base->lightVideo, base->undoViedo}) EXPECT_FALSE(video->ActiveSelf());
+  EXPECT_FALSE(base->removeVideo->ActiveSelf());
+  EXPECT_FALSE(base->lightVideo->ActiveSelf());
+  EXPECT_TRUE(base->undoViedo->ActiveSelf()) << "an empty stock offers its video";
   EXPECT_EQ(base->removeCount->text, "5");
   EXPECT_EQ(base->ligtCount->text, "2");
   EXPECT_EQ(base->undoCount->text, "0");

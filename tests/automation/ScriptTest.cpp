@@ -156,6 +156,8 @@ TEST(ScriptParser, OneLineOnItsOwnMayLeaveOutItsTime) {
       {"  background  # to the back", TimedLine::Kind::Background, 0},
       {"down 540 960", TimedLine::Kind::PointerDown, 0},
       {"up cell 2 3\n", TimedLine::Kind::CellUp, 0},
+      {"type Zoë # not a comment", TimedLine::Kind::Type, 0},
+      {"key backspace", TimedLine::Kind::KeyErase, 0},
   };
   for (const Case& c : timed) {
     SCOPED_TRACE(c.line);
@@ -166,6 +168,7 @@ TEST(ScriptParser, OneLineOnItsOwnMayLeaveOutItsTime) {
     EXPECT_EQ(s->timed[0].kind, c.kind);
     EXPECT_EQ(s->timed[0].at, c.at);
   }
+  EXPECT_EQ(automation::ParseLine("type Zoë # not a comment", nullptr)->timed[0].text, "Zoë # not a comment");
   auto setup = automation::ParseLine("pref string Nickname a # b", nullptr);
   ASSERT_TRUE(setup);
   ASSERT_EQ(setup->setup.size(), 1u);

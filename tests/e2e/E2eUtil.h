@@ -55,11 +55,40 @@ inline void WriteAll(const std::string& path, const std::string& text) {
 // by the caller (test paths contain no special characters). With
 // `killAfterSeconds`, a run that does not end by then is killed (a guard for
 // runs whose fault would be to never end, not a measure).
-inline RunResult RunGame(const std::string& args, const TempDir& dir, int killAfterSeconds = 0) {
+// The player a run is for. Most tests play a returning player who answered
+// the consent form on an earlier start, in a build with ads off, so neither
+// the form nor an ad comes between their taps: the run gets
+// `--set ads.enabled=false`, and its data folder (`--data-dir`) an accepting
+// answer when it holds none yet. Tests of consent and ads run the program
+// as it is (`Player::AsIs`).
+enum class Player { Quiet, AsIs };
+
+inline std::string DataDirOf(const std::string& args) {
+  std::istringstream words(args);
+  std::string word;
+  while (words >> word)
+    if (word == "--data-dir" && words >> word) return word;
+  return {};
+}
+
+// The arguments for `player`; for the quiet one, with the answer in place.
+inline std::string ArgsFor(const std::string& args, Player player) {
+  if (player == Player::AsIs) return args;
+  if (const std::string data = DataDirOf(args); !data.empty() && !fs::exists(fs::path(data) / "consent.json")) {
+    fs::create_directories(data);
+    WriteAll((fs::path(data) / "consent.json").string(),
+             "{\"answer\":\"accepted\",\"personalisedAds\":true,\"analytics\":true}\n");
+  }
+  return args + " --set ads.enabled=false";
+}
+
+inline RunResult RunGame(const std::string& args, const TempDir& dir, int killAfterSeconds = 0,
+                         Player player = Player::Quiet) {
+  const std::string given = ArgsFor(args, player);
   const std::string log = dir / "run-output.txt";
   const std::string guard = killAfterSeconds > 0 ? "timeout -s KILL " + std::to_string(killAfterSeconds) + " " : "";
   const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + guard + "\"" + std::string(CINDRAL_BINARY) +
-                          "\" " + args + " >\"" + log + "\" 2>&1";
+                          "\" " + given + " >\"" + log + "\" 2>&1";
   const int status = std::system(cmd.c_str());
   RunResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -67,7 +67,9 @@ TEST(Startup, SameSeedAndScriptGiveIdenticalDumps) {
 TEST(Startup, BadScriptStopsBeforeStartUp) {
   TempDir dir;
   WriteAll(dir / "bad.txt", "# fine\npref int Coins 1\nat 1 jump\n");
-  auto r = RunGame("--headless --frames 5 --data-dir " + dir / "data" + " --script " + dir / "bad.txt", dir);
+  // As it is: the data folder must stay as the run found it.
+  auto r =
+      RunGame("--headless --frames 5 --data-dir " + dir / "data" + " --script " + dir / "bad.txt", dir, 0, Player::AsIs);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
   EXPECT_FALSE(fs::exists(dir / "data")) << "the game must not have started";
@@ -87,7 +89,7 @@ TEST(Startup, AScriptThatIsNotAReadableFileStopsBeforeStartUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     // A run that read /dev/zero to its end would never stop.
-    auto r = RunGame("--headless --frames 5 --data-dir " + dir / "data" + " --script " + c.path, dir, 10);
+    auto r = RunGame("--headless --frames 5 --data-dir " + dir / "data" + " --script " + c.path, dir, 10, Player::AsIs);
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find(c.path), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;

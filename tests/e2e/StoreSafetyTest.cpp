@@ -141,7 +141,7 @@ TEST(StoreSafety, AStoreNestedFarTooDeepIsSetAsideAndTheGameStarts) {
 // Starts the game in the background; the caller kills it.
 pid_t StartGame(const std::string& args, const TempDir& dir) {
   const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy exec \"" + std::string(CINDRAL_BINARY) + "\" " +
-                          args + " >\"" + (dir / "bg-output.txt") + "\" 2>&1";
+                          ArgsFor(args, Player::Quiet) + " >\"" + (dir / "bg-output.txt") + "\" 2>&1";
   const char* argv[] = {"sh", "-c", cmd.c_str(), nullptr};
   pid_t pid = -1;
   if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;

@@ -61,8 +61,9 @@ TEST(Terminal, WithoutASoundCardTheDriversAreTriedQuietly) {
   // The desktop backend on SDL's dummy display with the machine's own sound
   // drivers. What those libraries leak is theirs, not ours.
   const std::string cmd = "env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \"" +
-                          std::string(CINDRAL_BINARY) + "\" --frames 5 --size 360x640 --data-dir " + dir / "data" +
-                          " >\"" + dir / "out.txt" + "\" 2>&1";
+                          std::string(CINDRAL_BINARY) + "\" " +
+                          ArgsFor("--frames 5 --size 360x640 --data-dir " + dir / "data", Player::Quiet) + " >\"" +
+                          dir / "out.txt" + "\" 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadAll(dir / "out.txt");
   const std::string out = ReadAll(dir / "out.txt");
   if (ReadAll(dir / "data/cindral.log").find("info: sound through the") != std::string::npos)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "platform/Platform.h"
+#include "platform/common/HttpWorker.h"
 
 namespace enginetest {
 
@@ -165,6 +167,20 @@ class FakePlatform : public platform::Platform {
                                      const std::vector<std::pair<std::string, std::string>>&) override {
     return {0, "", "offline"};
   }
+  // Off: no network (requests are answered by the engine). On: real
+  // requests, each answer handed to the next frame, as the headless
+  // backend does, so a test's frames follow the answers exactly.
+  bool network = false;
+  std::vector<platform::HttpCall> httpCalls;  // every request started
+  uint64_t StartHttp(const platform::HttpCall& call) override {
+    if (!network) return 0;
+    httpCalls.push_back(call);
+    if (!http_) http_ = std::make_unique<platform::posix::HttpWorker>();
+    return http_->Start(call);
+  }
+  void TakeHttpAnswers(std::vector<platform::HttpAnswer>& out) override {
+    if (http_) http_->Take(out, true);
+  }
   bool OpenUrl(const std::string&) override { return false; }
   void SetClipboard(const std::string& text) override { clipboard_ = text; }
   std::string Clipboard() const override { return clipboard_; }
@@ -177,6 +193,7 @@ class FakePlatform : public platform::Platform {
  private:
   TempDir dir_;
   std::string clipboard_;
+  std::unique_ptr<platform::posix::HttpWorker> http_;
 };
 
 // A component that writes each of its hooks as "<tag>.<hook>" to a shared log.

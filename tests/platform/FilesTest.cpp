@@ -280,7 +280,8 @@ TEST(OutsideWorld, OnlyWebAndMailAddressesAreHandedOn) {
     ScopedEnv on("CINDRAL_OFFLINE", "0");
     EXPECT_TRUE(p->NetworkReachable());
   }
-  const platform::HttpResponse r = p->HttpRequest("GET", "https://cindral.example", "", {});
+  // Nothing listens on port 1 of this machine.
+  const platform::HttpResponse r = p->HttpRequest("GET", "http://127.0.0.1:1/", "", {});
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(r.error.empty());
 }

@@ -41,6 +41,10 @@ async function openWithSetup(lines = kSetup, query = '') {
     window.cindral.start();
   }, lines);
   await waitForState(page, 'ready');
+  // A new phone: the consent form comes first; the player accepts.
+  await waitForDump(page, 'd.ads.consentForm');
+  await page.evaluate(() => window.cindral.run('tap ConsentAcceptButton'));
+  await waitForDump(page, '!d.ads.consentForm');
   return phoneCtx;
 }
 
@@ -79,6 +83,15 @@ test('the page opens on the loading screen, then the home menu, fills the phone 
   assert.deepEqual((await page.evaluate(() => window.cindral.dump())).visible, ['BkgPanel', 'TopPanel', 'LoadingScreen']);
   const dump = await waitForDump(page, 'd.visible.includes("MenuPanel")');
   assert.deepEqual(dump.visible, ['BkgPanel', 'MenuPanel', 'TopPanel']);
+  // The consent form over the home menu takes a real touch; on the page's
+  // one thread the ads then load, and the answer is kept.
+  const asked = await waitForDump(page, 'd.ads.consentForm');
+  assert.deepEqual(asked.ads.loaded, {banner: false, interstitial: false, rewarded: false});
+  const touch = await toucher(context, page);
+  await touchControl(page, touch, 'ConsentRejectButton');
+  const answered = await waitForDump(page, 'd.ads.loaded.rewarded && d.ads.loaded.banner');
+  assert.equal(answered.ads.consent, 'rejected');
+  assert.equal(answered.ads.bannerShown, true);
 
   // The canvas covers the whole screen at the screen's own pixels; nothing
   // scrolls.
@@ -157,6 +170,28 @@ test('a chain drawn by touch merges, and sounds', async () => {
   assert.equal(end.score.target, 1);
   // Each tile taken into the chain rang a note through Web Audio.
   assert.ok((await page.evaluate(() => window.cindral.stats())).sounds >= sound.sounds + 5);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a power-up video counts down on the page\'s one thread and grants its power-up', async () => {
+  // A player whose first-launch power-ups are spent.
+  const {context, page} = await openWithSetup([...kSetup, 'pref int FirstTimeRewardGiven 1']);
+  const errors = watchErrors(page);
+  const touch = await toucher(context, page);
+  await touchControl(page, touch, 'PlayButton');
+  await boardTakesInput(page);
+  await waitForDump(page, 'd.ads.loaded.rewarded && d.ads.bannerShown');
+  // The hint's stock is empty: its video button stands over the count.
+  await page.evaluate(() => window.cindral.still());
+  await touchControl(page, touch, 'HintVideoButton');
+  const showing = await waitForDump(page, 'd.ads.showing === "rewarded"');
+  assert.equal(showing.board.status, 'STOP', 'the board waits under the video');
+  // Ten seconds of video, then the close.
+  await waitForDump(page, 'd.texts.includes("Reward earned!")');
+  await touchControl(page, touch, 'AdCloseButton');
+  const after = await waitForDump(page, 'd.ads.showing === null && d.board.status === "RUN"');
+  assert.equal(after.prefs.LightTip, 1);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -291,6 +326,8 @@ test('a reload keeps the running game', async () => {
   await waitForState(page, 'ready');
   await page.evaluate(() => window.cindral.run('tap PlayButton'));
   const after = await waitForDump(page, 'd.board && d.board.levels.length === 5');
+  assert.equal(after.ads.consent, 'accepted', 'the answer is kept');
+  assert.equal(after.ads.consentForm, false);
   assert.deepEqual(after.board.levels, before.board.levels);
   assert.deepEqual(after.record.lastGames, before.record.lastGames);
   assert.equal(after.prefs.Coins, before.prefs.Coins);

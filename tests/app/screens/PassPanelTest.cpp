@@ -246,12 +246,10 @@ TEST_F(ResultScreen, ButtonsWaitForTheCountAndTapsWhileLeavingDoNothing) {
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);
 }
 
-TEST_F(ResultScreen, RankAndShareAreBuiltButHiddenAndTheSettingsComeBackHere) {
+TEST_F(ResultScreen, ShareIsBuiltButHiddenAndTheSettingsComeBackHere) {
   PlayToTheEnd(100, 1000);
-  for (const char* name : {"RankButton", "ShareButton"}) {
-    ASSERT_NE(Obj(name), nullptr) << name;
-    EXPECT_FALSE(ObjectShown(name)) << name;
-  }
+  ASSERT_NE(Obj("ShareButton"), nullptr);
+  EXPECT_FALSE(ObjectShown("ShareButton"));
   ASSERT_TRUE(FramesUntil([] { return !UIManager::selfInstance->passPanel->isEnd; }, 300));
   ASSERT_TRUE(Tap("ResultSettingsButton"));
   ASSERT_TRUE(FramesUntil([this] { return Shown("SettingPanel"); }, 60));
@@ -264,6 +262,31 @@ TEST_F(ResultScreen, RankAndShareAreBuiltButHiddenAndTheSettingsComeBackHere) {
   // Back from the settings the result stands: no second count-up.
   Frames(5);
   EXPECT_EQ(label->text, score);
+}
+
+// The rank button opens the leaderboard over the result screen; the back
+// key then closes the leaderboard only.
+TEST_F(ResultScreen, TheRankButtonOpensTheLeaderboardOverTheResult) {
+  StartGame([] {
+    KeepStuckGame(100, 1000);
+    Rated();
+  });
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel"); }));
+  CountUp();
+  ASSERT_FALSE(Shown("RatePanel"));
+  ASSERT_TRUE(ObjectShown("RankButton"));
+  ASSERT_TRUE(Tap("RankButton"));
+  Frames(20);
+  EXPECT_TRUE(Shown("LeaderboardPanel"));
+  EXPECT_TRUE(Shown("PassPanel"));
+  // The popup closes in two steps of 0.2 s.
+  BackKey();
+  Frames(30);
+  EXPECT_FALSE(Shown("LeaderboardPanel"));
+  EXPECT_TRUE(Shown("PassPanel")) << "the back key closed the leaderboard, not the result";
+  BackKey();
+  Frames(30);
+  EXPECT_TRUE(Shown("MenuPanel"));
 }
 
 }  // namespace

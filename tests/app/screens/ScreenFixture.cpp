@@ -8,6 +8,7 @@
 #include "app/shell/InitScript.h"
 #include "app/shell/StartupHooks.h"
 #include "app/shell/UIManager.h"
+#include "app/store/AppSettings.h"
 #include "app/store/GameUser.h"
 #include "app/store/PrefKeys.h"
 #include "app/store/Storage.h"
@@ -73,12 +74,24 @@ void ScreenTest::StartOnLoading(std::function<void()> setup, engine::CivilTime l
   Storage::ResetSalt();
   GameUser::SetInstance(GameUser{});
   InitScript::alreadyInited = false;
+  InitScript::isLoginGameCenter = false;
   engine::Random::InitState(1234);
   engine::Entropy::SetFixedSeed(99);
   engine::Resources::Get().SetPlatform(&platform);
   SilentClips();
   engine::Prefs().Open(&platform, platform.Dir() / "prefs.json");
   StartupHooks::afterStoreOpened = std::move(setup);
+
+  // A returning player who answered the consent form, in a build with ads
+  // off, unless the test wants the ads as they are.
+  if (quietPlayer) {
+    AppSettings::Get().adsEnabled = "false";
+    if (!platform.FileExists(platform.Dir() / "consent.json")) {
+      std::string error;
+      platform.WriteFileAtomic(platform.Dir() / "consent.json",
+                               "{\"answer\":\"accepted\",\"personalisedAds\":true,\"analytics\":true}", &error);
+    }
+  }
 
   runtime = std::make_unique<engine::Runtime>(&platform);
   engine::WallClock::SetLocal(localDate);
@@ -102,6 +115,7 @@ void ScreenTest::StartGame(std::function<void()> setup) {
 
 void ScreenTest::TearDown() {
   runtime.reset();
+  AppSettings::Get() = AppSettings{};
   StartupHooks::afterStoreOpened = nullptr;
   Base::rewardedVideos = nullptr;
   KelmarAdsInstance::onIos = false;

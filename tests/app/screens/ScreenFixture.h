@@ -91,6 +91,9 @@ class ScreenTest : public ::testing::Test {
   // Commands of `type` sent on the ads channel.
   std::vector<std::string> AdsSent(int type) const;
 
+  // A player who answered the consent form on an earlier start, in a build
+  // with ads off (false: the settings and the data folder as they are).
+  bool quietPlayer = true;
   ScreenPlatform platform;
   std::unique_ptr<engine::Runtime> runtime;
   RecordingAds* ads = nullptr;

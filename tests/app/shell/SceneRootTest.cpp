@@ -22,6 +22,8 @@ class SceneRootTest : public ::testing::Test {
   void SetUp() override {
     engine::Prefs().Reset();
     Storage::ResetSalt();
+    // A fresh app: an earlier test's rank button may have set it.
+    InitScript::isLoginGameCenter = false;
     native = scene.CreateObject("KelmarNativeInstance")->AddComponent<KelmarNativeInstance>();
     ads = scene.CreateObject("KelmarAdsInstance")->AddComponent<KelmarAdsInstance>();
     obj = scene.CreateObject("Canvas");

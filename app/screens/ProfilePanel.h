@@ -1,0 +1,26 @@
+// The profile screen: a popup with the player's avatar, name and id, coins,
+// current score, highest block and global rank (AuthManager), and the
+// nickname and avatar editor (tickUntick).
+#pragma once
+
+#include "app/screens/ScreenPopup.h"
+#include "engine/Routine.h"
+
+class AuthManager;
+class tickUntick;
+
+class ProfilePanel : public ScreenPopup {
+ public:
+  static constexpr float kSavedSeconds = 1.5f;
+  AuthManager* auth = nullptr;
+  tickUntick* editor = nullptr;
+  engine::SceneObject* savedNote = nullptr;  // "Saved!" after a save; may be absent
+
+  void OnCreated() override;
+  void OnShown() override;
+  // After a save: the labels follow the new name and avatar.
+  void OnSaved();
+
+ private:
+  engine::Routine ShowSaved();
+};

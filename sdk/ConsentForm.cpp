@@ -1,0 +1,188 @@
+#include "sdk/ConsentForm.h"
+
+#include "engine/Resources.h"
+#include "engine/Visuals.h"
+#include "sdk/ServiceScreens.h"
+#include "sdk/ViewParts.h"
+
+namespace sdk {
+
+using engine::Color;
+using engine::SceneObject;
+using view::Child;
+using view::Label;
+using view::Picture;
+
+namespace {
+
+constexpr Color kSoft{0.84f, 0.87f, 1.f, 1};
+constexpr Color kFaint{0.66f, 0.70f, 0.92f, 1};
+
+using LabelMaker = std::function<engine::TextVisual*(SceneObject*, const std::string&, float, Color, bool)>;
+
+// A row of the manage page: a purpose, what it means, and its switch.
+engine::ImageVisual* SwitchRow(const LabelMaker& say, SceneObject* page, const char* name, const char* switchName, float y,
+                               const char* title, const char* text, std::function<void()> toggle) {
+  SceneObject* row = Child(page, name, {0.5f, 0.5f}, {0, y}, {760, 220});
+  auto* t = say(Child(row, "Title", {0.f, 1.f}, {250, -40}, {500, 64}), title, 46, Color::White(), true);
+  t->align = engine::TextAlign::Left;
+  auto* d = say(Child(row, "Text", {0.f, 1.f}, {250, -135}, {500, 120}), text, 32, kFaint, false);
+  d->align = engine::TextAlign::Left;
+  d->wrap = true;
+  SceneObject* sw = view::Control(row, switchName, {1.f, 1.f}, {-90, -55}, {160, 90}, "switch_off", std::move(toggle));
+  return sw->GetComponent<engine::ImageVisual>();
+}
+
+}  // namespace
+
+void ConsentForm::Use(std::unique_ptr<SimulatedConsent> consent) {
+  service_ = std::move(consent);
+  if (!service_) return;
+  service_->SetFormView(this);
+  ConsentService::SetCurrent(service_.get());
+}
+
+void ConsentForm::OnDestroyed() {
+  SetServiceScreen(this, false);
+  if (service_ && ConsentService::Current() == service_.get()) ConsentService::SetCurrent(nullptr);
+  // The service's thread stops here, while the scene's hand-over still lives.
+  service_.reset();
+}
+
+engine::TextVisual* ConsentForm::Text(SceneObject* o, const std::string& english, float size, Color c, bool bold) {
+  engine::TextVisual* t = Label(o, english, size, c, bold);
+  texts_.emplace_back(t, english);
+  return t;
+}
+
+void ConsentForm::Track(SceneObject* control) {
+  engine::SceneObject* label = control->Find("Label", false);
+  if (auto* t = label ? label->GetComponent<engine::TextVisual>() : nullptr) texts_.emplace_back(t, t->text);
+}
+
+void ConsentForm::Translate() {
+  for (auto& [label, english] : texts_) {
+    std::string said = Say(english);
+    if (label->text != said) label->text = std::move(said);
+  }
+}
+
+void ConsentForm::OnFrame() {
+  // The game's language may arrive while the form shows (its tables load
+  // over the first frames).
+  if (Showing()) Translate();
+}
+
+void ConsentForm::Attach(SceneObject* canvas) {
+  auto& res = engine::Resources::Get();
+  for (const char* sprite : {"dim", "dialog_box", "dialog_ribbon", "btn_pill_green", "btn_pill_grey", "btn_pill_blue",
+                             "switch_on", "switch_off", "icon_privacy"})
+    res.LoadSprite(sprite);
+
+  form_ = view::Fill(canvas, "ConsentForm");
+  // The game waits behind, dimmed; the backdrop takes its touches.
+  Picture(view::Fill(form_, "ConsentDim"), "dim", {1, 1, 1, 0.72f})->raycastTarget = true;
+  SceneObject* box = Child(form_, "ConsentBox", {0.5f, 0.5f}, {0, 0}, {900, 1100});
+  Picture(box, "dialog_box");
+  SceneObject* ribbon = Child(box, "ConsentRibbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
+  Picture(ribbon, "dialog_ribbon");
+  const LabelMaker say = [this](SceneObject* o, const std::string& english, float size, Color c, bool bold) {
+    return Text(o, english, size, c, bold);
+  };
+  Text(Child(ribbon, "ConsentTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "YOUR PRIVACY", 64, Color::White());
+
+  // ---- the first page: what we ask, and the three answers
+  choices_ = view::Fill(box, "ConsentChoices");
+  Picture(Child(choices_, "ConsentIcon", {0.5f, 0.5f}, {0, 330}, {150, 150}), "icon_privacy");
+  auto* text = Text(Child(choices_, "ConsentText", {0.5f, 0.5f}, {0, 132}, {740, 260}),
+                     "We and our ad partners would like to use data from this device to choose the ads you "
+                     "see and to count how the game is played.",
+                     40, kSoft, false);
+  text->wrap = true;
+  auto* small = Text(Child(choices_, "ConsentSmallPrint", {0.5f, 0.5f}, {0, -62}, {740, 110}),
+                      "Say no and you still get the whole game, with ads that are not chosen for you.", 32, kFaint,
+                      false);
+  small->wrap = true;
+  Track(view::Control(choices_, "ConsentAcceptButton", {0.5f, 0.5f}, {-180, -210}, {340, 102}, "btn_pill_green",
+                [this] { OnAccept(); }, "ACCEPT ALL", 38));
+  Track(view::Control(choices_, "ConsentRejectButton", {0.5f, 0.5f}, {180, -210}, {340, 102}, "btn_pill_grey",
+                [this] { OnReject(); }, "REJECT ALL", 38));
+  Track(view::Control(choices_, "ConsentManageButton", {0.5f, 0.5f}, {0, -360}, {460, 138}, "btn_pill_blue",
+                [this] { OnManage(); }, "MANAGE OPTIONS", 35));
+
+  // ---- the manage page: a switch for each purpose, off until turned on
+  manage_ = view::Fill(box, "ConsentManage");
+  auto* intro = Text(Child(manage_, "ConsentManageText", {0.5f, 0.5f}, {0, 330}, {740, 120}),
+                      "Choose what you allow. You can say no to both and play on as before.", 38, kSoft, false);
+  intro->wrap = true;
+  adsSwitch_ = SwitchRow(say, manage_, "ConsentAdsRow", "ConsentAdsSwitch", 140, "Personalised ads",
+                         "Ads chosen from what this device tells our partners about you.", [this] { ToggleAds(); });
+  analyticsSwitch_ = SwitchRow(say, manage_, "ConsentAnalyticsRow", "ConsentAnalyticsSwitch", -90, "Analytics",
+                               "Counting your games and scores so we can make the game better.",
+                               [this] { ToggleAnalytics(); });
+  Track(view::Control(manage_, "ConsentConfirmButton", {0.5f, 0.5f}, {0, -340}, {520, 156}, "btn_pill_green",
+                [this] { OnConfirm(); }, "CONFIRM CHOICES", 40));
+  manage_->SetActive(false);
+  form_->SetActive(false);
+}
+
+bool ConsentForm::Showing() const {
+  return form_ && form_->ActiveSelf();
+}
+
+void ConsentForm::Present(std::function<void(const ConsentChoice&)> answer) {
+  answer_ = std::move(answer);
+  if (!form_) return;
+  ads_ = analytics_ = false;
+  ShowSwitches();
+  choices_->SetActive(true);
+  manage_->SetActive(false);
+  Translate();
+  form_->SetActive(true);
+  form_->SetAsLastSibling();
+  SetServiceScreen(this, true);
+}
+
+void ConsentForm::Answer(const ConsentChoice& choice) {
+  if (!Showing()) return;
+  form_->SetActive(false);
+  SetServiceScreen(this, false);
+  auto answer = std::move(answer_);
+  answer_ = nullptr;
+  if (answer) answer(choice);
+}
+
+void ConsentForm::OnAccept() {
+  Answer(ConsentChoice::AcceptAll());
+}
+
+void ConsentForm::OnReject() {
+  Answer(ConsentChoice::RejectAll());
+}
+
+void ConsentForm::OnManage() {
+  if (!Showing()) return;
+  choices_->SetActive(false);
+  manage_->SetActive(true);
+}
+
+void ConsentForm::OnConfirm() {
+  Answer({ConsentAnswer::Chosen, ads_, analytics_});
+}
+
+void ConsentForm::ToggleAds() {
+  ads_ = !ads_;
+  ShowSwitches();
+}
+
+void ConsentForm::ToggleAnalytics() {
+  analytics_ = !analytics_;
+  ShowSwitches();
+}
+
+void ConsentForm::ShowSwitches() {
+  if (adsSwitch_) adsSwitch_->sprite = ads_ ? "switch_on" : "switch_off";
+  if (analyticsSwitch_) analyticsSwitch_->sprite = analytics_ ? "switch_on" : "switch_off";
+}
+
+}  // namespace sdk

@@ -1,0 +1,73 @@
+// Where the service keeps players, entries and rate-limit buckets. Two
+// backends: SQLite in one file (one process), PostgreSQL (any number of
+// service processes sharing one database). Everything lives in the
+// database, so a restart loses nothing.
+//
+// Every call may throw StoreError when the database fails; the service
+// answers 503 then.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace leaderboard {
+
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Row {
+  int64_t rank = 0;  // 1 for the best
+  std::string name;
+  int64_t score = 0;
+};
+
+struct UploadResult {
+  int64_t rank = 0;
+  int64_t best = 0;  // the entry's score after the upload: the best one sent
+};
+
+// A token bucket: holds at most `capacity` tokens and gains `perSecond`
+// tokens a second; each upload takes one.
+struct RateRule {
+  std::string key;  // "player:<id>" or "address:<ip>"
+  double capacity = 1;
+  double perSecond = 1;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual void CreatePlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs) = 0;
+  // The player whose token hashes to `tokenHash`.
+  virtual std::optional<std::string> PlayerByTokenHash(const std::string& tokenHash) = 0;
+  // In one transaction: takes one token from every bucket of `limits` and
+  // keeps the better of the stored and the new score, under the new name;
+  // an entry that improves moves behind the entries that reached the same
+  // score before it. When a bucket is empty nothing changes at all (then
+  // nullopt: the upload is refused).
+  virtual std::optional<UploadResult> Upload(const std::string& board, const std::string& playerId,
+                                             const std::string& name, int64_t score, int64_t nowMs,
+                                             const std::vector<RateRule>& limits) = 0;
+  // The best `limit` entries, highest first, ties by the earliest upload.
+  virtual std::vector<Row> Top(const std::string& board, int limit) = 0;
+  // The player's own entry with its rank.
+  virtual std::optional<Row> RowOf(const std::string& board, const std::string& playerId) = 0;
+  // The database answers.
+  virtual bool Healthy() = 0;
+  // "sqlite" or "postgresql".
+  virtual const char* Kind() const = 0;
+};
+
+// Opens (and creates) the SQLite database at `path`.
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* error);
+// Connects to PostgreSQL with a libpq connection string or postgresql:// URL
+// and creates the tables when missing; `connections` is the pool's size.
+std::unique_ptr<Store> OpenPostgresStore(const std::string& url, int connections, std::string* error);
+
+}  // namespace leaderboard

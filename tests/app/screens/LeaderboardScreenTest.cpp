@@ -1,0 +1,274 @@
+// The leaderboard screen in the whole scene: the home menu's preload, the
+// opening with and without cached entries, the first-time welcome, the
+// upload before the load, the rows (duplicates, the player's own score,
+// names and score forms), the local list and the retries every two seconds
+// while the screen is open; and against the real service, down and then up.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/screens/LeaderboardDisplay.h"
+#include "app/screens/LeaderboardPanel.h"
+#include "app/shell/UIManager.h"
+#include "app/store/AppSettings.h"
+#include "app/store/PrefKeys.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Scene.h"
+#include "engine/Visuals.h"
+#include "tests/app/screens/ScreenFixture.h"
+#include "tests/online/LocalService.h"
+
+namespace screentest {
+namespace {
+
+using engine::Prefs;
+
+// A client whose answers the test gives; it records every request.
+class ScriptedClient : public engine::Component, public LeaderboardClient {
+ public:
+  struct Upload {
+    std::string name;
+    int64_t score;
+    OnUploaded ok;
+    OnError error;
+  };
+  struct Get {
+    OnEntries ok;
+    OnError error;
+  };
+  std::deque<Upload> uploads;
+  std::deque<Get> gets;
+  std::vector<std::string> log;  // "upload NAME SCORE", "get"
+
+  void UploadEntry(const std::string& userName, int64_t score, OnUploaded ok, OnError error) override {
+    log.push_back("upload " + userName + " " + std::to_string(score));
+    uploads.push_back({userName, score, std::move(ok), std::move(error)});
+  }
+  void GetEntries(OnEntries ok, OnError error) override {
+    log.push_back("get");
+    gets.push_back({std::move(ok), std::move(error)});
+  }
+  void OnCreated() override { SetCurrent(this); }
+  void OnDestroyed() override { ForgetCurrent(this); }
+
+  void AnswerGet(const std::vector<LeaderboardEntry>& entries) {
+    ASSERT_FALSE(gets.empty());
+    auto g = std::move(gets.front());
+    gets.pop_front();
+    if (g.ok) g.ok(entries);
+  }
+  void FailGet(const std::string& why = "down") {
+    ASSERT_FALSE(gets.empty());
+    auto g = std::move(gets.front());
+    gets.pop_front();
+    if (g.error) g.error(why);
+  }
+  void AnswerUpload(bool ok) {
+    ASSERT_FALSE(uploads.empty());
+    auto u = std::move(uploads.front());
+    uploads.pop_front();
+    if (ok && u.ok) u.ok(true);
+    if (!ok && u.error) u.error("down");
+  }
+};
+
+// The rows as "rank name score", with the block and a star for the own row
+// (the other rows' blocks are drawn at random).
+std::vector<std::string> RowsOf(const LeaderboardDisplay* d) {
+  std::vector<std::string> out;
+  for (const auto& r : d->ShownRows())
+    out.push_back(r.rank + " " + r.name + (r.highlighted ? " " + r.block : "") + " " + r.score +
+                  (r.highlighted ? " *" : ""));
+  return out;
+}
+
+class LeaderboardScreenTest : public ScreenTest {
+ protected:
+  void StartWith(std::function<void()> prefs = nullptr) {
+    Start([this, prefs] {
+      Prefs().SetString(PrefKeys::UserID, kMe);
+      Prefs().SetString(PrefKeys::HighestBlockFormatted, "4K");
+      Prefs().SetInt(PrefKeys::CurrentScore, 1600);
+      if (prefs) prefs();
+      client = runtime->GetScene().CreateObject("ScriptedClient")->AddComponent<ScriptedClient>();
+    });
+  }
+  LeaderboardDisplay* Display() { return UIManager::selfInstance->leaderboardPanel->display; }
+  std::vector<std::string> Rows() { return RowsOf(Display()); }
+  bool LoadingShown() { return Display()->loadingText->Object()->ActiveInHierarchy(); }
+
+  static inline const std::string kMe = "Guest_0f0f0f0f-1111-4222-8333-444444444444";
+  ScriptedClient* client = nullptr;
+};
+
+TEST_F(LeaderboardScreenTest, TheFirstOpeningWelcomesUploadsThenLoadsAndShowsTheRows) {
+  StartWith();
+  ASSERT_EQ(client->log, (std::vector<std::string>{"get"})) << "the home menu preloads";
+  client->FailGet();  // offline at start: nothing cached
+  Frames(1);
+
+  ASSERT_TRUE(Tap("LeaderboardButton"));
+  Frames(1);
+  EXPECT_TRUE(Shown("LeaderboardPanel"));
+  EXPECT_TRUE(LoadingShown());
+  EXPECT_EQ(Display()->loadingText->text, "Loading...");
+  EXPECT_TRUE(runtime->GetScene().Find("LeaderboardWelcome")->ActiveSelf());
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::LeaderboardOpened, 0), 1);
+  EXPECT_EQ(client->log.back(), "upload " + kMe + " 1600");
+  EXPECT_TRUE(client->gets.empty()) << "the load waits for the upload's end";
+  client->AnswerUpload(false);  // a failed upload is not shown; loading follows
+  ASSERT_EQ(client->gets.size(), 1u);
+  client->AnswerGet({{"Ann", 900, 1}, {"Bobbie-Lee", 1234567, 2}, {"Ann", 1200, 3}, {kMe, 50, 4}});
+  EXPECT_FALSE(LoadingShown());
+  // One row a name (the first entry of each), the player's own with the
+  // local score and highest block, sorted by score, the names cut.
+  const auto rows = Display()->ShownRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].rank + rows[0].name + rows[0].score, "1Bobbie\xE2\x80\xA6" "1M");
+  EXPECT_EQ(rows[1].rank + rows[1].name + rows[1].block + rows[1].score, "2Guest_\xE2\x80\xA6" "4K2K");
+  EXPECT_TRUE(rows[1].highlighted);
+  EXPECT_EQ(rows[2].rank + rows[2].name + rows[2].score, "3Ann900");
+  EXPECT_FALSE(rows[0].highlighted || rows[2].highlighted);
+
+  ASSERT_TRUE(Tap("LeaderboardWelcomeOkButton"));
+  EXPECT_FALSE(runtime->GetScene().Find("LeaderboardWelcome")->ActiveSelf());
+  ASSERT_TRUE(Tap("LeaderboardCloseButton"));
+  Frames(30);
+  EXPECT_FALSE(Shown("LeaderboardPanel"));
+
+  // Opened again it shows what it received, with neither upload nor fetch,
+  // and no welcome.
+  const size_t asked = client->log.size();
+  ASSERT_TRUE(Tap("LeaderboardButton"));
+  Frames(2);
+  EXPECT_EQ(client->log.size(), asked);
+  EXPECT_FALSE(runtime->GetScene().Find("LeaderboardWelcome")->ActiveSelf());
+  EXPECT_EQ(Display()->ShownRows().size(), 3u);
+}
+
+TEST_F(LeaderboardScreenTest, APreloadedBoardOpensAtOnce) {
+  StartWith([] { Prefs().SetInt(PrefKeys::LeaderboardOpened, 1); });
+  client->AnswerGet({{"Zed", 5000, 1}, {kMe, 100, 2}});
+  ASSERT_EQ(Display()->cachedEntries.size(), 1u + 1u);
+  ASSERT_TRUE(Tap("LeaderboardButton"));
+  Frames(1);
+  EXPECT_FALSE(LoadingShown());
+  EXPECT_EQ(client->log, (std::vector<std::string>{"get"})) << "nothing more asked";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Zed 5K", "2 Guest_\xE2\x80\xA6 4K 2K *"}))
+      << "the own row with the local score";
+}
+
+TEST_F(LeaderboardScreenTest, OfflineTheLocalListShowsAndALoadIsTriedEveryTwoSecondsWhileOpen) {
+  StartWith([] { Prefs().SetInt(PrefKeys::LeaderboardOpened, 1); });
+  client->FailGet();
+  ASSERT_TRUE(Tap("LeaderboardButton"));
+  Frames(1);
+  client->AnswerUpload(false);
+  client->FailGet();
+  EXPECT_FALSE(LoadingShown());
+  // The player among nine generated guests, sorted by score.
+  const auto rows = Display()->ShownRows();
+  ASSERT_EQ(rows.size(), 10u);
+  int own = 0;
+  for (const auto& r : rows) {
+    if (r.highlighted) {
+      ++own;
+      EXPECT_EQ(r.block, "4K");
+      EXPECT_EQ(r.score, "2K");
+    } else {
+      EXPECT_EQ(r.name, "Guest_\xE2\x80\xA6");
+    }
+  }
+  EXPECT_EQ(own, 1);
+
+  // Every 2 s of game time a new load, for as long as they fail.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    Frames(119);
+    EXPECT_TRUE(client->gets.empty()) << "not before 2 s, attempt " << attempt;
+    Frames(2);
+    ASSERT_EQ(client->gets.size(), 1u) << "attempt " << attempt;
+    client->FailGet();
+  }
+  // An empty board counts as a failure too, and the retries go on.
+  Frames(121);
+  client->AnswerGet({});
+  EXPECT_EQ(Display()->ShownRows().size(), 10u);
+  Frames(121);
+  ASSERT_EQ(client->gets.size(), 1u);
+  client->AnswerGet({{"Ann", 10, 1}});
+  EXPECT_EQ(Display()->ShownRows().size(), 1u);
+  Frames(300);
+  EXPECT_TRUE(client->gets.empty()) << "a board with entries ends the retries";
+}
+
+TEST_F(LeaderboardScreenTest, LeavingTheScreenStopsTheRetries) {
+  StartWith([] { Prefs().SetInt(PrefKeys::LeaderboardOpened, 1); });
+  client->FailGet();
+  ASSERT_TRUE(Tap("LeaderboardButton"));
+  Frames(1);
+  client->AnswerUpload(true);
+  client->FailGet();
+  BackKey();
+  Frames(60);
+  EXPECT_FALSE(Shown("LeaderboardPanel"));
+  Frames(300);
+  EXPECT_TRUE(client->gets.empty());
+  EXPECT_TRUE(Shown("MenuPanel")) << "the back key closed only the popup";
+}
+
+// The real service on this machine, down at first: the screen shows the
+// local list and tries every two seconds; once the service is up the next
+// attempt shows the board, the player's own entry highlighted.
+class LeaderboardServiceTest : public ScreenTest {
+ protected:
+  LeaderboardServiceTest() : service(false) {
+    AppSettings::Get().leaderboardUrl = service.Url();
+    platform.network = true;
+  }
+  ~LeaderboardServiceTest() override { AppSettings::Get().leaderboardUrl.clear(); }
+  onlinetest::LocalService service;
+};
+
+TEST_F(LeaderboardServiceTest, TheRetriesReachTheServiceOnceItIsUp) {
+  Start([] {
+    Prefs().SetInt(PrefKeys::CurrentScore, 4321);
+    Prefs().SetInt(PrefKeys::LeaderboardOpened, 1);
+  });
+  // Someone else is on the board already.
+  {
+    std::string error;
+    service.Up();
+    leaderboard::Store& store = service.Store();
+    store.CreatePlayer("00000000-0000-4000-8000-000000000001", std::string(64, '1'), 0);
+    store.Upload(AppSettings::Get().leaderboardKey, "00000000-0000-4000-8000-000000000001", "Rival", 9000, 0, {});
+    service.Down();
+  }
+  ASSERT_TRUE(Tap("LeaderboardButton"));
+  LeaderboardDisplay* d = UIManager::selfInstance->leaderboardPanel->display;
+  Frames(5);
+  EXPECT_EQ(d->ShownRows().size(), 10u) << "the local list";
+  EXPECT_EQ(d->loads, 1);
+  Frames(120);
+  EXPECT_EQ(d->loads, 2) << "a second attempt after 2 s";
+  EXPECT_EQ(d->ShownRows().size(), 10u);
+  service.Up();
+  Frames(120);
+  EXPECT_EQ(d->loads, 3);
+  EXPECT_EQ(RowsOf(d), (std::vector<std::string>{"1 Rival 9K"})) << "the board (the upload was made while it was down)";
+  const int loads = d->loads;
+  Frames(300);
+  EXPECT_EQ(d->loads, loads) << "no more attempts once the board has entries";
+
+  // Reopened after a game it shows the cache; the game's own upload went
+  // through the same client: the next preload (a new start) would show it.
+  bool uploaded = false;
+  LeaderboardClient::Current()->UploadEntry(Prefs().GetString(PrefKeys::UserID, ""), 4321,
+                                            [&](bool) { uploaded = true; }, nullptr);
+  EXPECT_TRUE(FramesUntil([&] { return uploaded; }));
+  d->LoadLeaderboard();
+  Frames(2);
+  EXPECT_EQ(RowsOf(d), (std::vector<std::string>{"1 Rival 9K", "2 Guest_\xE2\x80\xA6 0 4K *"}));
+}
+
+}  // namespace
+}  // namespace screentest

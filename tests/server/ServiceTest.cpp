@@ -1,0 +1,340 @@
+// The service through its HTTP API, on both storages: registration, uploads
+// that keep the best score, the ranking, every refusal, the rate limits on a
+// clock the test moves, and a restart that loses nothing.
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "server/Validation.h"
+#include "tests/server/ServerFixture.h"
+
+namespace servertest {
+namespace {
+
+struct Player {
+  std::string id, token;
+  std::string Bearer() const { return "Bearer " + token; }
+};
+
+class ServiceTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    storage_ = std::make_unique<Storage>(GetParam());
+    SKIP_WITHOUT_STORAGE(*storage_);
+    Start();
+  }
+  void TearDown() override { Halt(); }
+
+  void Start() {
+    store_ = storage_->Open();
+    leaderboard::ServiceOptions options;
+    options.limits = limits;
+    options.nowMs = [this] { return now.load(); };
+    service_ = std::make_unique<RunningService>(*store_, options);
+    client_ = std::make_unique<Client>(service_->Port());
+  }
+  void Halt() {
+    client_.reset();
+    service_.reset();
+    store_.reset();
+  }
+  void Restart() {
+    Halt();
+    Start();
+  }
+
+  Player Register() {
+    Reply r = client_->Post("/v1/players");
+    EXPECT_EQ(r.status, 201) << r.Error();
+    return {r.body.value("playerId", ""), r.body.value("token", "")};
+  }
+  static std::string EntryPath(const Player& p, const std::string& board = kBoard) {
+    return "/v1/boards/" + board + "/entries/" + p.id;
+  }
+  Reply Upload(const Player& p, const std::string& name, int64_t score, const std::string& board = kBoard) {
+    return client_->Put(EntryPath(p, board), json{{"name", name}, {"score", score}}.dump(), p.Bearer());
+  }
+  // The board as (name, score) pairs in rank order, checking the ranks.
+  std::vector<std::pair<std::string, int64_t>> Board(const std::string& query = "",
+                                                     const std::string& board = kBoard) {
+    Reply r = client_->Get("/v1/boards/" + board + "/entries" + query);
+    EXPECT_EQ(r.status, 200) << r.Error();
+    std::vector<std::pair<std::string, int64_t>> rows;
+    for (const json& e : r.body["entries"]) rows.emplace_back(e["name"].get<std::string>(), e["score"].get<int64_t>());
+    return rows;
+  }
+  std::vector<int64_t> Ranks(const std::string& query) {
+    std::vector<int64_t> ranks;
+    const Reply r = client_->Get("/v1/boards/" + kBoard + "/entries" + query);
+    for (const json& e : r.body["entries"])
+      ranks.push_back(e["rank"].get<int64_t>());
+    return ranks;
+  }
+
+  leaderboard::RateLimits limits{1000, 60000, 1000, 60000};
+  std::atomic<int64_t> now{1'800'000'000'000};
+  std::unique_ptr<Storage> storage_;
+  std::unique_ptr<leaderboard::Store> store_;
+  std::unique_ptr<RunningService> service_;
+  std::unique_ptr<Client> client_;
+};
+
+using Rows = std::vector<std::pair<std::string, int64_t>>;
+
+TEST_P(ServiceTest, RegistrationGivesEachGuestItsOwnIdAndSecretToken) {
+  EXPECT_EQ(client_->Get("/healthz").status, 200);
+  const Player a = Register(), b = Register();
+  EXPECT_TRUE(leaderboard::IsPlayerId(a.id)) << a.id;
+  EXPECT_EQ(a.token.size(), 64u);
+  EXPECT_NE(a.id, b.id);
+  EXPECT_NE(a.token, b.token);
+  EXPECT_EQ(Upload(a, "A", 1).status, 200);
+  EXPECT_EQ(Upload(b, "B", 1).status, 200);
+}
+
+TEST_P(ServiceTest, AnEntryKeepsTheBestScoreUnderTheLatestName) {
+  const Player p = Register();
+  Reply r = Upload(p, "First", 900);
+  ASSERT_EQ(r.status, 200) << r.Error();
+  EXPECT_EQ(r.body, (json{{"rank", 1}, {"score", 900}}));
+  r = Upload(p, "Renamed", 800);
+  EXPECT_EQ(r.body, (json{{"rank", 1}, {"score", 900}})) << "a lower score keeps the best";
+  EXPECT_EQ(Board(), (Rows{{"Renamed", 900}})) << "one entry, under the latest name";
+  r = Upload(p, "Renamed", 1200);
+  EXPECT_EQ(r.body["score"], 1200);
+  EXPECT_EQ(Board(), (Rows{{"Renamed", 1200}}));
+  // The largest score JSON carries exactly.
+  r = Upload(p, "Renamed", leaderboard::kMaxScore);
+  EXPECT_EQ(r.body["score"], leaderboard::kMaxScore);
+}
+
+TEST_P(ServiceTest, RanksGoHighestFirstAndTiesByTheEarliestUpload) {
+  const Player a = Register(), b = Register(), c = Register(), d = Register();
+  Upload(a, "A", 500);
+  Upload(b, "B", 700);
+  EXPECT_EQ(Upload(c, "C", 500).body["rank"], 3) << "behind A, who reached 500 first";
+  Upload(d, "D", 100);
+  EXPECT_EQ(Board(), (Rows{{"B", 700}, {"A", 500}, {"C", 500}, {"D", 100}}));
+  EXPECT_EQ(Ranks(""), (std::vector<int64_t>{1, 2, 3, 4}));
+  // Sending the same score again does not lose A's place; improving puts
+  // D behind B, who reached 700 first.
+  EXPECT_EQ(Upload(a, "A", 500).body["rank"], 2);
+  EXPECT_EQ(Upload(d, "D", 700).body["rank"], 2);
+  EXPECT_EQ(Board(), (Rows{{"B", 700}, {"D", 700}, {"A", 500}, {"C", 500}}));
+  // Boards are apart.
+  Upload(c, "C", 5, kOtherBoard);
+  EXPECT_EQ(Board("", kOtherBoard), (Rows{{"C", 5}}));
+  // The order outlives a restart.
+  Restart();
+  EXPECT_EQ(Ranks("?limit=1&around=" + c.id), (std::vector<int64_t>{1, 4}));
+  EXPECT_EQ(Upload(c, "C", 600).body["rank"], 3);
+  EXPECT_EQ(Upload(c, "C", 5, kOtherBoard).body["rank"], 1);
+}
+
+TEST_P(ServiceTest, TheTopHundredByDefaultAndThePlayersOwnRowAround) {
+  std::vector<Player> players;
+  for (int i = 0; i < 102; ++i) {
+    players.push_back(Register());
+    ASSERT_EQ(Upload(players.back(), "P" + std::to_string(i), 1000 - i).status, 200);
+  }
+  EXPECT_EQ(Board().size(), 100u);
+  EXPECT_EQ(Board("?limit=2"), (Rows{{"P0", 1000}, {"P1", 999}}));
+  EXPECT_EQ(Board("?limit=2&around=" + players[101].id), (Rows{{"P0", 1000}, {"P1", 999}, {"P101", 899}}));
+  EXPECT_EQ(Ranks("?limit=2&around=" + players[101].id), (std::vector<int64_t>{1, 2, 102}));
+  EXPECT_EQ(Board("?limit=2&around=" + players[1].id).size(), 2u) << "a row in the top is not repeated";
+  const Player none = Register();
+  EXPECT_EQ(Board("?limit=1&around=" + none.id), (Rows{{"P0", 1000}})) << "a player without an entry adds nothing";
+}
+
+TEST_P(ServiceTest, EveryBadRequestIsRefusedWithItsStatusAndAMessage) {
+  const Player p = Register(), other = Register();
+  Upload(p, "Before", 50);
+  auto put = [&](const std::string& path, const std::string& body, const std::string& auth) {
+    return client_->Put(path, body, auth);
+  };
+  const std::string good = json{{"name", "Ann"}, {"score", 10}}.dump();
+  auto withName = [](const json& name) { return json{{"name", name}, {"score", 10}}.dump(); };
+  auto withScore = [](const json& score) { return json{{"name", "Ann"}, {"score", score}}.dump(); };
+  const std::string guest = "Guest_" + std::string(36, 'f');  // a guest's 42 characters
+  struct Case {
+    const char* what;
+    std::string path, body, auth;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"no token", EntryPath(p), good, "", 401},
+      {"not a bearer token", EntryPath(p), good, "Basic " + p.token, 401},
+      {"an unknown token", EntryPath(p), good, "Bearer " + std::string(64, '0'), 401},
+      {"a token of another form", EntryPath(p), good, "Bearer x", 401},
+      {"another player's entry", EntryPath(other), good, p.Bearer(), 403},
+      {"not JSON", EntryPath(p), "name=Ann&score=10", p.Bearer(), 400},
+      {"not an object", EntryPath(p), "[1]", p.Bearer(), 400},
+      {"no name", EntryPath(p), json{{"score", 10}}.dump(), p.Bearer(), 400},
+      {"no score", EntryPath(p), json{{"name", "Ann"}}.dump(), p.Bearer(), 400},
+      {"empty name", EntryPath(p), withName(""), p.Bearer(), 400},
+      {"blank name", EntryPath(p), withName("   "), p.Bearer(), 400},
+      {"65 characters", EntryPath(p), withName(std::string(65, 'x')), p.Bearer(), 400},
+      {"a line break", EntryPath(p), withName("Ann\nBob"), p.Bearer(), 400},
+      {"a tab", EntryPath(p), withName("Ann\tBob"), p.Bearer(), 400},
+      {"DEL", EntryPath(p), withName("Ann\x7f"), p.Bearer(), 400},
+      {"a C1 control", EntryPath(p), withName("Ann\xc2\x85"), p.Bearer(), 400},
+      {"a number as name", EntryPath(p), withName(5), p.Bearer(), 400},
+      {"a negative score", EntryPath(p), withScore(-1), p.Bearer(), 400},
+      {"2^53", EntryPath(p), withScore(int64_t{1} << 53), p.Bearer(), 400},
+      {"a fraction", EntryPath(p), withScore(1.5), p.Bearer(), 400},
+      {"a whole float", EntryPath(p), withScore(10.0), p.Bearer(), 400},
+      {"a score as text", EntryPath(p), withScore("10"), p.Bearer(), 400},
+      {"past 64 bits", EntryPath(p), R"({"name":"Ann","score":123456789012345678901234567890})", p.Bearer(), 400},
+      {"a bad board key", "/v1/boards/ABC/entries/" + p.id, good, p.Bearer(), 400},
+      {"upper-case board key", "/v1/boards/" + std::string(64, 'A') + "/entries/" + p.id, good, p.Bearer(), 400},
+      {"a body over 4 KiB", EntryPath(p), withName(std::string(5000, 'x')), p.Bearer(), 413},
+      {"64 characters are fine", EntryPath(p), withName(std::string(64, 'x')), p.Bearer(), 200},
+      {"64 two-byte characters are fine", EntryPath(p), withName([] {
+         std::string s;
+         for (int i = 0; i < 64; ++i) s += "\xc3\xa9";
+         return s;
+       }()), p.Bearer(), 200},
+      {"a guest's name is fine", EntryPath(p), withName(guest), p.Bearer(), 200},
+  };
+  for (const Case& c : cases) {
+    const Reply r = put(c.path, c.body, c.auth);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.Error();
+    if (c.status != 200) {
+      EXPECT_TRUE(r.body.contains("error") && !r.body["error"].get<std::string>().empty()) << c.what;
+    }
+  }
+  EXPECT_EQ(Board(), (Rows{{guest, 50}})) << "no refused upload changed the entry";
+
+  EXPECT_EQ(client_->Get("/v1/boards/" + kBoard + "/entries?limit=0").status, 400);
+  EXPECT_EQ(client_->Get("/v1/boards/" + kBoard + "/entries?limit=1001").status, 400);
+  EXPECT_EQ(client_->Get("/v1/boards/" + kBoard + "/entries?limit=ten").status, 400);
+  EXPECT_EQ(client_->Get("/v1/boards/" + kBoard + "/entries?around=me").status, 400);
+  EXPECT_EQ(client_->Get("/v1/boards/nope/entries").status, 400);
+}
+
+// The web build's page is served from another origin than the service: the
+// browser asks before an upload and reads an answer only when the service
+// allows it.
+TEST_P(ServiceTest, APageOfAnotherOriginMayAskUploadAndRead) {
+  httplib::Client browser("127.0.0.1", service_->Port());
+  const httplib::Headers origin = {{"Origin", "http://127.0.0.1:8080"}};
+  httplib::Headers preflight = origin;
+  preflight.emplace("Access-Control-Request-Method", "PUT");
+  preflight.emplace("Access-Control-Request-Headers", "authorization, content-type");
+  const Player p = Register();
+  httplib::Request ask;
+  ask.method = "OPTIONS";
+  ask.path = EntryPath(p);
+  ask.headers = preflight;
+  auto asked = browser.send(ask);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->status, 204);
+  EXPECT_EQ(asked->get_header_value("Access-Control-Allow-Origin"), "*");
+  EXPECT_NE(asked->get_header_value("Access-Control-Allow-Methods").find("PUT"), std::string::npos);
+  const std::string allowed = asked->get_header_value("Access-Control-Allow-Headers");
+  EXPECT_NE(allowed.find("Authorization"), std::string::npos);
+  EXPECT_NE(allowed.find("Content-Type"), std::string::npos);
+
+  httplib::Headers upload = origin;
+  upload.emplace("Authorization", p.Bearer());
+  auto put = browser.Put(EntryPath(p).c_str(), upload, json{{"name", "Ann"}, {"score", 7}}.dump(), "application/json");
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->status, 200);
+  EXPECT_EQ(put->get_header_value("Access-Control-Allow-Origin"), "*");
+  // Refusals too, so the page can tell why.
+  auto refused = browser.Put(EntryPath(p).c_str(), origin, "{}", "application/json");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 401);
+  EXPECT_EQ(refused->get_header_value("Access-Control-Allow-Origin"), "*");
+  auto get = browser.Get(("/v1/boards/" + kBoard + "/entries").c_str(), origin);
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->status, 200);
+  EXPECT_EQ(get->get_header_value("Access-Control-Allow-Origin"), "*");
+}
+
+class RateLimitTest : public ServiceTest {
+ protected:
+  RateLimitTest() { limits = {3, 6, 5, 60}; }  // a player: 3, then one every 10 s; an address: 5, then one a second
+};
+
+TEST_P(RateLimitTest, APlayerGetsABurstThenOneUploadPerInterval) {
+  const Player p = Register();
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(Upload(p, "P", i).status, 200) << i;
+  Reply r = Upload(p, "P", 99);
+  EXPECT_EQ(r.status, 429) << r.Error();
+  EXPECT_EQ(Board(), (Rows{{"P", 3}})) << "a refused upload stores nothing";
+  now += 9'999;
+  EXPECT_EQ(Upload(p, "P", 99).status, 429);
+  now += 1;
+  EXPECT_EQ(Upload(p, "P", 99).status, 200) << "one token back after 10 s";
+  EXPECT_EQ(Upload(p, "P", 100).status, 429);
+}
+
+TEST_P(RateLimitTest, AnAddressIsLimitedAcrossPlayers) {
+  std::vector<Player> players;
+  for (int i = 0; i < 6; ++i) players.push_back(Register());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Upload(players[static_cast<size_t>(i)], "P", 1).status, 200) << i;
+  EXPECT_EQ(Upload(players[5], "P", 1).status, 429) << "the sixth upload from one address";
+  now += 1000;
+  EXPECT_EQ(Upload(players[5], "P", 1).status, 200);
+  // The refused upload took nothing from the player's own bucket.
+  EXPECT_EQ(Upload(players[5], "P", 2).status, 429);
+  now += 1000;
+  EXPECT_EQ(Upload(players[5], "P", 3).status, 200);
+}
+
+TEST_P(RateLimitTest, ARestartLosesNothingRateLimitsIncluded) {
+  const Player p = Register();
+  for (int i = 1; i <= 3; ++i) Upload(p, "Kept", i * 100);
+  ASSERT_EQ(Upload(p, "Kept", 1).status, 429);
+  Restart();
+  EXPECT_EQ(Board(), (Rows{{"Kept", 300}}));
+  EXPECT_EQ(Upload(p, "Kept", 1).status, 429) << "the empty bucket is still empty";
+  now += 10'000;
+  Reply r = Upload(p, "Kept", 400);
+  EXPECT_EQ(r.status, 200) << "the token still works: " << r.Error();
+  EXPECT_EQ(Board(), (Rows{{"Kept", 400}}));
+}
+
+// Two services on one PostgreSQL database see each other's uploads, as
+// several processes behind a load balancer do. An SQLite file serves one
+// service (its ranks are kept in memory beside the file): a second is
+// refused, and can start once the first has gone.
+TEST_P(ServiceTest, TwoServicesOnOneStorageShareTheBoard) {
+  if (!storage_->IsPostgres()) {
+    try {
+      storage_->Open();
+      ADD_FAILURE() << "a second service opened the SQLite file";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("in use by another leaderboard service"), std::string::npos) << e.what();
+    }
+    Restart();
+    EXPECT_EQ(Register().id.size(), 36u);
+    return;
+  }
+  auto secondStore = storage_->Open();
+  leaderboard::ServiceOptions options;
+  options.limits = limits;
+  options.nowMs = [this] { return now.load(); };
+  RunningService second(*secondStore, options);
+  Client other(second.Port());
+  const Player p = Register();
+  Upload(p, "Shared", 77);
+  Reply r = other.Get("/v1/boards/" + kBoard + "/entries");
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(r.body["entries"][0]["name"], "Shared");
+  // Uploads through both at once for the same player keep the best.
+  std::thread t([&] {
+    for (int i = 0; i < 50; ++i)
+      other.Put(EntryPath(p), json{{"name", "Shared"}, {"score", 1000 + 2 * i}}.dump(), p.Bearer());
+  });
+  for (int i = 0; i < 50; ++i) Upload(p, "Shared", 1001 + 2 * i);
+  t.join();
+  EXPECT_EQ(Board(), (Rows{{"Shared", 1099}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ServiceTest, ::testing::Values("SQLite", "Postgres"), KindName);
+INSTANTIATE_TEST_SUITE_P(, RateLimitTest, ::testing::Values("SQLite", "Postgres"), KindName);
+
+}  // namespace
+}  // namespace servertest
