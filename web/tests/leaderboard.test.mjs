@@ -98,6 +98,10 @@ test('a nickname typed on the phone goes to the service; the board comes by fetc
   }, ['loading skip', 'pref int IsGuide1 0', 'pref int CurrentScore 1234', 'pref string HighestBlockFormatted 64']);
   await waitForState(page, 'ready');
   const touch = await toucher(context, page);
+  // A new phone: the consent form comes first, over the home menu.
+  await waitForDump(page, 'd.ads.consentForm');
+  await touchControl(page, touch, 'ConsentAcceptButton');
+  await waitForDump(page, '!d.ads.consentForm');
 
   // The home menu's preload found the board empty. Another player joins it.
   const rival = await serviceJson('POST', '/v1/players');

@@ -192,7 +192,7 @@ const planMove = () => page.evaluate(() => {
   return best.map(([x, y]) => window.cindral.locate('cell ' + x + ' ' + y));
 });
 // The control to touch when there is no move: whatever screen shows.
-const kWayOn = ['CongratsContinueButton', 'DeclineButton', 'ContinueButton', 'RestartButton', 'PlayButton',
+const kWayOn = ['ConsentAcceptButton', 'CongratsContinueButton', 'DeclineButton', 'ContinueButton', 'RestartButton', 'PlayButton',
                 'PauseButton'];
 const wayOn = () => page.evaluate((names) => {
   for (const n of names) {
@@ -210,6 +210,15 @@ const tap = async (at) => {
   await touch.down(at);
   await touch.up();
 };
+// A new phone is asked for its consent first (builds with ads).
+await page.waitForFunction(() => {
+  const d = window.cindral.dump();
+  return !d.ads || d.ads.consentForm || d.ads.consent !== 'none';
+});
+if (await page.evaluate(() => !!(window.cindral.dump().ads || {}).consentForm)) {
+  await tap(await page.evaluate(() => window.cindral.locate('ConsentAcceptButton')));
+  await page.waitForFunction(() => !window.cindral.dump().ads.consentForm);
+}
 await tap(await page.evaluate(() => window.cindral.locate('PlayButton')));
 await settle();
 
