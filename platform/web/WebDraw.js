@@ -19,12 +19,14 @@
 //   3 RECT   r g b a  x0 y0 x1 y1 x2 y2 x3 y3
 //   5 CLIP   x y w h                          w <= 0: none
 //
-// The worker's messages: {canvas} (first), {size: [w, h]}, {images:
-// [[id, bitmap]...]}, {frame, length, forget, seq}, a list to paint, after
-// which the pictures in `forget` are dropped, and {tick}, a request for the
-// next display frame. It answers {ticks: true} at the start where it has
-// display frames of its own (an animation callback), {drawn: seq} for each
-// frame painted and {tick: true} at the display frame asked for.
+// The worker's messages: {canvas} (first), {size: [w, h]}, {frame, length,
+// forget, images, seq, tick}: the new pictures ([[id, bitmap]...]), then a
+// list to paint, after which the pictures in `forget` are dropped, and with
+// `tick` a request for the next display frame; and {tick}, that request
+// alone. It answers {ticks: true} at the start where it has display frames
+// of its own (an animation callback), {tick: true, drawn: seq} at the
+// display frame asked for, with the last frame painted, and {drawn: seq}
+// for a frame painted that asked for none.
 'use strict';
 (function (scope) {
   var BEGIN = 1, IMAGE = 2, RECT = 3, CLIP = 5;
@@ -200,10 +202,15 @@
   if (typeof scope.WorkerGlobalScope === 'undefined' || !(scope instanceof scope.WorkerGlobalScope)) return;
   var canvas = null, painter = null;
   var images = new Map();
-  var ticking = false;
+  var ticking = false, painted = 0;
   var tick = function () {
     ticking = false;
-    scope.postMessage({tick: true});
+    scope.postMessage({tick: true, drawn: painted});
+  };
+  var askTick = function () {
+    if (ticking) return;
+    ticking = true;
+    scope.requestAnimationFrame(tick);
   };
   scope.onmessage = function (e) {
     var m = e.data;
@@ -212,20 +219,8 @@
         canvas = m.canvas;
         painter = new Painter(canvas.getContext('2d', {alpha: false}), function (id) { return images.get(id); });
         if (typeof scope.requestAnimationFrame === 'function') scope.postMessage({ticks: true});
-      } else if (m.tick) {
-        if (!ticking) {
-          ticking = true;
-          scope.requestAnimationFrame(tick);
-        }
-      } else if (m.size) {
-        if (canvas.width !== m.size[0] || canvas.height !== m.size[1]) {
-          canvas.width = m.size[0];
-          canvas.height = m.size[1];
-          painter.reset();
-        }
-      } else if (m.images) {
-        for (var k = 0; k < m.images.length; k++) images.set(m.images[k][0], m.images[k][1]);
       } else if (m.frame) {
+        for (var k = 0; k < m.images.length; k++) images.set(m.images[k][0], m.images[k][1]);
         painter.paint(m.frame, 0, m.length, canvas.width, canvas.height);
         for (var j = 0; j < m.forget.length; j++) {
           var b = images.get(m.forget[j]);
@@ -233,10 +228,23 @@
           images.delete(m.forget[j]);
           painter.forget(m.forget[j]);
         }
-        scope.postMessage({drawn: m.seq});
+        painted = m.seq;
+        if (m.tick) askTick();
+        else scope.postMessage({drawn: painted});
+      } else if (m.tick) {
+        askTick();
+      } else if (m.size) {
+        if (canvas.width !== m.size[0] || canvas.height !== m.size[1]) {
+          canvas.width = m.size[0];
+          canvas.height = m.size[1];
+          painter.reset();
+        }
       }
     } catch (err) {
-      scope.postMessage({error: String((err && err.message) || err), drawn: m.frame ? m.seq : undefined});
+      // The frame counts as painted, so that the page goes on.
+      if (m.frame) painted = m.seq;
+      scope.postMessage({error: String((err && err.message) || err), drawn: painted});
+      if (m.tick) askTick();
     }
   };
 })(self);

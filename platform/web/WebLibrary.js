@@ -69,6 +69,8 @@ mergeInto(LibraryManager.library, {
         F.timer = 0;
       }
       F.asked = true;
+      // During a frame the frame's end asks, with the frame's picture.
+      if (CW.inTick) return;
       if (CW.worker && CW.worker.ticks) CW.worker.port.postMessage({tick: true});
       else requestAnimationFrame(CW.tick);
     },
@@ -77,15 +79,22 @@ mergeInto(LibraryManager.library, {
       var F = CW.frames;
       F.asked = false;
       if (!F.running) return;
+      CW.inTick = true;
       var delay = Module['_cindral_web_tick']();
-      if (!F.running || F.asked) return;
-      if (delay === 0) {
-        CW.kick();
-      } else if (delay > 0) {
+      CW.inTick = false;
+      var again = F.running && (delay === 0 || F.asked);
+      F.asked = again;
+      if (F.running && !again && delay > 0) {
         F.timer = setTimeout(function() {
           F.timer = 0;
           CW.kick();
         }, delay);
+      }
+      if (CW.worker && CW.worker.ticks) {
+        CW.flush(again);
+      } else {
+        CW.flush(false);
+        if (again) requestAnimationFrame(CW.tick);
       }
     },
 
@@ -752,30 +761,38 @@ mergeInto(LibraryManager.library, {
       return {out: out, length: n, complete: complete};
     },
 
-    // Hands a frame's list to the worker; while it still paints the last,
-    // the newest waits (and the ones between are never painted).
+    // Hands a frame's list and its new pictures to the worker: at once, or
+    // at the end of the frame with the request for the next display frame
+    // (one message a frame each way). While the worker still paints the
+    // last, the newest waits, and the ones between are never painted.
     sendFrame: function(list, length) {
       var W = CW.worker, P = CW.pictures;
-      if (P.fresh.length) {
-        W.port.postMessage({images: P.fresh}, P.fresh.map(function(p) { return p[1]; }));
-        P.fresh = [];
-      }
-      var frame = {frame: list.slice(0, length), length: length, forget: P.forget, seq: ++W.seq};
+      var frame = {frame: list.slice(0, length), length: length, forget: P.forget, images: P.fresh, seq: ++W.seq};
       P.forget = [];
+      P.fresh = [];
       if (W.held) {
         frame.forget = W.held.forget.concat(frame.forget);
+        frame.images = W.held.images.concat(frame.images);
         W.skipped++;
       }
       W.held = frame;
-      if (!W.busy) CW.sendHeld();
+      if (!CW.inTick) CW.flush(false);
     },
 
-    sendHeld: function() {
-      var W = CW.worker, m = W.held;
-      if (!m) return;
-      W.held = null;
-      W.busy = true;
-      W.port.postMessage(m, [m.frame.buffer]);
+    // Sends the waiting frame if the worker is free, asking for the next
+    // display frame with it if `tick`.
+    flush: function(tick) {
+      var W = CW.worker;
+      if (!W) return;
+      if (W.held && W.sent === W.drawn) {
+        var m = W.held;
+        W.held = null;
+        W.sent = m.seq;
+        m.tick = tick;
+        W.port.postMessage(m, [m.frame.buffer].concat(m.images.map(function(p) { return p[1]; })));
+      } else if (tick) {
+        W.port.postMessage({tick: true});
+      }
     },
 
     // Paints the game's buffer; returns whether every sprite was drawn.
@@ -797,7 +814,7 @@ mergeInto(LibraryManager.library, {
     // Calls `done` once the screen shows the last frame drawn.
     whenPainted: function(done) {
       var W = CW.worker;
-      if (!W || (!W.busy && !W.held)) done();
+      if (!W || (W.sent === W.drawn && !W.held)) done();
       else W.waiters.push(done);
     },
 
@@ -842,22 +859,23 @@ mergeInto(LibraryManager.library, {
         return null;
       }
       var offscreen = canvas.transferControlToOffscreen();
-      var W = {port: port, busy: false, held: null, seq: 0, skipped: 0, waiters: [], ticks: false};
+      // sent, drawn: the last frame sent and the last painted.
+      var W = {port: port, held: null, seq: 0, sent: 0, drawn: 0, skipped: 0, waiters: [], ticks: false};
       port.onmessage = function(e) {
         var m = e.data;
-        if (m.tick) CW.tick();
         if (m.ticks) {
           // From now on the worker's display frames drive the game's.
           W.ticks = true;
           if (CW.frames.asked) port.postMessage({tick: true});
         }
         if (m.error) console.error('Cindral: the painter failed (' + m.error + ')');
-        if (m.drawn !== undefined) {
-          W.busy = false;
+        if (m.drawn > W.drawn) {
+          W.drawn = m.drawn;
           CW.drawnFrames++;
-          CW.sendHeld();
-          if (!W.busy) W.waiters.splice(0).forEach(function(w) { w(); });
+          if (!m.tick) CW.flush(false);
+          if (W.sent === W.drawn && !W.held) W.waiters.splice(0).forEach(function(w) { w(); });
         }
+        if (m.tick) CW.tick();
       };
       port.onerror = function(e) {
         console.error('Cindral: the painter could not start (' + (e.message || 'draw.js') + ')');

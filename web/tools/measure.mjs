@@ -7,8 +7,10 @@
 //   worker's copies and the fonts included;
 // - a scripted minute of play by touch (chains of equal tiles wherever there
 //   are some, whatever the board needs when there are none): the main
-//   thread's busy time per display frame, the game's own time per frame,
-//   and the frames drawn;
+//   thread's busy time per display frame (Chromium's count of its tasks'
+//   time) and its processor time (from /proc, which other programs on the
+//   machine do not inflate), the painter's worker's processor time, the
+//   game's own time per frame, and the frames drawn;
 // - the memory after it: the JavaScript heap, the WebAssembly memory, the
 //   sprite and text pictures the page keeps, and the renderer process.
 //
@@ -22,9 +24,11 @@
 //     --dist DIR       the built page to serve (web/dist)
 //     --gpu            Chromium's GPU path through its software GPU
 //                      (SwiftShader), as a phone with a GPU draws the canvas
-//     --trace          also a breakdown of the main thread's work, by task
+//     --trace          also a breakdown of the main thread's processor time,
+//                      by trace event (each event's own, without its children)
 //     --json           the figures as JSON only
-import {readFileSync} from 'node:fs';
+import {execFileSync} from 'node:child_process';
+import {readdirSync, readFileSync} from 'node:fs';
 import {launch, newPhone, serve, waitForState} from '../tests/browser.mjs';
 
 const options = {seconds: 60, loads: 5, query: '', dist: undefined, gpu: false, trace: false, json: false};
@@ -133,7 +137,11 @@ const cdp = await context.newCDPSession(page);
 await page.goto(address(server, 'hold'));
 await waitForState(page, 'loaded');
 await page.evaluate(() => {
-  window.cindral.run('loading skip');
+  try {
+    window.cindral.run('loading skip');
+  } catch (e) {
+    // A build from before the loading screen (--dist).
+  }
   window.cindral.run('pref int IsGuide1 0');
   window.cindral.run('entry useInfo {"guideStep":4}');
   window.cindral.start();
@@ -184,7 +192,7 @@ const planMove = () => page.evaluate(() => {
   return best.map(([x, y]) => window.cindral.locate('cell ' + x + ' ' + y));
 });
 // The control to touch when there is no move: whatever screen shows.
-const kWayOn = ['CongratsContinueButton', 'DeclineButton', 'ContinueButton', 'RestartButton', 'PlayButton',
+const kWayOn = ['ConsentAcceptButton', 'CongratsContinueButton', 'DeclineButton', 'ContinueButton', 'RestartButton', 'PlayButton',
                 'PauseButton'];
 const wayOn = () => page.evaluate((names) => {
   for (const n of names) {
@@ -202,9 +210,42 @@ const tap = async (at) => {
   await touch.down(at);
   await touch.up();
 };
+// A new phone is asked for its consent first (builds with ads).
+await page.waitForFunction(() => {
+  const d = window.cindral.dump();
+  return !d.ads || d.ads.consentForm || d.ads.consent !== 'none';
+});
+if (await page.evaluate(() => !!(window.cindral.dump().ads || {}).consentForm)) {
+  await tap(await page.evaluate(() => window.cindral.locate('ConsentAcceptButton')));
+  await page.waitForFunction(() => !window.cindral.dump().ads.consentForm);
+}
 await tap(await page.evaluate(() => window.cindral.locate('PlayButton')));
 await settle();
 
+// Processor time (ms) of each renderer's main thread and of its dedicated
+// workers, from /proc; the page's renderer is the one whose main thread
+// worked the most during the play.
+const clockTick = 1000 / Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}).trim() || 100);
+const bcdp = await browser.newBrowserCDPSession();
+const threadTimes = async () => {
+  const {processInfo} = await bcdp.send('SystemInfo.getProcessInfo');
+  const out = new Map();
+  for (const p of processInfo.filter((x) => x.type === 'renderer')) {
+    try {
+      const cpu = (tid) => {
+        const f = readFileSync(`/proc/${p.id}/task/${tid}/stat`, 'utf8').split(') ')[1].split(' ');
+        return (Number(f[11]) + Number(f[12])) * clockTick;
+      };
+      let worker = 0;
+      for (const tid of readdirSync(`/proc/${p.id}/task`))
+        if (readFileSync(`/proc/${p.id}/task/${tid}/comm`, 'utf8').startsWith('DedicatedWorker')) worker += cpu(tid);
+      out.set(p.id, {main: cpu(p.id), worker});
+    } catch (e) {
+      // A process that ended meanwhile.
+    }
+  }
+  return out;
+};
 const metrics = async () => {
   const {metrics: list} = await cdp.send('Performance.getMetrics');
   return Object.fromEntries(list.map((m) => [m.name, m.value]));
@@ -216,7 +257,7 @@ if (options.trace) {
     transferMode: 'ReturnAsStream'});
 }
 const stats = () => page.evaluate(() => window.cindral.stats());
-const before = {metrics: await metrics(), stats: await stats()};
+const before = {metrics: await metrics(), stats: await stats(), threads: await threadTimes()};
 const playStart = Date.now();
 let moves = 0, tiles = 0, controls = 0;
 while (Date.now() - playStart < options.seconds * 1000) {
@@ -237,7 +278,14 @@ while (Date.now() - playStart < options.seconds * 1000) {
   await settle();
 }
 const playMs = Date.now() - playStart;
-const after = {metrics: await metrics(), stats: await stats()};
+const after = {metrics: await metrics(), stats: await stats(), threads: await threadTimes()};
+let cpu = null;
+for (const [pid, t] of after.threads) {
+  const b = before.threads.get(pid);
+  if (!b) continue;
+  const d = {main: t.main - b.main, worker: t.worker - b.worker};
+  if (!cpu || d.main > cpu.main) cpu = d;
+}
 
 let breakdown = null;
 if (options.trace) {
@@ -256,10 +304,20 @@ if (options.trace) {
   const main = new Set();
   for (const e of events)
     if (e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain') main.add(e.pid + ':' + e.tid);
+  // Each task's own processor time (tdur, without its children's), by name.
+  const spans = events.filter((e) => e.ph === 'X' && main.has(e.pid + ':' + e.tid) && e.dur !== undefined)
+      .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
   const sums = new Map();
-  for (const e of events) {
-    if (e.ph !== 'X' || !main.has(e.pid + ':' + e.tid)) continue;
-    sums.set(e.name, (sums.get(e.name) || 0) + (e.dur || 0) / 1000);
+  const stack = [];
+  for (const e of spans) {
+    while (stack.length && stack[stack.length - 1].ts + stack[stack.length - 1].dur <= e.ts) stack.pop();
+    const own = (e.tdur !== undefined ? e.tdur : e.dur) / 1000;
+    sums.set(e.name, (sums.get(e.name) || 0) + own);
+    if (stack.length) {
+      const p = stack[stack.length - 1];
+      sums.set(p.name, sums.get(p.name) - own);
+    }
+    stack.push(e);
   }
   const frames = (Date.now() - playStart) / kFrameMs;
   breakdown = [...sums].sort((a, b) => b[1] - a[1]).slice(0, 30)
@@ -283,6 +341,8 @@ result.play = {
   drawing: after.stats.drawing,
   mainThreadMsPerDisplayFrame: busyMs / displayFrames,
   mainThreadMsPerGameFrame: busyMs / gameFrames,
+  mainThreadCpuMsPerDisplayFrame: cpu ? cpu.main / displayFrames : null,
+  workerCpuMsPerDisplayFrame: cpu ? cpu.worker / displayFrames : null,
   scriptMsPerDisplayFrame: (after.metrics.ScriptDuration - before.metrics.ScriptDuration) * 1000 / displayFrames,
   gameMsPerGameFrame: (after.stats.workMs - before.stats.workMs) / gameFrames,
   worstGameFrameMs: after.stats.worstMs,
@@ -295,7 +355,6 @@ const heap = await cdp.send('Runtime.getHeapUsage');
 const last = await stats();
 let renderer = null;
 try {
-  const bcdp = await browser.newBrowserCDPSession();
   const {processInfo} = await bcdp.send('SystemInfo.getProcessInfo');
   // The page's renderer: the one that used the most processor time.
   const r = processInfo.filter((p) => p.type === 'renderer').sort((a, b) => b.cpuTime - a.cpuTime)[0];
@@ -339,7 +398,9 @@ if (options.json) {
               `${p.displayFrames} display frames, ${p.gameFrames} game frames` +
               `${p.drawing ? ', drawing on the ' + p.drawing : ''}${p.framesDrawn ? ', ' + p.framesDrawn + ' drawn' : ''}`);
   console.log(`main thread: ${p.mainThreadMsPerDisplayFrame.toFixed(2)} ms a display frame ` +
-              `(${p.mainThreadMsPerGameFrame.toFixed(2)} ms a game frame; script ${p.scriptMsPerDisplayFrame.toFixed(2)} ms); ` +
+              `(${p.mainThreadMsPerGameFrame.toFixed(2)} ms a game frame; script ${p.scriptMsPerDisplayFrame.toFixed(2)} ms), ` +
+              `processor ${p.mainThreadCpuMsPerDisplayFrame === null ? '?' : p.mainThreadCpuMsPerDisplayFrame.toFixed(2)} ms; ` +
+              `the painter's worker ${p.workerCpuMsPerDisplayFrame === null ? '?' : p.workerCpuMsPerDisplayFrame.toFixed(2)} ms; ` +
               `the game's own frame ${p.gameMsPerGameFrame.toFixed(2)} ms, worst ${p.worstGameFrameMs.toFixed(1)} ms`);
   if (breakdown) for (const b of breakdown) console.log(`  ${b.msPerDisplayFrame.toFixed(3).padStart(7)} ms  ${b.name}`);
   console.log(`memory: JS heap ${mib(m.jsHeapUsedBytes)} (of ${mib(m.jsHeapTotalBytes)}), WebAssembly ${mib(m.wasmBytes)}, ` +
