@@ -4,7 +4,7 @@
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {launch, newPhone, serve, toucher, waitForDump, waitForState} from './browser.mjs';
+import {acceptConsent, launch, newPhone, serve, toucher, waitForDump, waitForState} from './browser.mjs';
 
 // Column 0 starts with two 1,024s, the only equal neighbours: their merge
 // makes a 2,048 and ends the game.
@@ -51,6 +51,8 @@ async function playToTheResult(context, page) {
     window.cindral.start();
   }, kSetup);
   await waitForState(page, 'ready');
+  // A new phone: the consent form comes first.
+  await acceptConsent(page);
   const touch = await toucher(context, page);
   const tap = async (name) => {
     const at = await page.evaluate((n) => window.cindral.locate(n), name);
