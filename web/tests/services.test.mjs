@@ -25,7 +25,12 @@ after(async () => {
 // A phone whose share sheet (when `withShare`) and clipboard record what
 // they are given.
 async function recordingPhone(withShare) {
-  const phoneCtx = await newPhone(browser);
+  // A player with ads off, as the desktop's end-to-end runs play: no
+  // revive offer or ad comes between the game's end and the result screen.
+  // The service worker stays out of the way of the settings' route.
+  const phoneCtx = await newPhone(browser, {serviceWorkers: 'block'});
+  await phoneCtx.page.route('**/settings.json', (route) => route.fulfill({
+    status: 200, contentType: 'application/json', body: JSON.stringify({'ads.enabled': 'false'})}));
   await phoneCtx.page.addInitScript((share) => {
     window.__asked = {share: [], clipboard: []};
     Object.defineProperty(navigator, 'share', {
