@@ -14,8 +14,8 @@ namespace sdk {
 using engine::Color;
 using engine::SceneObject;
 using view::Child;
+using view::Image;
 using view::Label;
-using view::Picture;
 
 namespace {
 
@@ -41,56 +41,56 @@ void AdViews::Attach(SceneObject* canvas) {
   const AdSize size = AdSize::Banner();
   const engine::Vec2 bannerSize{size.width * AdSize::kCanvasUnitsPerUnit, size.height * AdSize::kCanvasUnitsPerUnit};
   banner_ = Child(canvas, "AdBanner", {0.5f, 0.f}, {0, bannerSize.y * 0.5f}, bannerSize);
-  Picture(banner_, "ad_banner")->raycastTarget = true;
-  bannerArt_ = Picture(Child(banner_, "AdBannerArt", {0.f, 0.5f}, {100, 0}, {160, 120}), "");
+  Image(banner_, "ad_banner")->raycastTarget = true;
+  bannerArt_ = Image(Child(banner_, "AdBannerArt", {0.f, 0.5f}, {100, 0}, {160, 120}), "");
   bannerTitle_ = Label(Child(banner_, "AdBannerTitle", {0.f, 0.5f}, {445, 34}, {490, 54}), "", 40, kInk);
   bannerTitle_->align = engine::TextAlign::Left;
   bannerLine_ = Label(Child(banner_, "AdBannerLine", {0.f, 0.5f}, {445, -26}, {490, 66}), "", 25, kInkSoft, false);
   bannerLine_->align = engine::TextAlign::Left;
   bannerLine_->wrap = true;
   SceneObject* bannerAction = Child(banner_, "AdBannerAction", {1.f, 0.5f}, {-130, 0}, {220, 66});
-  Picture(bannerAction, "btn_pill_blue");
+  Image(bannerAction, "btn_pill_blue");
   bannerAction_ = Label(Child(bannerAction, "Label", {0.5f, 0.5f}, {0, 4}, {200, 46}), "", 27, Color::White());
   SceneObject* bannerTag = Child(banner_, "AdBannerTag", {0.f, 1.f}, {34, -20}, {48, 28});
-  Picture(bannerTag, "ad_tag");
+  Image(bannerTag, "ad_tag");
   bannerTag_ = Label(Child(bannerTag, "Label", {0.5f, 0.5f}, {0, 0}, {48, 28}), "Ad", 20, kInk);
   banner_->SetActive(false);
 
   // ---- the full-screen ad
-  screen_ = view::Fill(canvas, "AdScreen");
+  screen_ = view::StretchedChild(canvas, "AdScreen");
   // The backdrop takes every touch: nothing under the ad is pressed.
-  Picture(view::Fill(screen_, "AdBackdrop"), "", {0.05f, 0.06f, 0.13f, 1})->raycastTarget = true;
+  Image(view::StretchedChild(screen_, "AdBackdrop"), "", {0.05f, 0.06f, 0.13f, 1})->raycastTarget = true;
 
   SceneObject* card = Child(screen_, "AdCard", {0.5f, 0.5f}, {0, -10}, {960, 1440});
-  Picture(card, "ad_card");
-  art_ = Picture(Child(card, "AdArt", {0.5f, 1.f}, {0, -40 - kArtHeight * 0.5f}, {kArtWidth, kArtHeight}), "");
+  Image(card, "ad_card");
+  art_ = Image(Child(card, "AdArt", {0.5f, 1.f}, {0, -40 - kArtHeight * 0.5f}, {kArtWidth, kArtHeight}), "");
   progress_ = Child(card, "AdProgress", {0.5f, 1.f}, {0, -40 - kArtHeight - 22}, {kProgressWidth, 16});
-  Picture(progress_, "", {0.85f, 0.87f, 0.95f, 1});
+  Image(progress_, "", {0.85f, 0.87f, 0.95f, 1});
   progressFill_ = Child(progress_, "AdProgressFill", {0.f, 0.5f}, {0, 0}, {0, 16});
-  Picture(progressFill_, "", {0.36f, 0.78f, 0.29f, 1});
+  Image(progressFill_, "", {0.36f, 0.78f, 0.29f, 1});
   title_ = Label(Child(card, "AdTitle", {0.5f, 1.f}, {0, -820}, {860, 100}), "", 74, kInk);
   line_ = Label(Child(card, "AdLine", {0.5f, 1.f}, {0, -960}, {800, 170}), "", 44, kInkSoft, false);
   line_->wrap = true;
   Label(Child(card, "AdRating", {0.5f, 1.f}, {0, -1080}, {600, 60}), "\u2605\u2605\u2605\u2605\u2605  4.8", 42,
         {0.96f, 0.70f, 0.13f, 1});
   SceneObject* action = Child(card, "AdAction", {0.5f, 0.f}, {0, 150}, {600, 180});
-  Picture(action, "btn_pill_green");
+  Image(action, "btn_pill_green");
   action_ = Label(Child(action, "Label", {0.5f, 0.5f}, {0, 11}, {540, 120}), "", 64, Color::White());
 
   SceneObject* tag = Child(screen_, "AdTag", {0.f, 1.f}, {110, -100}, {120, 64});
-  Picture(tag, "ad_tag");
+  Image(tag, "ad_tag");
   tag_ = Label(Child(tag, "Label", {0.5f, 0.5f}, {0, 0}, {120, 64}), "Ad", 40, kInk);
 
   closeButton_ = view::Control(screen_, kCloseName, {1.f, 1.f}, {-105, -100}, {130, 130}, "btn_round", [this] {
     if (network) network->Close();
   });
-  Picture(Child(closeButton_, "Icon", {0.5f, 0.5f}, {0, 4}, {80, 80}), "icon_close");
+  Image(Child(closeButton_, "Icon", {0.5f, 0.5f}, {0, 4}, {80, 80}), "icon_close");
   closeWait_ = Child(screen_, "AdCloseWait", {1.f, 1.f}, {-170, -100}, {280, 84});
-  Picture(closeWait_, "ad_pill_short", kPillDark);
+  Image(closeWait_, "ad_pill_short", kPillDark);
   closeWaitText_ = Label(Child(closeWait_, "Label", {0.5f, 0.5f}, {0, 0}, {260, 70}), "", 38, Color::White());
 
   reward_ = Child(screen_, "AdReward", {0.5f, 1.f}, {0, -100}, {440, 84});
-  rewardBack_ = Picture(reward_, "ad_pill", kPillDark);
+  rewardBack_ = Image(reward_, "ad_pill", kPillDark);
   rewardText_ = Label(Child(reward_, "Label", {0.5f, 0.5f}, {0, 0}, {420, 70}), "", 38, Color::White());
 
   note_ = Label(Child(screen_, "AdNote", {0.5f, 0.f}, {0, 70}, {900, 60}), "", 32, kNote, false);

@@ -10,8 +10,8 @@ namespace sdk {
 using engine::Color;
 using engine::SceneObject;
 using view::Child;
+using view::Image;
 using view::Label;
-using view::Picture;
 
 namespace {
 
@@ -79,21 +79,21 @@ void ConsentForm::Attach(SceneObject* canvas) {
                              "switch_on", "switch_off", "icon_privacy"})
     res.LoadSprite(sprite);
 
-  form_ = view::Fill(canvas, "ConsentForm");
+  form_ = view::StretchedChild(canvas, "ConsentForm");
   // The game waits behind, dimmed; the backdrop takes its touches.
-  Picture(view::Fill(form_, "ConsentDim"), "dim", {1, 1, 1, 0.72f})->raycastTarget = true;
+  Image(view::StretchedChild(form_, "ConsentDim"), "dim", {1, 1, 1, 0.72f})->raycastTarget = true;
   SceneObject* box = Child(form_, "ConsentBox", {0.5f, 0.5f}, {0, 0}, {900, 1100});
-  Picture(box, "dialog_box");
+  Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "ConsentRibbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
-  Picture(ribbon, "dialog_ribbon");
+  Image(ribbon, "dialog_ribbon");
   const LabelMaker say = [this](SceneObject* o, const std::string& english, float size, Color c, bool bold) {
     return Text(o, english, size, c, bold);
   };
   Text(Child(ribbon, "ConsentTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "YOUR PRIVACY", 64, Color::White());
 
   // ---- the first page: what we ask, and the three answers
-  choices_ = view::Fill(box, "ConsentChoices");
-  Picture(Child(choices_, "ConsentIcon", {0.5f, 0.5f}, {0, 330}, {150, 150}), "icon_privacy");
+  choices_ = view::StretchedChild(box, "ConsentChoices");
+  Image(Child(choices_, "ConsentIcon", {0.5f, 0.5f}, {0, 330}, {150, 150}), "icon_privacy");
   auto* text = Text(Child(choices_, "ConsentText", {0.5f, 0.5f}, {0, 132}, {740, 260}),
                      "We and our ad partners would like to use data from this device to choose the ads you "
                      "see and to count how the game is played.",
@@ -111,7 +111,7 @@ void ConsentForm::Attach(SceneObject* canvas) {
                 [this] { OnManage(); }, "MANAGE OPTIONS", 35));
 
   // ---- the manage page: a switch for each purpose, off until turned on
-  manage_ = view::Fill(box, "ConsentManage");
+  manage_ = view::StretchedChild(box, "ConsentManage");
   auto* intro = Text(Child(manage_, "ConsentManageText", {0.5f, 0.5f}, {0, 330}, {740, 120}),
                       "Choose what you allow. You can say no to both and play on as before.", 38, kSoft, false);
   intro->wrap = true;

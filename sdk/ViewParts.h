@@ -1,6 +1,8 @@
 // The few layout steps the services' own screens need: a child on an
-// anchor, a picture, a label and a named control. (The game's screens have
-// their own in app/ui; these screens belong to the services.)
+// anchor, a picture (engine/Placement.h, as the game's screens place theirs),
+// a label and a named control. Labels stay apart: the game's (app/ui) look
+// their words up in the language package, a room above this one, while the
+// services' screens are handed their label maker.
 #pragma once
 
 #include <functional>
@@ -8,34 +10,15 @@
 #include <utility>
 
 #include "engine/Math.h"
+#include "engine/Placement.h"
 #include "engine/SceneObject.h"
 #include "engine/Visuals.h"
 
 namespace sdk::view {
 
-inline engine::SceneObject* Child(engine::SceneObject* parent, const char* name, engine::Vec2 anchor,
-                                  engine::Vec2 pos, engine::Vec2 size) {
-  engine::SceneObject* o = parent->CreateChild(name);
-  o->SetAnchors(anchor, anchor);
-  o->SetSize(size);
-  o->SetAnchoredPosition(pos);
-  return o;
-}
-
-inline engine::SceneObject* Fill(engine::SceneObject* parent, const char* name) {
-  engine::SceneObject* o = parent->CreateChild(name);
-  o->Stretch();
-  return o;
-}
-
-// A picture; an empty sprite is a plain rectangle of the colour.
-inline engine::ImageVisual* Picture(engine::SceneObject* o, const std::string& sprite,
-                                    engine::Color c = engine::Color::White()) {
-  auto* img = o->AddComponent<engine::ImageVisual>();
-  img->sprite = sprite;
-  img->color = c;
-  return img;
-}
+using engine::place::Child;
+using engine::place::Image;
+using engine::place::StretchedChild;
 
 inline engine::TextVisual* Label(engine::SceneObject* o, const std::string& text, float size, engine::Color c,
                                  bool bold = true) {
@@ -54,7 +37,7 @@ inline engine::SceneObject* Control(engine::SceneObject* parent, const char* nam
                                     std::function<void()> onClick, const std::string& label = "",
                                     float labelSize = 0) {
   engine::SceneObject* o = Child(parent, name, anchor, pos, size);
-  if (sprite && *sprite) Picture(o, sprite);
+  if (sprite && *sprite) Image(o, sprite);
   if (!label.empty()) {
     engine::SceneObject* l = Child(o, "Label", {0.5f, 0.5f}, {0, size.y * 0.06f}, {size.x * 0.9f, size.y * 0.7f});
     Label(l, label, labelSize > 0 ? labelSize : size.y * 0.36f, engine::Color::White());
