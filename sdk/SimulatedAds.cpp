@@ -235,39 +235,33 @@ std::unique_ptr<BannerView> SimulatedAds::CreateBanner(const std::string& /*adUn
   return std::make_unique<Banner>(weak_from_this(), size);
 }
 
-void SimulatedAds::LoadInterstitial(const std::string& adUnitId, const AdRequest& /*request*/,
-                                    Loaded<InterstitialAd> done) {
+template <class View, class Ad>
+void SimulatedAds::LoadFullScreen(Kind kind, const char* what, double length, const std::string& adUnitId,
+                                  Loaded<Ad> done) {
   const bool personalised = PlayerConsent::AllowsPersonalisedAds();
   const Creative creative = PickCreative();
   const bool fills = Draw(settings_.fillRate);
-  thread_->After(settings_.loadSeconds, [this, adUnitId, personalised, creative, fills, done = std::move(done)] {
+  thread_->After(settings_.loadSeconds, [this, kind, what, length, adUnitId, personalised, creative, fills,
+                                         done = std::move(done)] {
     if (!done) return;
     if (!fills) {
-      done(nullptr, AdError{"no fill: the network has no ad for " + adUnitId + " now"});
+      done(nullptr, AdError{std::string("no fill: the network has no ") + what + " for " + adUnitId + " now"});
       return;
     }
-    auto ad = std::make_shared<FullScreenState>(weak_from_this(), Kind::Interstitial, creative, personalised);
+    auto ad = std::make_shared<FullScreenState>(weak_from_this(), kind, creative, personalised);
     ad->self = ad;
-    ad->look.length = settings_.closeAfterSeconds;
-    done(std::make_shared<Interstitial>(ad), std::nullopt);
+    ad->look.length = length;
+    done(std::make_shared<View>(ad), std::nullopt);
   });
 }
 
+void SimulatedAds::LoadInterstitial(const std::string& adUnitId, const AdRequest& /*request*/,
+                                    Loaded<InterstitialAd> done) {
+  LoadFullScreen<Interstitial>(Kind::Interstitial, "ad", settings_.closeAfterSeconds, adUnitId, std::move(done));
+}
+
 void SimulatedAds::LoadRewarded(const std::string& adUnitId, const AdRequest& /*request*/, Loaded<RewardedAd> done) {
-  const bool personalised = PlayerConsent::AllowsPersonalisedAds();
-  const Creative creative = PickCreative();
-  const bool fills = Draw(settings_.fillRate);
-  thread_->After(settings_.loadSeconds, [this, adUnitId, personalised, creative, fills, done = std::move(done)] {
-    if (!done) return;
-    if (!fills) {
-      done(nullptr, AdError{"no fill: the network has no video for " + adUnitId + " now"});
-      return;
-    }
-    auto ad = std::make_shared<FullScreenState>(weak_from_this(), Kind::Rewarded, creative, personalised);
-    ad->self = ad;
-    ad->look.length = settings_.videoSeconds;
-    done(std::make_shared<Rewarded>(ad), std::nullopt);
-  });
+  LoadFullScreen<Rewarded>(Kind::Rewarded, "video", settings_.videoSeconds, adUnitId, std::move(done));
 }
 
 bool SimulatedAds::Open(const std::shared_ptr<FullScreenState>& ad, std::string& error) {

@@ -99,6 +99,11 @@ class SimulatedAds : public AdsSdk, public std::enable_shared_from_this<Simulate
   // its fills and adverts whatever the thread does.
   bool Draw(double chance);
   Creative PickCreative();
+  // A full-screen ad of `kind` whose view lasts `length` seconds: after the
+  // load delay `done` has it as a `View`, or a "no fill" error naming the
+  // `what` ("ad", "video") the network has none of.
+  template <class View, class Ad>
+  void LoadFullScreen(Kind kind, const char* what, double length, const std::string& adUnitId, Loaded<Ad> done);
   // The show of `ad`, on the frame loop; false with the reason when it cannot open.
   bool Open(const std::shared_ptr<FullScreenState>& ad, std::string& error);
 
