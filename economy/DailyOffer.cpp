@@ -152,21 +152,13 @@ void DailyOffer::DayChangeCheck() {
   const int n = CycleLength();
   if (Prefs().GetInt(PrefKeys::HasClaimedToday, 0) == 1) {
     // Claimed, and a new day has come: the next day of the cycle.
-    currentDayIndex = n > 0 ? (currentDayIndex + 1) % n : 0;
-    Prefs().SetInt(PrefKeys::CurrentDayIndex, currentDayIndex);
-    Prefs().SetInt(PrefKeys::HasClaimedToday, 0);
-    Prefs().SetString(PrefKeys::LastClaimDate, NowStamp());
-    Prefs().Save();
+    BeginDay(n > 0 ? (currentDayIndex + 1) % n : 0);
     SetClaimButtonsInteractable(true);
     MarkCurrentDay();
     UpdateProgressSliders();
   } else {
     // The day went by unclaimed: the streak is broken.
-    currentDayIndex = 0;
-    Prefs().SetInt(PrefKeys::CurrentDayIndex, 0);
-    Prefs().SetInt(PrefKeys::HasClaimedToday, 0);
-    Prefs().SetString(PrefKeys::LastClaimDate, NowStamp());
-    Prefs().Save();
+    BeginDay(0);
     for (int i = 0; i < static_cast<int>(dailyImages.size()); ++i) {
       SetTick(i, false);
       Prefs().SetInt(PrefKeys::TickActive(i), 0);
@@ -281,14 +273,18 @@ void DailyOffer::ResetAllDailyStates() {
     Prefs().SetInt(PrefKeys::ButtonImage(i), 0);
     Prefs().SetInt(PrefKeys::TickActive(i), 0);
   }
-  currentDayIndex = 0;
-  Prefs().SetInt(PrefKeys::CurrentDayIndex, 0);
-  Prefs().SetInt(PrefKeys::HasClaimedToday, 0);
-  Prefs().SetString(PrefKeys::LastClaimDate, NowStamp());
-  Prefs().Save();
+  BeginDay(0);
   SetClaimButtonsInteractable(true);
   MarkCurrentDay();
   UpdateProgressSliders();
+}
+
+void DailyOffer::BeginDay(int dayIndex) {
+  currentDayIndex = dayIndex;
+  Prefs().SetInt(PrefKeys::CurrentDayIndex, dayIndex);
+  Prefs().SetInt(PrefKeys::HasClaimedToday, 0);
+  Prefs().SetString(PrefKeys::LastClaimDate, NowStamp());
+  Prefs().Save();
 }
 
 void DailyOffer::ShowComeBackTomorrowPanel() {

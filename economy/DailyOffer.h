@@ -101,6 +101,8 @@ class DailyOffer : public engine::Component {
   void UpdateButtonVisibility();
   void ClaimButtonStateUpdate();
   void DayChangeCheck();
+  // The cycle stands on `dayIndex`, not claimed yet, from now on; stored at once.
+  void BeginDay(int dayIndex);
   // Gives the current day's card its reached look and remembers it.
   void MarkCurrentDay();
   void SetTick(int dayIndex, bool shown);
