@@ -51,7 +51,7 @@ class AdsInGame : public ResultScreensTest {
   sdk::AdViews* Views() const { return runtime->GetScene().FindComponent<sdk::AdViews>(); }
   std::string Showing() const { return Views() ? Views()->ShowingName() : "(no network)"; }
   Box WorldBox(const std::string& name) const {
-    engine::SceneObject* o = Obj(name);
+    engine::SceneObject* o = Find(name);
     const engine::Vec2 a = o->LocalToWorld().Apply(o->RectMin());
     const engine::Vec2 b = o->LocalToWorld().Apply(o->RectMin() + o->Size());
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -161,7 +161,7 @@ TEST_F(AdsInGame, APowerUpVideoHoldsTheBoardAndGrantsOneOfItsPowerUp) {
   ASSERT_TRUE(FramesUntil([this] { return Ads()->IsReady(); }, 400));
   Frames(2);
   ASSERT_EQ(RewardInventory::instance->tipRemoveCount(), 0);
-  ASSERT_TRUE(ObjectShown("HammerVideoButton")) << "an empty stock offers its video";
+  ASSERT_TRUE(ObjShown("HammerVideoButton")) << "an empty stock offers its video";
   ASSERT_TRUE(Tap("HammerVideoButton"));
   Frames(2);
   EXPECT_EQ(Showing(), "rewarded");
@@ -172,13 +172,13 @@ TEST_F(AdsInGame, APowerUpVideoHoldsTheBoardAndGrantsOneOfItsPowerUp) {
   EXPECT_EQ(Game::main->status, PLAYSTATUS::RUN);
   EXPECT_EQ(RewardInventory::instance->tipRemoveCount(), 1);
   EXPECT_EQ(RewardInventory::instance->tipLightCount(), 0);
-  EXPECT_FALSE(ObjectShown("HammerVideoButton"));
-  EXPECT_TRUE(ObjectShown("HintVideoButton"));
+  EXPECT_FALSE(ObjShown("HammerVideoButton"));
+  EXPECT_TRUE(ObjShown("HintVideoButton"));
 
   // No video ready: the notice says so and nothing is granted.
   ASSERT_TRUE(Tap("HintVideoButton"));
   Frames(1);
-  EXPECT_TRUE(ObjectShown("NoVideoNotice"));
+  EXPECT_TRUE(ObjShown("NoVideoNotice"));
   EXPECT_EQ(RewardInventory::instance->tipLightCount(), 0);
 }
 

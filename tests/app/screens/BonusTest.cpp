@@ -43,15 +43,9 @@ TEST(BonusNeedle, TheSweepAndTheBlockBefore) {
 
 class Bonus : public ScreenTest {
  protected:
-  engine::SceneObject* Obj(const std::string& name) { return runtime->GetScene().Find(name); }
   NewUIBlock& Block() { return screentest::Must(Comp<NewUIBlock>("NewUIBlock"), "NewUIBlock"); }
   std::string Label(const std::string& tile) {
     return TextOf(tile + "/Value");
-  }
-  bool Usable(const std::string& name) {
-    engine::SceneObject* o = Obj(name);
-    auto* b = o ? o->GetComponent<engine::PushButton>() : nullptr;
-    return b && b->IsActiveAndEnabled() && b->Interactable();
   }
   void Highest(int v) {
     Prefs().SetInt(PrefKeys::HighestBlockValue, v);
@@ -59,7 +53,7 @@ class Bonus : public ScreenTest {
   }
   // Stops the needle at `x` on the scale with the tap.
   bool StopAt(float x) {
-    engine::SceneObject* needle = Obj("BonusNeedle");
+    engine::SceneObject* needle = Find("BonusNeedle");
     needle->SetAnchoredPosition({x, needle->AnchoredPosition().y});
     return Tap("BonusTapButton");
   }
@@ -101,14 +95,14 @@ TEST_F(Bonus, AMergeIntoMoreDigitsOpensTheNeedleWhichPaysOncePerOpening) {
   EXPECT_EQ(Label("BonusCurrent"), "128");
   EXPECT_EQ(Label("BonusNext"), "256");
   // The needle sweeps; stopped on the 100 zone's first unit it pays 100.
-  const float x0 = Obj("BonusNeedle")->AnchoredPosition().x;
+  const float x0 = Find("BonusNeedle")->AnchoredPosition().x;
   Frames(5);
-  EXPECT_NE(Obj("BonusNeedle")->AnchoredPosition().x, x0);
+  EXPECT_NE(Find("BonusNeedle")->AnchoredPosition().x, x0);
   ASSERT_TRUE(StopAt(7.5f));
   EXPECT_EQ(Coins(), merged + 100);
   EXPECT_EQ(TextOf("BonusReward"), "+100");
   Frames(10);
-  EXPECT_FLOAT_EQ(Obj("BonusNeedle")->AnchoredPosition().x, 7.5f) << "the needle stays where it stopped";
+  EXPECT_FLOAT_EQ(Find("BonusNeedle")->AnchoredPosition().x, 7.5f) << "the needle stays where it stopped";
   const auto* treasure = Comp<TreasureTwo>("BonusPanel");
   ASSERT_TRUE(treasure);
   EXPECT_GT(treasure->Flying(), 0u) << "gems fly in";
@@ -147,7 +141,7 @@ TEST_F(Bonus, ChangesAwayFromPlayAreOnlyTakenOver) {
   // On the home menu after a move, likewise.
   MergeSixteens();
   ASSERT_TRUE(Shown("BonusPanel"));
-  Obj("BonusPanel")->SetActive(false);
+  Find("BonusPanel")->SetActive(false);
   ASSERT_TRUE(Tap("PauseButton"));
   Frames(10);
   ASSERT_TRUE(Tap("HomeButton"));
@@ -174,7 +168,7 @@ TEST_F(Bonus, AFreshInstallsFirstBoardIsNoNewBlockAndTheLabelsOfTwoAreOneTwoFour
 // again and ends the launches.
 TEST_F(Bonus, TheCoinFlyInStopsAtTheNinthArrival) {
   Start();
-  engine::SceneObject* canvas = Obj("Canvas");
+  engine::SceneObject* canvas = Find("Canvas");
   engine::SceneObject* holder = ui::StretchedChild(canvas, "TestTreasure");
   auto* treasure = holder->AddComponent<TreasureTwo>();
   treasure->coin = ui::Text(ui::Child(holder, "CoinCount", {0.5f, 0.5f}, {0, 0}, {100, 50}), "", 30, {1, 1, 1, 1});
@@ -213,9 +207,9 @@ TEST_F(Bonus, TheLevelUpPanelFollowsTheDisplayAndPaysFiveGemsOnceAnOpening) {
   });
   Frames(40);
   // The game screen's level-up display comes and fades; the panel follows.
-  Obj("LevelUp")->SetActive(true);
+  Find("LevelUp")->SetActive(true);
   ASSERT_TRUE(FramesUntil([this] { return Shown("LevelUpPanel"); }, 300));
-  EXPECT_FALSE(Obj("LevelUp")->ActiveSelf());
+  EXPECT_FALSE(Find("LevelUp")->ActiveSelf());
   EXPECT_EQ(TextOf("LevelNumber"), "5");
   ASSERT_TRUE(Tap("LevelUpCollectButton"));
   Tap("LevelUpCollectButton");
@@ -230,7 +224,7 @@ TEST_F(Bonus, TheLevelUpPanelFollowsTheDisplayAndPaysFiveGemsOnceAnOpening) {
 
   // Opened again, by a player who has rated: five more gems, no prompt.
   Prefs().SetInt(PrefKeys::RateUsPressed, 1);
-  Obj("LevelUpPanel")->SetActive(true);
+  Find("LevelUpPanel")->SetActive(true);
   Frames(1);
   ASSERT_TRUE(Tap("LevelUpCollectButton"));
   EXPECT_EQ(Coins(), 10);
@@ -251,7 +245,7 @@ TEST_F(Bonus, TheGiftPopupAnnouncesTheAdsRandomReward) {
       {2, "icon_undo", "You've Got 4 Undo Block Tips"},
       {7, "icon_undo", "You've Got 4 Undo Block Tips"},  // another index leaves it as it was
   };
-  engine::SceneObject* popup = Obj("RewardPopup");
+  engine::SceneObject* popup = Find("RewardPopup");
   for (const Case& c : cases) {
     Base::_instance->randomRewardindex = c.index;
     Base::_instance->randomRewardCount = 4;

@@ -24,42 +24,14 @@ namespace {
 
 using engine::Prefs;
 using engine::WallClock;
+using screentest::FakeVideos;
 using screentest::ScreenTest;
 
 constexpr int64_t kDay = 86400;
 
-class FakeVideos : public RewardedVideoService {
- public:
-  bool ready = true;
-  int shows = 0;
-  std::function<void()> complete, fail;
-  bool IsReady() const override { return ready; }
-  void Show(std::function<void()> onComplete, std::function<void()> onFail) override {
-    ++shows;
-    complete = std::move(onComplete);
-    fail = std::move(onFail);
-  }
-};
-
 class DailyScreen : public ScreenTest {
  protected:
   DailyOffer& Daily() { return screentest::Must(Comp<DailyOffer>("DailyOffer"), "DailyOffer"); }
-  // An object by name, or by "parent/child" under a parent found anywhere.
-  engine::SceneObject* Obj(const std::string& name) {
-    const size_t slash = name.find('/');
-    if (slash == std::string::npos) return runtime->GetScene().Find(name);
-    engine::SceneObject* parent = runtime->GetScene().Find(name.substr(0, slash));
-    return parent ? parent->Find(name.substr(slash + 1), false) : nullptr;
-  }
-  bool ObjShown(const std::string& name) {
-    engine::SceneObject* o = Obj(name);
-    return o && o->ActiveInHierarchy();
-  }
-  bool Usable(const std::string& name) {
-    engine::SceneObject* o = Obj(name);
-    auto* b = o ? o->GetComponent<engine::PushButton>() : nullptr;
-    return b && b->IsActiveAndEnabled() && b->Interactable();
-  }
   // Opens the daily screen from the home menu and lets it settle.
   void Open() {
     ASSERT_TRUE(Tap("DailyButton"));
@@ -283,7 +255,7 @@ TEST_F(DailyScreen, TheDayPopupKeepsRealTimeWhileGameTimeStandsStill) {
   Start(Returning);
   Open();
   runtime->GetScene().Clock().timeScale = 0;
-  engine::SceneObject* popup = Obj("DayPopup1");
+  engine::SceneObject* popup = Find("DayPopup1");
   const auto* group = Comp<engine::FadeGroup>("DayPopup1");
   ASSERT_TRUE(group);
   auto alpha = [group] { return group->alpha; };

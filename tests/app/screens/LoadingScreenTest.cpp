@@ -41,11 +41,6 @@ TEST(LoadingScreenSize, TabletsFromSixAndAHalfInches) {
 
 class Loading : public ScreenTest {
  protected:
-  engine::SceneObject* Obj(const std::string& name) { return runtime->GetScene().Find(name); }
-  bool ObjShown(const std::string& name) {
-    engine::SceneObject* o = Obj(name);
-    return o && o->ActiveInHierarchy();
-  }
   static std::vector<int> Stocks() {
     return {Prefs().GetInt(PrefKeys::LightTip, -1), Prefs().GetInt(PrefKeys::RemoveTip, -1),
             Prefs().GetInt(PrefKeys::UndoTip, -1)};
@@ -99,7 +94,7 @@ TEST_F(Loading, ATabletGetsItsPictureAndTheGlowPulsesFourTimes) {
   EXPECT_TRUE(Logged(log, "📱 Detected tablet -> showing bkgImgs[1]"));
   auto* glow = Comp<engine::ImageVisual>("LoadingGlow");
   ASSERT_TRUE(glow);
-  auto* logo = Obj("LoadingLogo");
+  auto* logo = Find("LoadingLogo");
   std::vector<float> peaks, troughs;
   for (int pulse = 0; pulse < 4; ++pulse) {
     Frames(30);

@@ -34,8 +34,8 @@ class ResultScreen : public ResultScreensTest {
     return n;
   }
   bool RescueLocked() {
-    auto* button = Obj("RescueButton")->GetComponent<engine::PushButton>();
-    return ObjectShown("RescueLock") && !button->IsActiveAndEnabled();
+    auto* button = Find("RescueButton")->GetComponent<engine::PushButton>();
+    return ObjShown("RescueLock") && !button->IsActiveAndEnabled();
   }
   static void Rated() { Prefs().SetInt(PrefKeys::Rated, 4); }
 };
@@ -60,8 +60,8 @@ TEST_F(ResultScreen, TheBestScoreIsRaisedWhenBeatenAndTheFinishedGameForgotten) 
     EXPECT_FALSE(Shown("GamePanel"));
     const int64_t best = c.newBest ? c.score : c.best;
     EXPECT_EQ(GameUser::Instance().bestRecord, best);
-    EXPECT_EQ(ObjectShown("PassBest"), !c.newBest);
-    EXPECT_EQ(ObjectShown("PassNewBest"), c.newBest);
+    EXPECT_EQ(ObjShown("PassBest"), !c.newBest);
+    EXPECT_EQ(ObjShown("PassNewBest"), c.newBest);
     if (!c.newBest) {
       EXPECT_EQ(Pass()->labBest->text, c.bestText);
     }
@@ -75,9 +75,9 @@ TEST_F(ResultScreen, TheBestScoreIsRaisedWhenBeatenAndTheFinishedGameForgotten) 
     EXPECT_TRUE(stored->lastGames.empty());
     EXPECT_EQ(AdsSent(KelmarAds::KA_ADD_UM_EVENT), std::vector<std::string>{ads::GameOverEventMessage(best)});
     // The title waits for the count-up.
-    EXPECT_FALSE(ObjectShown("PassTitle"));
+    EXPECT_FALSE(ObjShown("PassTitle"));
     CountUp();
-    EXPECT_TRUE(ObjectShown("PassTitle"));
+    EXPECT_TRUE(ObjShown("PassTitle"));
     EXPECT_EQ(Pass()->labTitle->text, "AWESOME!");
     EXPECT_EQ(Pass()->labNow->text, c.score == 0 ? "0" : "1,234");
     TearDown();
@@ -252,7 +252,7 @@ TEST_F(ResultScreen, TheSettingsComeBackHere) {
   ASSERT_TRUE(FramesUntil([] { return !UIManager::selfInstance->passPanel->isEnd; }, 300));
   ASSERT_TRUE(Tap("ResultSettingsButton"));
   ASSERT_TRUE(FramesUntil([this] { return Shown("SettingPanel"); }, 60));
-  engine::SceneObject* scoreObj = Obj("PassScore");
+  engine::SceneObject* scoreObj = Find("PassScore");
   auto* label = scoreObj ? scoreObj->GetComponent<engine::TextVisual>() : nullptr;
   ASSERT_TRUE(label);
   const std::string score = label->text;
@@ -272,8 +272,8 @@ TEST_F(ResultScreen, ShareOffersTheLinkThroughTheShareSheetOrCopiesItWithANotice
     platform.SetClipboard("");
     PlayToTheEnd(100, 1000);
     CountUp();
-    ASSERT_TRUE(ObjectShown("ShareButton"));
-    EXPECT_FALSE(ObjectShown("ShareCopiedNotice"));
+    ASSERT_TRUE(ObjShown("ShareButton"));
+    EXPECT_FALSE(ObjShown("ShareCopiedNotice"));
     native->sent.clear();
     ASSERT_TRUE(Tap("ShareButton"));
     // The native side hears of it as before.
@@ -282,20 +282,20 @@ TEST_F(ResultScreen, ShareOffersTheLinkThroughTheShareSheetOrCopiesItWithANotice
     if (sheet) {
       EXPECT_EQ(platform.shared, (std::vector<std::pair<std::string, std::string>>{{"Check this out!", link}}));
       EXPECT_EQ(platform.Clipboard(), "");
-      EXPECT_FALSE(ObjectShown("ShareCopiedNotice"));
+      EXPECT_FALSE(ObjShown("ShareCopiedNotice"));
     } else {
       EXPECT_EQ(platform.Clipboard(), link);
-      EXPECT_TRUE(ObjectShown("ShareCopiedNotice"));
+      EXPECT_TRUE(ObjShown("ShareCopiedNotice"));
       Seconds(1.9);
-      EXPECT_TRUE(ObjectShown("ShareCopiedNotice"));
+      EXPECT_TRUE(ObjShown("ShareCopiedNotice"));
       Seconds(0.2);
-      EXPECT_FALSE(ObjectShown("ShareCopiedNotice"));
+      EXPECT_FALSE(ObjShown("ShareCopiedNotice"));
       // Shown again and the screen left at once: the notice goes with it.
       ASSERT_TRUE(Tap("ShareButton"));
-      EXPECT_TRUE(ObjectShown("ShareCopiedNotice"));
+      EXPECT_TRUE(ObjShown("ShareCopiedNotice"));
       ASSERT_TRUE(Tap("CloseButton"));
       ASSERT_TRUE(FramesUntil([this] { return !Shown("PassPanel"); }));
-      EXPECT_FALSE(Obj("ShareCopiedNotice")->ActiveSelf());
+      EXPECT_FALSE(Find("ShareCopiedNotice")->ActiveSelf());
     }
   }
 }
@@ -310,7 +310,7 @@ TEST_F(ResultScreen, TheRankButtonOpensTheLeaderboardOverTheResult) {
   ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel"); }));
   CountUp();
   ASSERT_FALSE(Shown("RatePanel"));
-  ASSERT_TRUE(ObjectShown("RankButton"));
+  ASSERT_TRUE(ObjShown("RankButton"));
   ASSERT_TRUE(Tap("RankButton"));
   Frames(20);
   EXPECT_TRUE(Shown("LeaderboardPanel"));

@@ -24,7 +24,7 @@ class RateDialog : public ResultScreensTest {
   int LitStars() {
     int lit = 0;
     for (int i = 1; i <= 5; ++i) {
-      auto* image = Obj("Star" + std::to_string(i))->GetComponent<engine::ImageVisual>();
+      auto* image = Find("Star" + std::to_string(i))->GetComponent<engine::ImageVisual>();
       if (image->sprite == Popup()->ratedSpr) {
         EXPECT_EQ(lit, i - 1) << "the lit stars come first";
         ++lit;
@@ -48,14 +48,14 @@ TEST_F(RateDialog, ARatingLightsTheSameStarsWhenTappedAndWhenOpenedAgain) {
     platform.opened.clear();
     Open();
     EXPECT_EQ(LitStars(), 0);
-    EXPECT_TRUE(ObjectShown("LaterButton"));
-    EXPECT_FALSE(ObjectShown("RateThanks"));
+    EXPECT_TRUE(ObjShown("LaterButton"));
+    EXPECT_FALSE(ObjShown("RateThanks"));
 
     ASSERT_TRUE(Tap("Star" + std::to_string(c.star)));
     EXPECT_EQ(LitStars(), c.star);
     EXPECT_EQ(Prefs().GetInt(PrefKeys::Rated, -9), c.star - 1);
-    EXPECT_FALSE(ObjectShown("LaterButton"));
-    EXPECT_TRUE(ObjectShown("RateThanks"));
+    EXPECT_FALSE(ObjShown("LaterButton"));
+    EXPECT_TRUE(ObjShown("RateThanks"));
     // The store page opens through the redirect, which remembers that the
     // player went to rate: the home menu's rate button goes from then on.
     if (c.storePage) {
@@ -74,8 +74,8 @@ TEST_F(RateDialog, ARatingLightsTheSameStarsWhenTappedAndWhenOpenedAgain) {
 
     Open();
     EXPECT_EQ(LitStars(), c.star);
-    EXPECT_TRUE(ObjectShown("RateThanks"));
-    EXPECT_FALSE(ObjectShown("LaterButton"));
+    EXPECT_TRUE(ObjShown("RateThanks"));
+    EXPECT_FALSE(ObjShown("LaterButton"));
     // Rated once: another star changes nothing.
     ASSERT_TRUE(Tap("Star" + std::to_string(6 - c.star)));
     EXPECT_EQ(LitStars(), c.star);
@@ -101,7 +101,7 @@ TEST_F(RateDialog, LaterClosesAndTapsWhileClosingRateNothing) {
   EXPECT_FALSE(Popup()->Showing());
   // Opened again it offers the stars as before.
   Open();
-  EXPECT_TRUE(ObjectShown("LaterButton"));
+  EXPECT_TRUE(ObjShown("LaterButton"));
   ASSERT_TRUE(Tap("Star2"));
   EXPECT_EQ(Prefs().GetInt(PrefKeys::Rated, -9), 1);
 }

@@ -45,12 +45,6 @@ class ResultScreensTest : public ScreenTest {
     ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel") || Shown("RevivePanel"); }));
   }
   void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
-  // Whether the object named `name` is shown (any object, not only panels).
-  bool ObjectShown(const std::string& name) const {
-    engine::SceneObject* o = runtime->GetScene().Find(name);
-    return o && o->ActiveInHierarchy();
-  }
-  engine::SceneObject* Obj(const std::string& name) const { return runtime->GetScene().Find(name); }
   // An effect carrier of `clip` plays now.
   static bool Playing(const std::string& clip) {
     for (engine::SceneObject* carrier : AudioSystem::sfxs)

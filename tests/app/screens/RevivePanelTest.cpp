@@ -13,19 +13,6 @@
 namespace screentest {
 namespace {
 
-class FakeVideos : public RewardedVideoService {
- public:
-  bool ready = true;
-  int shows = 0;
-  std::function<void()> complete, fail;
-  bool IsReady() const override { return ready; }
-  void Show(std::function<void()> onComplete, std::function<void()> onFail) override {
-    ++shows;
-    complete = std::move(onComplete);
-    fail = std::move(onFail);
-  }
-};
-
 class ReviveOffer : public ResultScreensTest {
  protected:
   void SetUp() override { Base::rewardedVideos = &videos; }

@@ -177,6 +177,16 @@ engine::SceneObject* ScreenTest::Find(const std::string& path) const {
   return parent ? parent->Find(path.substr(slash + 1), false) : nullptr;
 }
 
+bool ScreenTest::ObjShown(const std::string& path) const {
+  engine::SceneObject* o = Find(path);
+  return o && o->ActiveInHierarchy();
+}
+
+bool ScreenTest::Usable(const std::string& path) const {
+  auto* b = Comp<engine::PushButton>(path);
+  return b && b->IsActiveAndEnabled() && b->Interactable();
+}
+
 std::string ScreenTest::TextOf(const std::string& path) const {
   const auto* label = Comp<engine::TextVisual>(path);
   return label ? label->text : "(none)";

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/Base.h"
 #include "ads/KelmarAdsInstance.h"
 #include "ads/KelmarNativeInstance.h"
 #include "engine/Runtime.h"
@@ -62,6 +63,21 @@ class RecordingNative : public KelmarNativeInstance {
   std::string invokeNative(int type, const std::string& msg) override;
 };
 
+// Rewarded videos the test plays to their end or fails by hand, through
+// the callbacks a show left (`complete`, `fail`).
+class FakeVideos : public RewardedVideoService {
+ public:
+  bool ready = true;
+  int shows = 0;
+  std::function<void()> complete, fail;
+  bool IsReady() const override { return ready; }
+  void Show(std::function<void()> onComplete, std::function<void()> onFail) override {
+    ++shows;
+    complete = std::move(onComplete);
+    fail = std::move(onFail);
+  }
+};
+
 class ScreenTest : public ::testing::Test {
  protected:
   void TearDown() override;
@@ -89,6 +105,11 @@ class ScreenTest : public ::testing::Test {
   // The object at `path`: a name found anywhere, or "Parent/Child" with the
   // child right under a parent found anywhere; null when there is none.
   engine::SceneObject* Find(const std::string& path) const;
+  // Whether the object at `path` is there and active with its parents.
+  bool ObjShown(const std::string& path) const;
+  // Whether the button at `path` takes a press now: there, active, enabled
+  // and interactable.
+  bool Usable(const std::string& path) const;
   // The component T on that object; null when either is missing.
   template <class T>
   T* Comp(const std::string& path) const {

@@ -26,12 +26,11 @@ const std::vector<std::string> kLinks = {"RateLinkButton", "FacebookButton", "Tw
 
 class ServicesScreen : public ScreenTest {
  protected:
-  engine::SceneObject* Obj(const std::string& name) const { return runtime->GetScene().Find(name); }
   // Whether every link takes presses and none wears the offline mark, or
   // the reverse; false when they disagree.
   bool LinksOnline(bool online) const {
     for (const std::string& name : kLinks) {
-      engine::SceneObject* link = Obj(name);
+      engine::SceneObject* link = Find(name);
       auto* button = link ? link->GetComponent<engine::PushButton>() : nullptr;
       engine::SceneObject* mark = link ? link->Find("NoConnectionIcon", false) : nullptr;
       if (!button || !mark) return false;

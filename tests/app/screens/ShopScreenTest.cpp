@@ -26,16 +26,6 @@ class Shop : public ScreenTest {
   SocialShareManager& Manager() {
     return screentest::Must(Comp<SocialShareManager>("SocialShareManager"), "the shop");
   }
-  engine::SceneObject* Obj(const std::string& name) { return runtime->GetScene().Find(name); }
-  bool ObjShown(const std::string& name) {
-    engine::SceneObject* o = Obj(name);
-    return o && o->ActiveInHierarchy();
-  }
-  bool Usable(const std::string& name) {
-    engine::SceneObject* o = Obj(name);
-    auto* b = o ? o->GetComponent<engine::PushButton>() : nullptr;
-    return b && b->IsActiveAndEnabled() && b->Interactable();
-  }
   std::vector<bool> Packs() { return {Usable("BuyPack0"), Usable("BuyPack1"), Usable("BuyPack2")}; }
   void Open() {
     ASSERT_TRUE(Tap("ShopButton"));
@@ -154,7 +144,7 @@ TEST_F(Shop, EachShareOrPageRewardPaysOnceAndItsLinkOpensEveryTime) {
   };
   int coins = 0;
   for (const Case& c : cases) {
-    engine::SceneObject* badge = Obj(c.button)->Find("RewardBadge", false);
+    engine::SceneObject* badge = Find(c.button)->Find("RewardBadge", false);
     EXPECT_TRUE(badge->ActiveSelf()) << c.button;
     ASSERT_TRUE(Tap(c.button));
     coins += 100;
@@ -175,12 +165,12 @@ TEST_F(Shop, EachShareOrPageRewardPaysOnceAndItsLinkOpensEveryTime) {
   }
   Close();
   Open();
-  for (const Case& c : cases) EXPECT_FALSE(Obj(c.button)->Find("RewardBadge", false)->ActiveSelf()) << c.button;
+  for (const Case& c : cases) EXPECT_FALSE(Find(c.button)->Find("RewardBadge", false)->ActiveSelf()) << c.button;
   // The full reset deletes the keys: the rewards are on offer again.
   Close();
   for (const Case& c : cases) Prefs().DeleteKey(c.key);
   Open();
-  for (const Case& c : cases) EXPECT_TRUE(Obj(c.button)->Find("RewardBadge", false)->ActiveSelf()) << c.button;
+  for (const Case& c : cases) EXPECT_TRUE(Find(c.button)->Find("RewardBadge", false)->ActiveSelf()) << c.button;
 }
 
 TEST_F(Shop, TheRefillOpensOnceEveryRescueIsUsedFromAThousandAndCostsFiveHundred) {
