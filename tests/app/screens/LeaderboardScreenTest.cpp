@@ -234,14 +234,12 @@ TEST_F(LeaderboardServiceTest, TheRetriesReachTheServiceOnceItIsUp) {
     Prefs().SetInt(PrefKeys::CurrentScore, 4321);
     Prefs().SetInt(PrefKeys::LeaderboardOpened, 1);
   });
-  // Someone else is on the board already.
+  // Someone else is on the board already: written straight into the store,
+  // so the service never answers the game's start-up requests.
   {
-    std::string error;
-    service.Up();
     leaderboard::Store& store = service.Store();
     store.CreatePlayer("00000000-0000-4000-8000-000000000001", std::string(64, '1'), 0);
     store.Upload(AppSettings::Get().leaderboardKey, "00000000-0000-4000-8000-000000000001", "Rival", 9000, 0, {});
-    service.Down();
   }
   ASSERT_TRUE(Tap("LeaderboardButton"));
   LeaderboardDisplay* d = UIManager::selfInstance->leaderboardPanel->display;
