@@ -115,6 +115,32 @@ TEST(Services, AGameLeavesItsEventsInAnalyticsOnlyWhenThePlayerAllowsIt) {
   }
 }
 
+// A new player answers the consent form a moment after the start: what
+// the analytics kept meanwhile is written on a yes and dropped on a no.
+TEST(Services, EventsBeforeTheConsentAnswerWaitForIt) {
+  for (const char* button : {"ConsentAcceptButton", "ConsentRejectButton"}) {
+    SCOPED_TRACE(button);
+    TempDir dir;
+    WriteAll(dir / "answer.txt", std::string("loading skip\nat 0.5 dump ") + dir / "before.json" + "\nat 1 tap " +
+                                     button + "\nat 1.5 dump " + dir / "after.json\n");
+    auto r = RunGame("--headless --seed 2 --set ads.enabled=false --data-dir " + dir / "data" + " --script " +
+                         dir / "answer.txt",
+                     dir, 0, Player::AsIs);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("no shown button"), std::string::npos) << r.output;
+    EXPECT_TRUE(ReadJson(dir / "before.json")["ads"]["consentForm"]) << "the form asks";
+    const bool accepted = std::string(button) == "ConsentAcceptButton";
+    if (!accepted) {
+      EXPECT_FALSE(fs::exists(dir / "data/analytics.jsonl"));
+      continue;
+    }
+    const std::vector<json> lines = JsonLines(dir / "data/analytics.jsonl");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["event"], "App_Started");
+    EXPECT_EQ(lines[0]["time"], "2026-01-01T00:00:00Z") << "kept from the start";
+  }
+}
+
 TEST(Services, TheThirdStartAsksForTheReviewCard) {
   TempDir dir;
   for (int start = 1; start <= 4; ++start) {
