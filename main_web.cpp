@@ -24,7 +24,6 @@
 #include "engine/SceneObject.h"
 #include "platform/web/WebPlatform.h"
 #include "scene/SceneBuilder.h"
-#include "services/Haptics.h"
 
 // The page calls the functions marked so (CMakeLists.txt lists them for
 // the linker).
@@ -38,29 +37,8 @@ void cw_closed();
 
 namespace {
 
-// The game's vibrations through navigator.vibrate, which knows neither
-// amplitudes nor a pause before the first pulse: the patterns' leading pause
-// is left out when it is zero and otherwise played as a pulse of zero.
-class WebHaptics final : public HapticsDevice {
- public:
-  explicit WebHaptics(platform::WebPlatform* p) : platform_(p) {}
-  void OneShot(int64_t milliseconds, int /*amplitude*/) override { platform_->Vibrate(Ms(milliseconds)); }
-  void Pattern(const std::vector<int64_t>& offOn, const std::vector<int>& /*amplitudes*/) override {
-    std::vector<int> onOff;
-    if (offOn.front() != 0) onOff.push_back(0);
-    for (size_t i = 0; i < offOn.size(); ++i)
-      if (i > 0 || offOn[i] != 0) onOff.push_back(Ms(offOn[i]));
-    platform_->VibratePattern(onOff);
-  }
-
- private:
-  static int Ms(int64_t ms) { return static_cast<int>(std::clamp<int64_t>(ms, 0, 10000)); }
-  platform::WebPlatform* platform_;
-};
-
 struct WebGame {
   std::unique_ptr<platform::WebPlatform> platform;
-  std::unique_ptr<WebHaptics> haptics;
   std::shared_ptr<engine::LogFile> logFile;
   std::unique_ptr<engine::Runtime> runtime;
   std::unique_ptr<automation::Automation> automation;
@@ -128,9 +106,6 @@ CINDRAL_EXPORT const char* cindral_web_start(const char* setupScript, int verbos
   game->platform = std::make_unique<platform::WebPlatform>(options);
   std::string error;
   if (!game->platform->Init(&error)) return Answer(error);
-
-  game->haptics = std::make_unique<WebHaptics>(game->platform.get());
-  Haptics::SetDevice(game->haptics.get());
 
   platform::Platform* p = game->platform.get();
   const std::string dataDir = p->DataDir();

@@ -126,7 +126,11 @@ detail::WaitAwaiter NextFrame();
 // Resumes after the current frame has been drawn.
 detail::WaitAwaiter EndOfFrame();
 // Resumes in the first frame (checked after the per-frame hooks) in which
-// `predicate` is true; returns at once when it already is.
+// `predicate` is true; returns at once when it already is. GCC 12 destroys
+// a temporary awaiter of a co_await twice: a predicate that owns anything
+// (a shared_ptr it captured) goes in a named local first,
+//   auto answered = engine::Until([p] { return p->Ready(); });
+//   co_await answered;
 detail::WaitAwaiter Until(std::function<bool()> predicate);
 
 }  // namespace engine

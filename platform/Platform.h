@@ -284,6 +284,35 @@ class Platform {
   virtual void SetClipboard(const std::string& text) = 0;
   virtual std::string Clipboard() const = 0;
   virtual void Vibrate(int milliseconds) = 0;
+  // One vibration of `milliseconds` at `amplitude` (1 to 255). A vibrator
+  // without amplitude control vibrates at its only strength.
+  virtual void VibrateAt(int64_t milliseconds, int /*amplitude*/) { Vibrate(static_cast<int>(milliseconds)); }
+  // A pattern played once: `timings` in milliseconds, alternately off and on
+  // (the first is a pause), never empty; `amplitudes` (0 to 255) pair by pair
+  // with the timings, or empty. A vibrator without amplitude control plays
+  // the timings as an off/on pattern.
+  virtual void VibratePattern(const std::vector<int64_t>& /*timings*/, const std::vector<int>& /*amplitudes*/) {}
+  // What the vibrator was asked to play, oldest first, one line each
+  // ("pulse 80 ms at 255", "pattern 0 45 40 at 20 30 40"), for end-to-end
+  // tests; empty on a backend that does not keep them.
+  virtual std::vector<std::string> PlayedVibrations() const { return {}; }
+  // Opens the system's share sheet with a text; false where the machine has
+  // none, and the caller finds another way.
+  virtual bool ShareText(const std::string& /*subject*/, const std::string& /*text*/) { return false; }
+  // Keeps the screen (on the desktop the window) in portrait.
+  virtual void LockPortrait() {}
+  // From now on a fatal signal (a crash) writes a report to `path` — the
+  // signal, the note below and a backtrace — before the process ends as it
+  // would have. `enabled` false stops the reports; arming again moves them.
+  // False, with a reason, where the machine cannot.
+  virtual bool ArmCrashReport(const std::string& /*path*/, std::string* error) {
+    if (error) *error = "not on this platform";
+    return false;
+  }
+  virtual void EnableCrashReport(bool /*enabled*/) {}
+  // A few lines (the game's version, the player's id) the next report
+  // carries after the signal; replaced at each call.
+  virtual void SetCrashReportNote(const std::string& /*note*/) {}
   virtual bool NetworkReachable() const = 0;
   virtual std::string SystemLanguage() const = 0;
 

@@ -1,7 +1,9 @@
 #include "scene/SceneBuilder.h"
 
 #include <memory>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "ads/AdsConsent.h"
 #include "ads/AdsInitializer.h"
@@ -9,6 +11,7 @@
 #include "ads/KelmarAdsInstance.h"
 #include "ads/KelmarNativeInstance.h"
 #include "app/audio/SoundSynth.h"
+#include "app/screens/AuthManager.h"
 #include "app/screens/BkgPanelLayout.h"
 #include "app/screens/BonusLayouts.h"
 #include "app/screens/DailyOfferLayout.h"
@@ -35,19 +38,30 @@
 #include "board/Rules.h"
 #include "economy/LoadingScreen.h"
 #include "economy/RewardInventory.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
-#include "language/LocalizedText.h"
+#include "engine/Visuals.h"
 #include "language/LocalePackage.h"
+#include "language/LocalizedText.h"
 #include "online/HttpLeaderboardClient.h"
 #include "online/UnconfiguredLeaderboardClient.h"
 #include "sdk/AdViews.h"
+#include "sdk/Analytics.h"
+#include "sdk/AppStore.h"
 #include "sdk/ConsentForm.h"
+#include "sdk/PlayerConsent.h"
 #include "sdk/RemoteSettings.h"
 #include "sdk/ServiceScreens.h"
 #include "sdk/ServiceSettings.h"
+#include "sdk/WebRequests.h"
+#include "services/AnalyticsManager.h"
+#include "services/Connectivity.h"
+#include "services/Haptics.h"
+#include "services/InAppUpdateManager.h"
+#include "services/OrientationLock.h"
+#include "services/ReviewManagerCaller.h"
 
 namespace scene {
 
@@ -56,12 +70,24 @@ using engine::Vec3;
 
 SceneObject* CanvasObject(engine::Scene& s) { return s.Root()->Find("Canvas", false); }
 
+namespace {
+
+// The leaderboard service's health address.
+std::string HealthAddress(const AppSettings& settings) {
+  std::string url = settings.leaderboardUrl;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url + "/healthz";
+}
+
+}  // namespace
+
 void BuildScene(engine::Scene& s) {
   RegisterSynthesisedClips();
 
   s.ClearColor() = {0.03f, 0.04f, 0.08f, 1};
   if (platform::Platform* machine = s.GetPlatform())
     sdk::RemoteSettings::SetCurrent(sdk::JsonRemoteSettings::LoadForRun(*machine, AppSettings::Get().remoteSettingsUrl));
+  SetUpServices(s.GetPlatform());
 
   // The outside services, first the consent service: it reads the player's
   // stored answer, which everything after it may ask (sdk::PlayerConsent).
@@ -153,6 +179,93 @@ void BuildScene(engine::Scene& s) {
   } else {
     loading->SetActive(true);
   }
+
+  // The device and store services, after the start-up (the scene root's
+  // creation opened the store) and the screens they read.
+  engine::SceneObject* analytics = s.CreateObject("AnalyticsManager");
+  analytics->SetActive(false);
+  // The analytics takes the player's id from the profile's identity
+  // component, once it has restored it.
+  analytics->AddComponent<AnalyticsManager>()->authManager = []() -> std::optional<std::string> {
+    engine::Scene* scene = engine::Scene::Current();
+    AuthManager* auth = scene ? scene->FindComponent<AuthManager>() : nullptr;
+    if (!auth) return std::nullopt;
+    auth->AuthSet();
+    if (!auth->guestIDText) return std::nullopt;
+    return auth->guestIDText->text;
+  };
+  analytics->SetActive(true);
+  s.CreateObject("InAppUpdateManager")->AddComponent<InAppUpdateManager>();
+  s.CreateObject("ReviewManagerCaller")->AddComponent<ReviewManagerCaller>();
+  s.CreateObject("OrientationLock")->AddComponent<OrientationLock>();
+}
+
+void SetUpServices(platform::Platform* machine) {
+  const AppSettings& settings = AppSettings::Get();
+  Haptics::UsePlatformVibrator();
+
+  // The services' web requests go through the running scene, answered on
+  // its frame loop.
+  sdk::SetWebSender([](const sdk::WebRequest& request, sdk::WebAnswered done) {
+    engine::Scene* scene = engine::Scene::Current();
+    if (!scene) {
+      platform::HttpResponse none;
+      none.error = "no scene runs";
+      done(none);
+      return;
+    }
+    platform::HttpCall call;
+    call.method = request.method;
+    call.url = request.url;
+    call.body = request.body;
+    call.headers = request.headers;
+    scene->Http().Send(nullptr, call, std::move(done));
+  });
+  // Online is the platform's word and, with a leaderboard service, that
+  // service's answer to a health request.
+  connectivity::SetProbe(settings.leaderboardUrl.empty() ? connectivity::Probe()
+                                                         : connectivity::HealthProbe(HealthAddress(settings)));
+
+  sdk::JsonLinesAnalytics::Config analytics;
+  if (machine) analytics.filePath = machine->DataDir() + "/" + sdk::JsonLinesAnalytics::kFileName;
+  analytics.postUrl = settings.analyticsUrl;
+  if (auto status = sdk::DependencyStatusByName(settings.analyticsDependencies)) {
+    analytics.dependencies = *status;
+  } else {
+    engine::Log::Warning("The setting analytics.dependencies names no dependency status; the check fails");
+    analytics.dependencies = sdk::DependencyStatus::Failed;
+  }
+  sdk::AnalyticsService::SetCurrent(std::make_unique<sdk::JsonLinesAnalytics>(machine, analytics));
+  // The player's answer on the consent form decides; an automated run may
+  // set the answer instead (analytics.consent).
+  sdk::SetAnalyticsConsentQuery([] {
+    const std::string& answer = AppSettings::Get().analyticsConsent;
+    if (answer == "granted") return sdk::AnalyticsConsent::Granted;
+    if (answer == "denied") return sdk::AnalyticsConsent::Denied;
+    if (!sdk::PlayerConsent::Answered()) return sdk::AnalyticsConsent::Unanswered;
+    return sdk::PlayerConsent::AllowsAnalytics() ? sdk::AnalyticsConsent::Granted : sdk::AnalyticsConsent::Denied;
+  });
+  auto reporter = std::make_unique<sdk::LocalCrashReporter>(machine, AppSettings::AppVersion());
+  reporter->CheckEarlierReport();
+  sdk::CrashReporter::SetCurrent(std::move(reporter));
+
+  sdk::StandInAppStore::Config store;
+  store.appVersion = AppSettings::AppVersion();
+  store.latestVersion = settings.storeLatestVersion;
+  store.updateInProgress = settings.storeUpdateInProgress == "1";
+  auto error = [](const char* name, const std::string& value) {
+    if (value.empty()) return sdk::StoreError::None;
+    if (auto e = sdk::StoreErrorByName(value)) return *e;
+    engine::Log::Warning(std::string("The setting ") + name + " names no store error; that step fails with " +
+                         sdk::StoreErrorName(sdk::StoreError::Internal));
+    return sdk::StoreError::Internal;
+  };
+  store.checkError = error("store.updateCheckError", settings.storeUpdateCheckError);
+  store.immediateError = error("store.immediateUpdateError", settings.storeImmediateUpdateError);
+  store.flexibleError = error("store.flexibleUpdateError", settings.storeFlexibleUpdateError);
+  store.reviewRequestError = error("store.reviewRequestError", settings.storeReviewRequestError);
+  store.reviewLaunchError = error("store.reviewLaunchError", settings.storeReviewLaunchError);
+  sdk::AppStore::SetCurrent(std::make_unique<sdk::StandInAppStore>(store));
 }
 
 }  // namespace scene

@@ -1,8 +1,8 @@
 // Vibration patterns for the board's praise words and celebrations, played
-// through the device's vibrator when the build has one. A backend sets the
-// device (a phone's vibrator); without one, as on the desktop, every pattern
-// is silent. The praise patterns are deliberately empty: only the confetti
-// pattern buzzes.
+// through the device's vibrator. The game plays them on the machine's own
+// (`UsePlatformVibrator`): the browser vibrates, the desktop, which has none,
+// logs each one, the headless backend keeps them for the tests. The praise
+// patterns are deliberately empty: only the confetti pattern buzzes.
 #pragma once
 
 #include <array>
@@ -31,6 +31,8 @@ class Haptics {
   // The device the patterns go to; null (the default) plays nothing.
   static void SetDevice(HapticsDevice* device);
   static HapticsDevice* Device();
+  // Plays on the platform of the scene being run, found at each call.
+  static void UsePlatformVibrator();
 
   // One vibration of `strength` at `amplitude`, kept within 1 to 255.
   static void Pulse(HapticStrength strength, int amplitude);

@@ -29,6 +29,7 @@
 #include "language/Culture.h"
 #include "language/LocalizedText.h"
 #include "online/PlayerIdentity.h"
+#include "services/RedirectScript.h"
 
 using engine::Prefs;
 
@@ -231,4 +232,5 @@ void PassPanel::OnShare() {
   platform::Platform* machine = GetScene().GetPlatform();
   const std::string path = (machine ? machine->DataDir() : std::string(".")) + "/" + ads::kShareImageName;
   Send(KelmarNative::KN_SHOWSHARE, ads::ShareMessage(ads::kShareText, path));
+  if (share) share->SharetoAnyApp();
 }

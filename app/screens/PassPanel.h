@@ -14,6 +14,7 @@
 #include "engine/Visuals.h"
 
 class Interstitial;
+class RedirectScript;
 class TreasureTwo;
 
 class PassPanel : public BasePanel {
@@ -57,9 +58,12 @@ class PassPanel : public BasePanel {
   void OnSetting();  // the settings screen, which comes back here
   void OnGoOn();   // continue
   void OnGoOn2();  // rescue
-  // Only speak to the native services channel.
+  // Speaks only to the native services channel.
   void OnRank();
+  // Sends the share message to the native side, then offers the game's link
+  // through `share`.
   void OnShare();
+  RedirectScript* share = nullptr;  // may be absent
 
  private:
   engine::Routine GrowTime();

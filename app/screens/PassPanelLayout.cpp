@@ -12,6 +12,8 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/Visuals.h"
+#include "services/RedirectScript.h"
+#include "services/SendEventLog.h"
 
 namespace screens {
 
@@ -141,13 +143,24 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
 
   ui::RoundButton(panelObj, "CloseButton", {0.5f, 0.5f}, {0, kBottomRowY}, kRoundSize, "icon_home",
                   [panel] { panel->OnClose(); });
-  // The rank button opens the leaderboard; the share button only speaks to
-  // the native side, which these builds do not have.
+  // The rank button opens the leaderboard, which has a list of its own
+  // while the service cannot be reached.
   ui::RoundButton(panelObj, "RankButton", {0.5f, 0.5f}, {-260, kBottomRowY}, kRoundSize, "icon_rank",
                   [panel] { panel->OnRank(); });
-  ui::RoundButton(panelObj, "ShareButton", {0.5f, 0.5f}, {260, kBottomRowY}, kRoundSize, "icon_share", [panel] {
-    panel->OnShare();
-  })->SetActive(false);
+  // The share button offers the game's link through the system's share
+  // sheet, or copies it where there is none, with a short notice.
+  ui::RoundButton(panelObj, "ShareButton", {0.5f, 0.5f}, {260, kBottomRowY}, kRoundSize, "icon_share",
+                  [panel] { panel->OnShare(); });
+  auto* share = panelObj->AddComponent<RedirectScript>();
+  SceneObject* copied = Child(panelObj, "ShareCopiedNotice", {0.5f, 0.5f}, {0, kBottomRowY - 165}, {780, 96});
+  Image(copied, "panel_bar", {1, 1, 1, 0.95f});
+  Text(Child(copied, "ShareCopiedLabel", {0.5f, 0.5f}, {0, 2}, {740, 70}), "Link copied: paste it to share!", 44,
+       Color::White());
+  copied->SetActive(false);
+  share->copiedNotice = copied;
+  panel->share = share;
+  // Each finished game reports the player's progress.
+  panelObj->AddComponent<SendEventLog>();
   ui::RoundButton(panelObj, "ResultSettingsButton", {0.f, 1.f}, {135, -130}, 150, "icon_settings",
                   [panel] { panel->OnSetting(); });
 

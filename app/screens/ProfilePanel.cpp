@@ -5,8 +5,9 @@
 #include "board/Res.h"
 
 void ProfilePanel::OnCreated() {
-  // No analytics service calls AuthSet in these builds: the profile does,
-  // when it first opens.
+  // The analytics calls AuthSet at the start once its check succeeds; the
+  // profile does too when it first opens, so its labels are filled
+  // whatever the analytics does.
   if (auth) auth->AuthSet();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/InputField.h"
 #include "engine/Resources.h"
 #include "engine/Visuals.h"
+#include "services/CopyToClipboard.h"
 
 namespace screens {
 
@@ -43,7 +44,7 @@ engine::TextVisual* StatTile(SceneObject* box, const char* name, const char* cap
 
 SceneObject* BuildProfilePanel(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
-  for (const char* sprite : {"dim", "dialog_tall", "dialog_ribbon", "btn_round", "icon_close", "row_normal",
+  for (const char* sprite : {"dim", "dialog_tall", "dialog_ribbon", "btn_round", "icon_close", "row_normal", "icon_copy",
                              "input_box", "tick", "coin", "icon_best", "crown", "icon_rank", "btn_pill_green"})
     res.LoadSprite(sprite);
   for (int i = 0; i < kAvatarCount; ++i) res.LoadSprite("avatar_" + std::to_string(i));
@@ -69,7 +70,11 @@ SceneObject* BuildProfilePanel(SceneObject* canvas, UIManager* root) {
   SceneObject* avatar = Child(box, "ProfileAvatar", {0.5f, 1.f}, {0, -330}, {250, 250});
   auth->profileBackground = Image(avatar, "avatar_0");
   auth->guestIDText = Text(Child(box, "ProfileName", {0.5f, 1.f}, {0, -497}, {860, 90}), "", 62, Color::White());
-  auth->guestIDTextBottom = Text(Child(box, "ProfileId", {0.5f, 1.f}, {0, -560}, {860, 50}), "", 31, kSoft, false);
+  auth->guestIDTextBottom = Text(Child(box, "ProfileId", {0.5f, 1.f}, {-40, -560}, {740, 50}), "", 31, kSoft, false);
+  // Beside it, a button that puts the full id on the clipboard.
+  auto* copy = box->AddComponent<CopyToClipboard>();
+  copy->copyButton = ui::RoundButton(box, "CopyIdButton", {0.5f, 1.f}, {382, -560}, 80, "icon_copy", nullptr);
+  copy->textToCopy = auth->guestIDTextBottom;
 
   auth->DiamondCountText = StatTile(box, "ProfileCoins", "COINS", "coin", -215, -672);
   auth->BestScore = StatTile(box, "ProfileScore", "SCORE", "icon_best", 215, -672);

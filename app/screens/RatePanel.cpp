@@ -6,6 +6,7 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
+#include "services/RedirectScript.h"
 
 using engine::Prefs;
 
@@ -50,7 +51,9 @@ void RatePanel::Rate(int index) {
   if (closing_ || Prefs().HasKey(PrefKeys::Rated)) return;
   closing_ = true;
   if (index >= 0) LightStars(index);
-  if (index >= kStorePageFrom) {
+  if (index >= kStorePageFrom && storePage) {
+    storePage->ShareLink();
+  } else if (index >= kStorePageFrom) {
     const std::string url = StorePageUrl();
     auto* platform = GetScene().GetPlatform();
     if (!platform || !platform->OpenUrl(url)) engine::Log::Warning("RatePanel: could not open " + url);

@@ -13,6 +13,8 @@
 #include "app/ui/PopupController.h"
 #include "engine/SceneObject.h"
 
+class RedirectScript;
+
 class RatePanel : public PopupController {
  public:
   // Seconds (game time) the thank-you shows before the popup closes.
@@ -25,6 +27,9 @@ class RatePanel : public PopupController {
   std::string unratedSpr;                          // look of a star not lit
   engine::SceneObject* laterBtn = nullptr;         // shown while unrated
   engine::SceneObject* thanksContainer = nullptr;  // shown once rated
+  // Opens the store page for the top rating and remembers that the player
+  // went there to rate ("RateUsPressed"); without it the page opens alone.
+  RedirectScript* storePage = nullptr;
 
   // The store page of the game: "market://details?id=" and the app's id.
   static std::string StorePageUrl();

@@ -7,6 +7,7 @@
 #include "app/ui/Layout.h"
 #include "engine/Resources.h"
 #include "engine/Visuals.h"
+#include "services/RedirectScript.h"
 
 namespace screens {
 
@@ -34,6 +35,11 @@ SceneObject* BuildRatePanel(SceneObject* canvas, UIManager* root) {
   panelObj->Stretch();
   panelObj->SetActive(false);
   auto* panel = panelObj->AddComponent<RatePanel>();
+  // The top rating goes to the store page through a redirect, which also
+  // hides the home menu's rate button from then on.
+  auto* storePage = panelObj->AddComponent<RedirectScript>();
+  storePage->UrlToFollow = RatePanel::StorePageUrl();
+  panel->storePage = storePage;
 
   // The backdrop takes the taps meant for the screen behind.
   SceneObject* dim = ui::StretchedChild(panelObj, "RateDim");

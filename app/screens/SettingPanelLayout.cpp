@@ -2,6 +2,7 @@
 
 #include "ads/Placements.h"
 #include "app/audio/Settings.h"
+#include "app/screens/NoConnectionMark.h"
 #include "app/screens/SettingPanel.h"
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
@@ -220,14 +221,19 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
   // The links: the store page, the maker's three pages and more games.
   panel->rateGo = ui::RoundButton(panelObj, "RateLinkButton", {0.5f, 0.5f}, {-360, kLinksY}, kLinkSize, "star_on",
                                   [panel] { panel->OnRate(); });
-  ui::RoundButton(panelObj, "FacebookButton", {0.5f, 0.5f}, {-180, kLinksY}, kLinkSize, "icon_facebook",
-                  [panel] { panel->OnFbLike(); });
-  ui::RoundButton(panelObj, "TwitterButton", {0.5f, 0.5f}, {0, kLinksY}, kLinkSize, "icon_x",
-                  [panel] { panel->OnTwitter(); });
-  ui::RoundButton(panelObj, "InstagramButton", {0.5f, 0.5f}, {180, kLinksY}, kLinkSize, "icon_instagram",
-                  [settings] { settings->ShareLinkInsta(); });
-  ui::RoundButton(panelObj, "MoreGamesButton", {0.5f, 0.5f}, {360, kLinksY}, kLinkSize, "icon_games",
-                  [panel] { panel->OnMoreGame(); });
+  SceneObject* facebook = ui::RoundButton(panelObj, "FacebookButton", {0.5f, 0.5f}, {-180, kLinksY}, kLinkSize,
+                                          "icon_facebook", [panel] { panel->OnFbLike(); });
+  SceneObject* twitter = ui::RoundButton(panelObj, "TwitterButton", {0.5f, 0.5f}, {0, kLinksY}, kLinkSize, "icon_x",
+                                         [panel] { panel->OnTwitter(); });
+  SceneObject* instagram = ui::RoundButton(panelObj, "InstagramButton", {0.5f, 0.5f}, {180, kLinksY}, kLinkSize,
+                                           "icon_instagram", [settings] { settings->ShareLinkInsta(); });
+  SceneObject* moreGames = ui::RoundButton(panelObj, "MoreGamesButton", {0.5f, 0.5f}, {360, kLinksY}, kLinkSize,
+                                           "icon_games", [panel] { panel->OnMoreGame(); });
+  // Web pages, useless offline: while the game is, the links are greyed and
+  // wear the no-connection mark.
+  auto* connection = panelObj->AddComponent<CheckInternetConnection>();
+  connection->buttonsToMonitor = {panel->rateGo, facebook, twitter, instagram, moreGames};
+  for (SceneObject* link : connection->buttonsToMonitor) NoConnectionMark(link);
   Text(Child(panelObj, "LinksCaption", {0.5f, 0.5f}, {0, kLinksY - 112}, {800, 50}), "RATE US AND FOLLOW US", 36,
        kSoft);
   // The rank button only speaks to the native side, which these builds do

@@ -21,8 +21,22 @@ std::map<std::string, std::string*> AppSettings::Fields() {
           {"ads.loadSeconds", &adsLoadSeconds},         {"ads.videoSeconds", &adsVideoSeconds},
           {"ads.showFailRate", &adsShowFailRate},       {"ads.bannerId", &adsBannerId},
           {"ads.interstitialId", &adsInterstitialId},   {"ads.rewardedId", &adsRewardedId},
-          {"ads.rewardedPodId", &adsRewardedPodId},     {"consent.updateFails", &consentUpdateFails}};
+          {"ads.rewardedPodId", &adsRewardedPodId},     {"consent.updateFails", &consentUpdateFails},
+          {"analytics.url", &analyticsUrl},
+          {"analytics.countryUrl", &analyticsCountryUrl},
+          {"analytics.databaseUrl", &analyticsDatabaseUrl},
+          {"analytics.dependencies", &analyticsDependencies},
+          {"analytics.consent", &analyticsConsent},
+          {"store.latestVersion", &storeLatestVersion},
+          {"store.updateInProgress", &storeUpdateInProgress},
+          {"store.updateCheckError", &storeUpdateCheckError},
+          {"store.immediateUpdateError", &storeImmediateUpdateError},
+          {"store.flexibleUpdateError", &storeFlexibleUpdateError},
+          {"store.reviewRequestError", &storeReviewRequestError},
+          {"store.reviewLaunchError", &storeReviewLaunchError}};
 }
+
+const char* AppSettings::AppVersion() { return CINDRAL_APP_VERSION; }
 
 bool AppSettings::Set(const std::string& name, const std::string& value) {
   auto fields = Fields();

@@ -49,7 +49,9 @@ class AppSettings {
   // The app's id in the app store: the rating popup's top rating opens its
   // store page ("market://details?id=" and this id).
   std::string storeApplicationId = "com.cindral.game";
-  // The maker's pages the settings screen links to, and its support address.
+  // The maker's pages the settings screen links to, and its support
+  // address. The social network page is also where the shared text points
+  // and what a redirect opens unless its screen gives it another page.
   std::string facebookPage = "https://www.facebook.com/cindralgame";
   std::string instagramPage = "https://www.instagram.com/cindralgame";
   std::string twitterPage = "https://x.com/cindralgame";
@@ -59,6 +61,36 @@ class AppSettings {
   // takes the text to share in the query key "text". (Its follow and like
   // rewards open the pages above.)
   std::string shareMessengerUrl = "https://wa.me";
+
+  // Analytics: where each event's line is also posted (empty: only the data
+  // folder's analytics.jsonl), the country lookup (a GET answering the
+  // country code as plain text; empty: no lookup, the country stays
+  // "Unknown"), the realtime database address the analytics client gets
+  // when it has none, and what its dependency check answers ("Available",
+  // or a failure: "Missing", "UpdateRequired", "Disabled", "Failed").
+  std::string analyticsUrl;
+  std::string analyticsCountryUrl;
+  std::string analyticsDatabaseUrl;
+  std::string analyticsDependencies = "Available";
+  // The player's answer about analytics while the game has no consent
+  // dialog of its own: "granted", "denied", or empty (not answered, so
+  // nothing is kept or sent).
+  std::string analyticsConsent;
+
+  // The stand-in app store: the latest version it offers (empty: the app's
+  // own, so no update), whether an update the app started earlier is still
+  // in progress ("1"), and the error each step fails with (empty: it
+  // succeeds; else an error name such as "NetworkError").
+  std::string storeLatestVersion;
+  std::string storeUpdateInProgress = "0";
+  std::string storeUpdateCheckError;
+  std::string storeImmediateUpdateError;
+  std::string storeFlexibleUpdateError;
+  std::string storeReviewRequestError;
+  std::string storeReviewLaunchError;
+
+  // The version of this build (the project's version in CMakeLists.txt).
+  static const char* AppVersion();
 
   // Loads "<dataDir>/settings.json" when it exists. Unknown names are
   // reported; a damaged file is reported and ignored.

@@ -1,5 +1,6 @@
 #include "platform/common/PosixPlatform.h"
 
+#include "platform/common/CrashHandler.h"
 #include "platform/common/PosixFiles.h"
 #include "platform/common/PosixSystem.h"
 
@@ -83,6 +84,32 @@ bool PosixPlatform::OpenUrl(const std::string& url) {
   LogLine(0, "open URL: " + url);
   return LaunchUrl(url);
 }
+
+void PosixPlatform::VibrateAt(int64_t milliseconds, int amplitude) {
+  Vibrate(static_cast<int>(milliseconds));
+  const std::string line = "pulse " + std::to_string(milliseconds) + " ms at " + std::to_string(amplitude);
+  vibrations_.push_back(line);
+  LogLine(0, "vibration: " + line);
+}
+
+void PosixPlatform::VibratePattern(const std::vector<int64_t>& timings, const std::vector<int>& amplitudes) {
+  std::string line = "pattern";
+  for (int64_t t : timings) line += " " + std::to_string(t);
+  if (!amplitudes.empty()) {
+    line += " at";
+    for (int a : amplitudes) line += " " + std::to_string(a);
+  }
+  vibrations_.push_back(line);
+  LogLine(0, "vibration: " + line);
+}
+
+bool PosixPlatform::ArmCrashReport(const std::string& path, std::string* error) {
+  return posix::ArmCrashHandler(path, error);
+}
+
+void PosixPlatform::EnableCrashReport(bool enabled) { posix::EnableCrashHandler(enabled); }
+
+void PosixPlatform::SetCrashReportNote(const std::string& note) { posix::SetCrashNote(note); }
 
 bool PosixPlatform::NetworkReachable() const {
   return posix::NetworkReachableFromEnv();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -37,6 +38,14 @@ class PosixPlatform : public Platform {
   void SetClipboard(const std::string& text) override { clipboard_ = text; }
   std::string Clipboard() const override { return clipboard_; }
   void Vibrate(int milliseconds) override { lastVibrationMs_ = milliseconds; }
+  // The desktop has no vibrator: each pulse and pattern is logged at
+  // information level and kept for PlayedVibrations.
+  void VibrateAt(int64_t milliseconds, int amplitude) override;
+  void VibratePattern(const std::vector<int64_t>& timings, const std::vector<int>& amplitudes) override;
+  std::vector<std::string> PlayedVibrations() const override { return vibrations_; }
+  bool ArmCrashReport(const std::string& path, std::string* error) override;
+  void EnableCrashReport(bool enabled) override;
+  void SetCrashReportNote(const std::string& note) override;
   bool NetworkReachable() const override;
   std::string SystemLanguage() const override;
   void RequestQuit() override { quitRequested_ = true; }
@@ -60,6 +69,7 @@ class PosixPlatform : public Platform {
   std::string dataDir_;
   std::string assetDir_;
   std::string clipboard_;
+  std::vector<std::string> vibrations_;
   int lastVibrationMs_ = 0;
   bool quitRequested_ = false;
   std::atomic<bool> flushBehind_{false};  // read by the store's writer thread

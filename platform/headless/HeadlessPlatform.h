@@ -66,6 +66,8 @@ class HeadlessPlatform final : public NativePlatform {
   std::vector<std::string> PlayedClips() const override { return mixer_.Played(); }
 
   int64_t FramesFinished() const { return frames_; }
+  // The offscreen picture has the size it was given; the lock is logged.
+  void LockPortrait() override { LogLine(0, "portrait lock: the offscreen picture keeps its size"); }
 
  private:
   int width_, height_;

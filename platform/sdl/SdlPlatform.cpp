@@ -79,6 +79,8 @@ bool SdlPlatform::Init(std::string* error) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // A phone's screen stays upright (read where SDL runs on one).
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
   libraries_ = SdlLibraries::Acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error);
   if (!libraries_) return false;
   // An HTTP answer arriving on its thread wakes the wait for events, so the
@@ -181,6 +183,22 @@ void SdlPlatform::NoteWindowPlace() {
     place_.x -= left;
     place_.y -= top;
   }
+}
+
+void SdlPlatform::LockPortrait() {
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+  if (!window_) return;
+  // A window the player has made wider than tall goes back to a portrait of
+  // the same height; a maximised or full-screen one keeps its size, and the
+  // game stays upright in its letterbox.
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w <= h) return;
+  const int portraitWidth = std::max(kMinWindowWidth, h * 9 / 16);
+  SDL_SetWindowSize(window_, portraitWidth, std::max(h, kMinWindowHeight));
+  LogLine(0, "the window went back to portrait (" + std::to_string(portraitWidth) + " x " + std::to_string(h) + ")");
 }
 
 void SdlPlatform::SaveWindowPlace() {

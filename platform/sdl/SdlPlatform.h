@@ -66,6 +66,8 @@ class SdlPlatform final : public NativePlatform {
 
   void SetClipboard(const std::string& text) override;
   std::string Clipboard() const override;
+  // The window stays taller than wide.
+  void LockPortrait() override;
 
  protected:
   bool LaunchUrl(const std::string& url) override;

@@ -1282,6 +1282,27 @@ mergeInto(LibraryManager.library, {
     if (navigator.vibrate) navigator.vibrate(Array.from(HEAP32.subarray(ptr >> 2, (ptr >> 2) + count)));
   },
 
+  cw_share: function(titlePtr, textPtr) {
+    // The sheet opens after the promise's own turn; the page's taps give
+    // the frame that calls this the user activation it needs.
+    if (!navigator.share) return 0;
+    var data = {title: UTF8ToString(titlePtr), text: UTF8ToString(textPtr)};
+    if (navigator.canShare && !navigator.canShare(data)) return 0;
+    navigator.share(data).catch(function(e) {
+      if (!e || e.name !== 'AbortError') console.warn('Cindral: the share sheet failed (' + e + ')');
+    });
+    return 1;
+  },
+
+  cw_lock_portrait: function() {
+    var o = screen.orientation;
+    if (!o || !o.lock) return 0;
+    // Granted only to an installed app or in full screen; elsewhere the
+    // manifest's portrait and the letterbox keep the game upright.
+    o.lock('portrait').catch(function() {});
+    return 1;
+  },
+
   cw_online: function() {
     return navigator.onLine === false ? 0 : 1;
   },

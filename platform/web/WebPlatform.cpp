@@ -43,6 +43,8 @@ int cw_open_url(const char* url);
 void cw_clipboard_set(const char* text);
 void cw_vibrate(int milliseconds);
 void cw_vibrate_pattern(const int* timings, int count);
+int cw_share(const char* title, const char* text);
+int cw_lock_portrait();
 int cw_online();
 char* cw_language();
 char* cw_format_integer(const char* locale, const char* digits);
@@ -438,11 +440,28 @@ void WebPlatform::Vibrate(int milliseconds) {
   cw_vibrate(std::max(0, milliseconds));
 }
 
-void WebPlatform::VibratePattern(const std::vector<int>& onOff) {
-  if (onOff.empty()) return;
-  std::vector<int> timings(onOff.size());
-  std::transform(onOff.begin(), onOff.end(), timings.begin(), [](int ms) { return std::max(0, ms); });
-  cw_vibrate_pattern(timings.data(), static_cast<int>(timings.size()));
+void WebPlatform::VibratePattern(const std::vector<int64_t>& timings, const std::vector<int>& amplitudes) {
+  PosixPlatform::VibratePattern(timings, amplitudes);
+  if (timings.empty()) return;
+  // navigator.vibrate knows neither amplitudes nor a pause before the first
+  // pulse: the leading pause is left out when it is zero and otherwise
+  // played as a pulse of zero.
+  auto ms = [](int64_t t) { return static_cast<int>(std::clamp<int64_t>(t, 0, 10000)); };
+  std::vector<int> onOff;
+  if (timings.front() != 0) onOff.push_back(0);
+  for (size_t i = 0; i < timings.size(); ++i)
+    if (i > 0 || timings[i] != 0) onOff.push_back(ms(timings[i]));
+  cw_vibrate_pattern(onOff.data(), static_cast<int>(onOff.size()));
+}
+
+bool WebPlatform::ShareText(const std::string& subject, const std::string& text) {
+  if (cw_share(subject.c_str(), text.c_str())) return true;
+  LogLine(0, "the browser has no share sheet");
+  return false;
+}
+
+void WebPlatform::LockPortrait() {
+  if (!cw_lock_portrait()) LogLine(0, "portrait lock: not on this platform (the page keeps its manifest's portrait)");
 }
 
 bool WebPlatform::NetworkReachable() const { return cw_online() != 0; }

@@ -93,10 +93,12 @@ class WebPlatform final : public PosixPlatform {
   void TakeHttpAnswers(std::vector<HttpAnswer>& out) override;
   void SetClipboard(const std::string& text) override;
   void Vibrate(int milliseconds) override;
-  // A pattern the browser plays once: milliseconds alternately on and off,
-  // starting with on (navigator.vibrate's form). The browser has no
-  // amplitude control.
-  void VibratePattern(const std::vector<int>& onOff);
+  // navigator.vibrate, which has no amplitudes and starts with a pulse.
+  void VibratePattern(const std::vector<int64_t>& timings, const std::vector<int>& amplitudes) override;
+  // navigator.share, where the browser has it.
+  bool ShareText(const std::string& subject, const std::string& text) override;
+  // screen.orientation.lock, which browsers grant to an installed app.
+  void LockPortrait() override;
   bool NetworkReachable() const override;
   std::string SystemLanguage() const override;
   std::string FormatInteger(const std::string& locale, int64_t value) const override;

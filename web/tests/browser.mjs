@@ -95,3 +95,11 @@ export async function waitForDump(page, check) {
   }, check);
   return page.evaluate(() => window.cindral.dump());
 }
+
+// A new phone shows the consent form first: the player accepts, by the
+// control's name (the tests of the form itself touch it).
+export async function acceptConsent(page) {
+  await waitForDump(page, 'd.ads.consentForm');
+  await page.evaluate(() => window.cindral.run('tap ConsentAcceptButton'));
+  await waitForDump(page, '!d.ads.consentForm');
+}

@@ -12,7 +12,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {createInterface} from 'node:readline';
 
-import {launch, newPhone, serve, toucher, waitForDump, waitForState, webDir} from './browser.mjs';
+import {acceptConsent, launch, newPhone, serve, toucher, waitForDump, waitForState, webDir} from './browser.mjs';
 
 const kBoard = 'ef2790516c9fc5d54e1a69a8d150129237f679989838716cc274c544439ed6cc';
 const kService = join(webDir, '..', 'build-release', 'server', 'cindral-leaderboard');
@@ -97,6 +97,7 @@ test('a nickname typed on the phone goes to the service; the board comes by fetc
     window.cindral.start();
   }, ['loading skip', 'pref int IsGuide1 0', 'pref int CurrentScore 1234', 'pref string HighestBlockFormatted 64']);
   await waitForState(page, 'ready');
+  await acceptConsent(page);
   const touch = await toucher(context, page);
   // A new phone: the consent form comes first, over the home menu.
   await waitForDump(page, 'd.ads.consentForm');

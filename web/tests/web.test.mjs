@@ -10,7 +10,7 @@ import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
-import {launch, launchProfile, newPhone, phone, serve, toucher, waitForDump, waitForState, webDir} from './browser.mjs';
+import {acceptConsent, launch, launchProfile, newPhone, phone, serve, toucher, waitForDump, waitForState, webDir} from './browser.mjs';
 
 // Column 0 holds six 8s; nothing else on the board pairs with them.
 const kBoard = '[2,2,2,2,2,2,7, 3,4,5,6,7,8,9, 5,6,7,8,9,10,11, 7,8,9,10,11,12,13, 9,10,11,12,13,14,15]';
@@ -41,10 +41,7 @@ async function openWithSetup(lines = kSetup, query = '') {
     window.cindral.start();
   }, lines);
   await waitForState(page, 'ready');
-  // A new phone: the consent form comes first; the player accepts.
-  await waitForDump(page, 'd.ads.consentForm');
-  await page.evaluate(() => window.cindral.run('tap ConsentAcceptButton'));
-  await waitForDump(page, '!d.ads.consentForm');
+  await acceptConsent(page);
   return phoneCtx;
 }
 

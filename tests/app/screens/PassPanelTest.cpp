@@ -11,6 +11,7 @@
 #include "ads/KelmarAdsInstance.h"
 #include "app/screens/PassPanel.h"
 #include "app/screens/RatePanel.h"
+#include "app/store/AppSettings.h"
 #include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
 #include "app/shell/UIManager.h"
@@ -246,10 +247,8 @@ TEST_F(ResultScreen, ButtonsWaitForTheCountAndTapsWhileLeavingDoNothing) {
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);
 }
 
-TEST_F(ResultScreen, ShareIsBuiltButHiddenAndTheSettingsComeBackHere) {
+TEST_F(ResultScreen, TheSettingsComeBackHere) {
   PlayToTheEnd(100, 1000);
-  ASSERT_NE(Obj("ShareButton"), nullptr);
-  EXPECT_FALSE(ObjectShown("ShareButton"));
   ASSERT_TRUE(FramesUntil([] { return !UIManager::selfInstance->passPanel->isEnd; }, 300));
   ASSERT_TRUE(Tap("ResultSettingsButton"));
   ASSERT_TRUE(FramesUntil([this] { return Shown("SettingPanel"); }, 60));
@@ -262,6 +261,43 @@ TEST_F(ResultScreen, ShareIsBuiltButHiddenAndTheSettingsComeBackHere) {
   // Back from the settings the result stands: no second count-up.
   Frames(5);
   EXPECT_EQ(label->text, score);
+}
+
+TEST_F(ResultScreen, ShareOffersTheLinkThroughTheShareSheetOrCopiesItWithANotice) {
+  const std::string link = "Check this link: " + AppSettings::Get().facebookPage;
+  for (const bool sheet : {true, false}) {
+    SCOPED_TRACE(sheet ? "share sheet" : "no share sheet");
+    platform.shareSheet = sheet;
+    platform.shared.clear();
+    platform.SetClipboard("");
+    PlayToTheEnd(100, 1000);
+    CountUp();
+    ASSERT_TRUE(ObjectShown("ShareButton"));
+    EXPECT_FALSE(ObjectShown("ShareCopiedNotice"));
+    native->sent.clear();
+    ASSERT_TRUE(Tap("ShareButton"));
+    // The native side hears of it as before.
+    ASSERT_EQ(native->sent.size(), 1u);
+    EXPECT_EQ(native->sent[0].first, KelmarNative::KN_SHOWSHARE);
+    if (sheet) {
+      EXPECT_EQ(platform.shared, (std::vector<std::pair<std::string, std::string>>{{"Check this out!", link}}));
+      EXPECT_EQ(platform.Clipboard(), "");
+      EXPECT_FALSE(ObjectShown("ShareCopiedNotice"));
+    } else {
+      EXPECT_EQ(platform.Clipboard(), link);
+      EXPECT_TRUE(ObjectShown("ShareCopiedNotice"));
+      Seconds(1.9);
+      EXPECT_TRUE(ObjectShown("ShareCopiedNotice"));
+      Seconds(0.2);
+      EXPECT_FALSE(ObjectShown("ShareCopiedNotice"));
+      // Shown again and the screen left at once: the notice goes with it.
+      ASSERT_TRUE(Tap("ShareButton"));
+      EXPECT_TRUE(ObjectShown("ShareCopiedNotice"));
+      ASSERT_TRUE(Tap("CloseButton"));
+      ASSERT_TRUE(FramesUntil([this] { return !Shown("PassPanel"); }));
+      EXPECT_FALSE(Obj("ShareCopiedNotice")->ActiveSelf());
+    }
+  }
 }
 
 // The rank button opens the leaderboard over the result screen; the back

@@ -56,10 +56,14 @@ TEST_F(RateDialog, ARatingLightsTheSameStarsWhenTappedAndWhenOpenedAgain) {
     EXPECT_EQ(Prefs().GetInt(PrefKeys::Rated, -9), c.star - 1);
     EXPECT_FALSE(ObjectShown("LaterButton"));
     EXPECT_TRUE(ObjectShown("RateThanks"));
+    // The store page opens through the redirect, which remembers that the
+    // player went to rate: the home menu's rate button goes from then on.
     if (c.storePage) {
       EXPECT_EQ(platform.opened, std::vector<std::string>{"market://details?id=org.example.cindral"});
+      EXPECT_EQ(Prefs().GetInt(PrefKeys::RateUsPressed, 0), 1);
     } else {
       EXPECT_TRUE(platform.opened.empty());
+      EXPECT_FALSE(Prefs().HasKey(PrefKeys::RateUsPressed));
     }
 
     // The thanks stay a second, then the dialog closes.

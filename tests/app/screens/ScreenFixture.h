@@ -34,6 +34,17 @@ class ScreenPlatform : public enginetest::FakePlatform {
     opened.push_back(url);
     return true;
   }
+  // Whether the machine says it is online (the connectivity checks ask).
+  bool online = true;
+  bool NetworkReachable() const override { return online; }
+  // With a share sheet, the texts it was given (subject, text).
+  bool shareSheet = false;
+  std::vector<std::pair<std::string, std::string>> shared;
+  bool ShareText(const std::string& subject, const std::string& text) override {
+    if (!shareSheet) return false;
+    shared.emplace_back(subject, text);
+    return true;
+  }
 };
 
 // The ads channel, recording each command and answering the interstitial

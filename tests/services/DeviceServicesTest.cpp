@@ -1,0 +1,174 @@
+// The device services: the redirect and its "RateUsPressed", the clipboard
+// button, the connectivity loop over its buttons, the portrait lock and the
+// patterns on the machine's vibrator.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/store/PrefKeys.h"
+#include "engine/Visuals.h"
+#include "sdk/WebRequests.h"
+#include "services/CheckInternetConnection.h"
+#include "services/Connectivity.h"
+#include "services/CopyToClipboard.h"
+#include "services/Haptics.h"
+#include "services/OrientationLock.h"
+#include "services/RedirectScript.h"
+#include "tests/services/ServicesFixture.h"
+
+using engine::LogLevel;
+using engine::Prefs;
+
+namespace servicestest {
+namespace {
+
+class DeviceServices : public ServicesFixture {
+ protected:
+  ~DeviceServices() override {
+    connectivity::SetProbe(nullptr);
+    Haptics::SetDevice(nullptr);
+  }
+  engine::SceneObject* Button(engine::SceneObject* parent, const std::string& name, bool withIcon) {
+    engine::SceneObject* b = parent->CreateChild(name);
+    b->AddComponent<engine::PushButton>();
+    if (withIcon) b->CreateChild(CheckInternetConnection::kNoConnectionIcon)->SetActive(false);
+    return b;
+  }
+  static bool Takes(engine::SceneObject* b) {
+    auto* button = b->GetComponent<engine::PushButton>();
+    return button && button->Interactable();
+  }
+  static bool Marked(engine::SceneObject* b) {
+    engine::SceneObject* icon = b->Find(CheckInternetConnection::kNoConnectionIcon, false);
+    return icon && icon->ActiveSelf();
+  }
+};
+
+TEST_F(DeviceServices, ShareLinkRemembersTheRatingVisitAndOpensThePage) {
+  auto* redirect = scene.CreateObject("Redirect")->AddComponent<RedirectScript>();
+  EXPECT_EQ(redirect->UrlToFollow, "https://www.facebook.com/cindralgame");
+  redirect->UrlToFollow = "https://play.example/cindral";
+  EXPECT_FALSE(Prefs().HasKey(PrefKeys::RateUsPressed));
+  redirect->ShareLink();
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::RateUsPressed, 0), 1);
+  EXPECT_EQ(machine.opened, std::vector<std::string>{"https://play.example/cindral"});
+}
+
+TEST_F(DeviceServices, TheCopyButtonPutsItsLabelOnTheClipboard) {
+  engine::SceneObject* box = scene.CreateObject("Box");
+  engine::SceneObject* button = Button(box, "CopyButton", false);
+  auto* label = box->CreateChild("Id")->AddComponent<engine::TextVisual>();
+  label->text = "Guest_5e1d";
+  auto* copy = box->AddComponent<CopyToClipboard>();
+  copy->copyButton = button;
+  copy->textToCopy = label;
+  Frames(1);
+  button->GetComponent<engine::PushButton>()->Click();
+  EXPECT_EQ(machine.Clipboard(), "Guest_5e1d");
+  EXPECT_EQ(Lines(LogLevel::Info, "Text copied"), std::vector<std::string>{"Text copied to clipboard: Guest_5e1d"});
+
+  copy->textToCopy = nullptr;
+  machine.SetClipboard("kept");
+  button->GetComponent<engine::PushButton>()->Click();
+  EXPECT_EQ(machine.Clipboard(), "kept");
+  EXPECT_EQ(Lines(LogLevel::Warning), std::vector<std::string>{"Text component is not assigned."});
+}
+
+TEST_F(DeviceServices, TheConnectivityLoopFollowsTheNetworkEveryThreeSeconds) {
+  engine::SceneObject* screen = scene.CreateObject("Screen");
+  screen->SetActive(false);
+  engine::SceneObject* withIcon = Button(screen, "Rank", true);
+  engine::SceneObject* plain = Button(screen, "Leaderboard", false);
+  screen->AddComponent<CheckInternetConnection>()->buttonsToMonitor = {withIcon, nullptr, plain};
+  machine.online = false;
+  screen->SetActive(true);
+  // The first check runs as the screen shows.
+  EXPECT_FALSE(Takes(withIcon));
+  EXPECT_FALSE(Takes(plain));
+  EXPECT_TRUE(Marked(withIcon));
+
+  machine.online = true;
+  Frames(179);  // 2.98 s: the next check is not due yet
+  EXPECT_FALSE(Takes(withIcon));
+  Frames(2);
+  EXPECT_TRUE(Takes(withIcon));
+  EXPECT_TRUE(Takes(plain));
+  EXPECT_FALSE(Marked(withIcon));
+
+  // A probe that asks a service answers later; the buttons wait for it.
+  std::vector<sdk::PendingPtr<bool>> asked;
+  connectivity::SetProbe([&] {
+    asked.push_back(std::make_shared<sdk::Pending<bool>>());
+    return asked.back();
+  });
+  Frames(180);
+  ASSERT_EQ(asked.size(), 1u);
+  Frames(30);
+  EXPECT_TRUE(Takes(withIcon));
+  asked[0]->Complete(false);
+  Frames(1);
+  EXPECT_FALSE(Takes(withIcon));
+  EXPECT_TRUE(Marked(withIcon));
+  // The next check is three seconds after that answer.
+  Frames(178);
+  EXPECT_EQ(asked.size(), 1u);
+  Frames(3);
+  EXPECT_EQ(asked.size(), 2u);
+
+  // Hidden, it checks nothing; shown again, at once.
+  screen->SetActive(false);
+  Frames(400);
+  EXPECT_EQ(asked.size(), 2u);
+  screen->SetActive(true);
+  EXPECT_EQ(asked.size(), 3u);
+}
+
+TEST_F(DeviceServices, TheHealthProbeIsOnlineOnlyWhenTheServiceAnswers) {
+  struct Case {
+    bool machineOnline;
+    platform::HttpResponse answer;
+    bool online;
+    bool asked;
+  } cases[] = {{true, {200, "", ""}, true, true},
+               {true, {503, "", ""}, false, true},
+               {true, {0, "", "refused"}, false, true},
+               {false, {200, "", ""}, false, false}};
+  for (const Case& c : cases) {
+    machine.online = c.machineOnline;
+    std::vector<std::string> urls;
+    sdk::SetWebSender([&](const sdk::WebRequest& r, sdk::WebAnswered done) {
+      urls.push_back(r.url);
+      done(c.answer);
+    });
+    auto online = connectivity::HealthProbe("http://127.0.0.1:8040/healthz")();
+    EXPECT_TRUE(online->done);
+    EXPECT_EQ(online->value, c.online);
+    EXPECT_EQ(urls, c.asked ? std::vector<std::string>{"http://127.0.0.1:8040/healthz"} : std::vector<std::string>{});
+  }
+  sdk::SetWebSender(nullptr);
+}
+
+TEST_F(DeviceServices, PortraitIsLockedAtCreationAndOnEveryReturn) {
+  auto* lock = scene.CreateObject("OrientationLock")->AddComponent<OrientationLock>();
+  EXPECT_EQ(machine.portraitLocks, 1);
+  lock->OnAppPaused(true);
+  lock->OnAppFocus(false);
+  EXPECT_EQ(machine.portraitLocks, 1);
+  scene.SendAppPaused(false);
+  scene.SendAppFocus(true);
+  EXPECT_EQ(machine.portraitLocks, 3);
+}
+
+TEST_F(DeviceServices, PatternsGoToTheVibratorOfTheSceneBeingRun) {
+  Haptics::UsePlatformVibrator();
+  Haptics::Pulse(HapticStrength::Heavy, 300);
+  Haptics::Confetti();
+  Haptics::OhWow();  // empty: nothing reaches the machine
+  Haptics::Waveform({0, 20}, {1, 2, 3});
+  EXPECT_EQ(machine.vibrated, (std::vector<std::string>{"pulse 80 255", "pattern 6 6", "pattern 2 0"}));
+}
+
+}  // namespace
+}  // namespace servicestest
