@@ -99,10 +99,6 @@ test('a nickname typed on the phone goes to the service; the board comes by fetc
   await waitForState(page, 'ready');
   await acceptConsent(page);
   const touch = await toucher(context, page);
-  // A new phone: the consent form comes first, over the home menu.
-  await waitForDump(page, 'd.ads.consentForm');
-  await touchControl(page, touch, 'ConsentAcceptButton');
-  await waitForDump(page, '!d.ads.consentForm');
 
   // The home menu's preload found the board empty. Another player joins it.
   const rival = await serviceJson('POST', '/v1/players');
