@@ -4,7 +4,7 @@
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {launch, newPhone, serve, toucher, waitForDump, waitForState} from './browser.mjs';
+import {acceptConsent, launch, newPhone, serve, toucher, waitForDump, waitForState} from './browser.mjs';
 
 // Column 0 starts with two 1,024s, the only equal neighbours: their merge
 // makes a 2,048 and ends the game.
@@ -25,7 +25,12 @@ after(async () => {
 // A phone whose share sheet (when `withShare`) and clipboard record what
 // they are given.
 async function recordingPhone(withShare) {
-  const phoneCtx = await newPhone(browser);
+  // A player with ads off, as the desktop's end-to-end runs play: no
+  // revive offer or ad comes between the game's end and the result screen.
+  // The service worker stays out of the way of the settings' route.
+  const phoneCtx = await newPhone(browser, {serviceWorkers: 'block'});
+  await phoneCtx.page.route('**/settings.json', (route) => route.fulfill({
+    status: 200, contentType: 'application/json', body: JSON.stringify({'ads.enabled': 'false'})}));
   await phoneCtx.page.addInitScript((share) => {
     window.__asked = {share: [], clipboard: []};
     Object.defineProperty(navigator, 'share', {
@@ -51,6 +56,8 @@ async function playToTheResult(context, page) {
     window.cindral.start();
   }, kSetup);
   await waitForState(page, 'ready');
+  // A new phone: the consent form comes first.
+  await acceptConsent(page);
   const touch = await toucher(context, page);
   const tap = async (name) => {
     const at = await page.evaluate((n) => window.cindral.locate(n), name);
