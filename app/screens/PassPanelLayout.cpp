@@ -37,6 +37,7 @@ constexpr float kBottomRowY = -700.f;
 constexpr float kPillWidth = 620.f;
 constexpr float kRoundSize = 170.f;
 constexpr float kCoinsVideoY = -868.f;
+constexpr float kCopiedNoticeY = -572.f;
 // Coins for the result screen's video (the second rewarded placement).
 constexpr int kVideoCoins = 50;
 
@@ -152,9 +153,11 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   ui::RoundButton(panelObj, "ShareButton", {0.5f, 0.5f}, {260, kBottomRowY}, kRoundSize, "icon_share",
                   [panel] { panel->OnShare(); });
   auto* share = panelObj->AddComponent<RedirectScript>();
-  SceneObject* copied = Child(panelObj, "ShareCopiedNotice", {0.5f, 0.5f}, {0, kBottomRowY - 165}, {780, 96});
+  // The notice sits in the strip between CONTINUE and the round buttons,
+  // just over the share button the player pressed, clear of every control.
+  SceneObject* copied = Child(panelObj, "ShareCopiedNotice", {0.5f, 0.5f}, {0, kCopiedNoticeY}, {760, 76});
   Image(copied, "panel_bar", {1, 1, 1, 0.95f});
-  Text(Child(copied, "ShareCopiedLabel", {0.5f, 0.5f}, {0, 2}, {740, 70}), "Link copied: paste it to share!", 44,
+  Text(Child(copied, "ShareCopiedLabel", {0.5f, 0.5f}, {0, 2}, {720, 58}), "Link copied: paste it to share!", 38,
        Color::White());
   copied->SetActive(false);
   share->copiedNotice = copied;

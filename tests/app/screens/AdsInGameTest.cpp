@@ -28,11 +28,6 @@ using engine::Prefs;
 namespace screentest {
 namespace {
 
-struct Box {
-  float left, bottom, right, top;
-  bool Overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
-};
-
 class AdsInGame : public ResultScreensTest {
  protected:
   void SetUp() override { quietPlayer = false; }
@@ -50,12 +45,6 @@ class AdsInGame : public ResultScreensTest {
   AdsInitializer* Ads() const { return AdsInitializer::Instance; }
   sdk::AdViews* Views() const { return runtime->GetScene().FindComponent<sdk::AdViews>(); }
   std::string Showing() const { return Views() ? Views()->ShowingName() : "(no network)"; }
-  Box WorldBox(const std::string& name) const {
-    engine::SceneObject* o = Find(name);
-    const engine::Vec2 a = o->LocalToWorld().Apply(o->RectMin());
-    const engine::Vec2 b = o->LocalToWorld().Apply(o->RectMin() + o->Size());
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-  }
   // From the home menu into a kept game without a move, once a video is ready.
   void EndAGameWithAVideoReady() {
     Start([] { KeepStuckGame(400, 10); });

@@ -286,6 +286,10 @@ TEST_F(ResultScreen, ShareOffersTheLinkThroughTheShareSheetOrCopiesItWithANotice
     } else {
       EXPECT_EQ(platform.Clipboard(), link);
       EXPECT_TRUE(ObjShown("ShareCopiedNotice"));
+      // It covers none of the screen's controls.
+      for (const char* control : {"RescueButton", "ContinueButton", "CloseButton", "RankButton", "ShareButton",
+                                  "ResultSettingsButton", "CoinsVideoButton"})
+        EXPECT_FALSE(WorldBox("ShareCopiedNotice").Overlaps(WorldBox(control))) << control;
       Seconds(1.9);
       EXPECT_TRUE(ObjShown("ShareCopiedNotice"));
       Seconds(0.2);

@@ -182,6 +182,14 @@ bool ScreenTest::ObjShown(const std::string& path) const {
   return o && o->ActiveInHierarchy();
 }
 
+Box ScreenTest::WorldBox(const std::string& path) const {
+  engine::SceneObject* o = Find(path);
+  if (!o) throw std::runtime_error("no object " + path);
+  const engine::Vec2 a = o->LocalToWorld().Apply(o->RectMin());
+  const engine::Vec2 b = o->LocalToWorld().Apply(o->RectMin() + o->Size());
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
 bool ScreenTest::Usable(const std::string& path) const {
   auto* b = Comp<engine::PushButton>(path);
   return b && b->IsActiveAndEnabled() && b->Interactable();

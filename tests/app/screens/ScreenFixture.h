@@ -78,6 +78,12 @@ class FakeVideos : public RewardedVideoService {
   }
 };
 
+// A rectangle in world units, x to the right and y upward.
+struct Box {
+  float left, bottom, right, top;
+  bool Overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+
 class ScreenTest : public ::testing::Test {
  protected:
   void TearDown() override;
@@ -110,6 +116,8 @@ class ScreenTest : public ::testing::Test {
   // Whether the button at `path` takes a press now: there, active, enabled
   // and interactable.
   bool Usable(const std::string& path) const;
+  // The world rectangle of the object at `path` (which must be there).
+  Box WorldBox(const std::string& path) const;
   // The component T on that object; null when either is missing.
   template <class T>
   T* Comp(const std::string& path) const {
