@@ -1,6 +1,7 @@
 #include "sdk/ConsentForm.h"
 
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/Visuals.h"
 #include "sdk/ServiceScreens.h"
 #include "sdk/ViewParts.h"
@@ -68,15 +69,22 @@ void ConsentForm::Translate() {
 }
 
 void ConsentForm::OnFrame() {
+  if (coverEnds_ && GetScene().Clock().frame != closedFrame_) {
+    coverEnds_ = false;
+    SetServiceScreen(this, false);
+  }
+  if (!Showing()) return;
   // The game's language may arrive while the form shows (its tables load
   // over the first frames).
-  if (Showing()) Translate();
+  Translate();
+  // The first form waits for an answer; one opened again closes.
+  if (again_ && GetScene().Input().BackPressed()) OnClose();
 }
 
 void ConsentForm::Attach(SceneObject* canvas) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"dim", "dialog_box", "dialog_ribbon", "btn_pill_green", "btn_pill_grey", "btn_pill_blue",
-                             "switch_on", "switch_off", "icon_privacy"})
+                             "switch_on", "switch_off", "icon_privacy", "btn_round", "icon_close"})
     res.LoadSprite(sprite);
 
   form_ = view::StretchedChild(canvas, "ConsentForm");
@@ -90,6 +98,10 @@ void ConsentForm::Attach(SceneObject* canvas) {
     return Text(o, english, size, c, bold);
   };
   Text(Child(ribbon, "ConsentTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "YOUR PRIVACY", 64, Color::White());
+  // On the box's corner, clear of the ribbon: only a form opened again has it.
+  close_ = view::Control(box, "ConsentCloseButton", {1.f, 1.f}, {5, 5}, {130, 130}, "btn_round",
+                         [this] { OnClose(); });
+  Image(Child(close_, "Icon", {0.5f, 0.5f}, {0, 4}, {80, 80}), "icon_close");
 
   // ---- the first page: what we ask, and the three answers
   choices_ = view::StretchedChild(box, "ConsentChoices");
@@ -130,34 +142,46 @@ bool ConsentForm::Showing() const {
   return form_ && form_->ActiveSelf();
 }
 
-void ConsentForm::Present(std::function<void(const ConsentChoice&)> answer) {
-  answer_ = std::move(answer);
+void ConsentForm::Present(const ConsentFormRequest& request,
+                          std::function<void(const std::optional<ConsentChoice>&)> done) {
+  done_ = std::move(done);
+  again_ = request.again;
   if (!form_) return;
-  ads_ = analytics_ = false;
+  // The first form's switches start off; opened again, at the answer given.
+  ads_ = again_ && request.current.answer != ConsentAnswer::None && request.current.personalisedAds;
+  analytics_ = again_ && request.current.answer != ConsentAnswer::None && request.current.analytics;
   ShowSwitches();
   choices_->SetActive(true);
   manage_->SetActive(false);
+  close_->SetActive(again_);
   Translate();
   form_->SetActive(true);
   form_->SetAsLastSibling();
+  coverEnds_ = false;
   SetServiceScreen(this, true);
 }
 
-void ConsentForm::Answer(const ConsentChoice& choice) {
+void ConsentForm::Finish(const std::optional<ConsentChoice>& choice) {
   if (!Showing()) return;
   form_->SetActive(false);
-  SetServiceScreen(this, false);
-  auto answer = std::move(answer_);
-  answer_ = nullptr;
-  if (answer) answer(choice);
+  coverEnds_ = true;
+  closedFrame_ = GetScene().Clock().frame;
+  auto done = std::move(done_);
+  done_ = nullptr;
+  if (done) done(choice);
+}
+
+void ConsentForm::OnClose() {
+  if (!again_) return;
+  Finish(std::nullopt);
 }
 
 void ConsentForm::OnAccept() {
-  Answer(ConsentChoice::AcceptAll());
+  Finish(ConsentChoice::AcceptAll());
 }
 
 void ConsentForm::OnReject() {
-  Answer(ConsentChoice::RejectAll());
+  Finish(ConsentChoice::RejectAll());
 }
 
 void ConsentForm::OnManage() {
@@ -167,7 +191,7 @@ void ConsentForm::OnManage() {
 }
 
 void ConsentForm::OnConfirm() {
-  Answer({ConsentAnswer::Chosen, ads_, analytics_});
+  Finish(ConsentChoice{ConsentAnswer::Chosen, ads_, analytics_});
 }
 
 void ConsentForm::ToggleAds() {

@@ -1,18 +1,23 @@
 // The consent service's form, over every screen until the player answers:
 // accept all, reject all, or manage (a switch for personalised ads and one
 // for analytics, then confirm). Rejecting changes no part of the game but
-// the ads' choice and the analytics.
+// the ads' choice and the analytics. Opened again from the privacy options,
+// its switches start at the answer given, and the back key or its close
+// control closes it without an answer.
 //
 // Controls: `ConsentAcceptButton`, `ConsentRejectButton`,
 // `ConsentManageButton`; on the manage page `ConsentAdsSwitch`,
-// `ConsentAnalyticsSwitch` and `ConsentConfirmButton`.
+// `ConsentAnalyticsSwitch` and `ConsentConfirmButton`; on a form opened
+// again `ConsentCloseButton`.
 //
 // The component lives on an object outside the canvas and owns the consent
 // service of the run (SimulatedConsent), which it makes current.
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +43,8 @@ class ConsentForm : public engine::Component, public ConsentFormView {
   void Attach(engine::SceneObject* canvas);
   bool Showing() const;
 
-  void Present(std::function<void(const ConsentChoice&)> answer) override;
+  void Present(const ConsentFormRequest& request,
+               std::function<void(const std::optional<ConsentChoice>&)> done) override;
 
   // The controls.
   void OnAccept();
@@ -47,6 +53,8 @@ class ConsentForm : public engine::Component, public ConsentFormView {
   void OnConfirm();
   void ToggleAds();
   void ToggleAnalytics();
+  // Closes a form opened again without an answer.
+  void OnClose();
 
   void OnFrame() override;
   void OnDestroyed() override;
@@ -58,12 +66,18 @@ class ConsentForm : public engine::Component, public ConsentFormView {
   void Track(engine::SceneObject* control);
   void Translate();
   std::vector<std::pair<engine::TextVisual*, std::string>> texts_;
-  void Answer(const ConsentChoice& choice);
+  void Finish(const std::optional<ConsentChoice>& choice);
   void ShowSwitches();
 
   std::unique_ptr<SimulatedConsent> service_;
-  std::function<void(const ConsentChoice&)> answer_;
+  std::function<void(const std::optional<ConsentChoice>&)> done_;
+  bool again_ = false;
+  // The form covers the game to the end of the frame in which it went, so
+  // the back key that closed it is not the game's as well.
+  bool coverEnds_ = false;
+  uint64_t closedFrame_ = 0;
   engine::SceneObject* form_ = nullptr;
+  engine::SceneObject* close_ = nullptr;
   engine::SceneObject* choices_ = nullptr;  // the first page's buttons and text
   engine::SceneObject* manage_ = nullptr;   // the switches and the confirm
   engine::ImageVisual* adsSwitch_ = nullptr;

@@ -10,6 +10,12 @@ namespace {
 
 ConsentService* current = nullptr;
 
+// "rejected (personalised ads off, analytics off)".
+std::string Describe(const ConsentChoice& c) {
+  return std::string(PlayerConsent::Name(c.answer)) + " (personalised ads " + (c.personalisedAds ? "on" : "off") +
+         ", analytics " + (c.analytics ? "on" : "off") + ")";
+}
+
 }  // namespace
 
 ConsentService* ConsentService::Current() {
@@ -69,21 +75,60 @@ void SimulatedConsent::LoadAndShowFormIfRequired(Done dismissed) {
     report(std::string("the consent form could not be shown: there is no screen for it"));
     return;
   }
-  asked_ = true;
-  formShowing_ = true;
-  view_->Present([this, report](const ConsentChoice& choice) {
-    formShowing_ = false;
-    Store(choice);
-    report(std::nullopt);
-  });
+  Ask({}, report);
 }
 
 bool SimulatedConsent::CanRequestAds() const {
   return PlayerConsent::Answered();
 }
 
+bool SimulatedConsent::PrivacyOptionsAvailable() const {
+  return updated_ && view_ != nullptr;
+}
+
+void SimulatedConsent::ShowPrivacyOptionsForm(Done dismissed) {
+  auto report = [this, dismissed](std::optional<std::string> error) {
+    thread_.After(0, [dismissed, error] {
+      if (dismissed) dismissed(error);
+    });
+  };
+  if (!updated_) {
+    report(std::string("the privacy options are not available: the consent status is not known"));
+    return;
+  }
+  if (!view_) {
+    report(std::string("the consent form could not be shown: there is no screen for it"));
+    return;
+  }
+  if (formShowing_) {
+    report(std::string("the consent form shows already"));
+    return;
+  }
+  engine::Log::Info("Showing the privacy options");
+  Ask({true, PlayerConsent::Current()}, report);
+}
+
+void SimulatedConsent::Ask(const ConsentFormRequest& request, std::function<void(std::optional<std::string>)> report) {
+  asked_ = true;
+  formShowing_ = true;
+  view_->Present(request, [this, report](const std::optional<ConsentChoice>& choice) {
+    formShowing_ = false;
+    if (choice)
+      Store(*choice);
+    else
+      engine::Log::Info(std::string("Privacy options closed without an answer; the consent answer stays ") +
+                        PlayerConsent::Name(PlayerConsent::Current().answer));
+    report(std::nullopt);
+  });
+}
+
 void SimulatedConsent::Store(const ConsentChoice& choice) {
+  const ConsentChoice before = PlayerConsent::Current();
   PlayerConsent::Set(choice);
+  if (before.answer == ConsentAnswer::None || before == choice)
+    engine::Log::Info("Consent answer: " + Describe(choice));
+  else
+    engine::Log::Info("Consent answer changed from " + Describe(before) + " to " + Describe(choice));
   if (!platform_) return;
   std::string error;
   if (!platform_->WriteFileAtomic(Path(), ToJson(choice), &error))

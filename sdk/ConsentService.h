@@ -36,18 +36,37 @@ class ConsentService {
   // Whether ads may be requested now: the player has answered, on this start
   // or an earlier one. Any thread.
   virtual bool CanRequestAds() const = 0;
+  // Whether the player can open the form again (the privacy options the
+  // game offers in its settings) now. Frame loop.
+  virtual bool PrivacyOptionsAvailable() const = 0;
+  // Shows the form again, whatever the player answered before, so the answer
+  // can be changed or withdrawn: a new answer is kept and takes effect as
+  // the first one did; closed without one, the old answer stands.
+  // `dismissed` runs once the form has gone, with an error when it cannot
+  // be shown. Frame loop.
+  virtual void ShowPrivacyOptionsForm(Done dismissed) = 0;
 
   // The service of this run; none until one is set.
   static ConsentService* Current();
   static void SetCurrent(ConsentService* service);
 };
 
+// How the service asks for its form.
+struct ConsentFormRequest {
+  // Opened again from the privacy options: the player may close it without
+  // an answer, and its switches start at the answer given.
+  bool again = false;
+  ConsentChoice current;
+};
+
 // Where a consent form is drawn (ConsentForm); the service shows one at a time.
 class ConsentFormView {
  public:
   virtual ~ConsentFormView() = default;
-  // Frame loop. Shows the form; `answer` runs once, with the player's choice.
-  virtual void Present(std::function<void(const ConsentChoice&)> answer) = 0;
+  // Frame loop. Shows the form; `done` runs once, with the player's choice,
+  // or with none when the player closed a form opened again.
+  virtual void Present(const ConsentFormRequest& request,
+                       std::function<void(const std::optional<ConsentChoice>&)> done) = 0;
 };
 
 struct ConsentSettings {
@@ -60,8 +79,10 @@ struct ConsentSettings {
 
 // The stand-in: the answer is kept in "consent.json" of the data folder
 // (`answer`: accepted, rejected or chosen; `personalisedAds`; `analytics`);
-// the form is asked for when there is no stored answer. A file that does not
-// read counts as no answer (the player is asked again) and is reported.
+// the form is asked for when there is no stored answer, and again whenever
+// the player opens the privacy options, which are there once a status
+// request has succeeded and there is a screen for the form. A file that does
+// not read counts as no answer (the player is asked again) and is reported.
 class SimulatedConsent : public ConsentService {
  public:
   static constexpr const char* kFileName = "consent.json";
@@ -74,6 +95,8 @@ class SimulatedConsent : public ConsentService {
   void RequestInfoUpdate(Done done) override;
   void LoadAndShowFormIfRequired(Done dismissed) override;
   bool CanRequestAds() const override;
+  bool PrivacyOptionsAvailable() const override;
+  void ShowPrivacyOptionsForm(Done dismissed) override;
 
   // The view that draws the form; without one the form fails to show.
   void SetFormView(ConsentFormView* view) { view_ = view; }
@@ -89,6 +112,8 @@ class SimulatedConsent : public ConsentService {
   static std::optional<ConsentChoice> FromJson(const std::string& text);
 
  private:
+  // Shows the form; the answer is kept, and `report` runs once it has gone.
+  void Ask(const ConsentFormRequest& request, std::function<void(std::optional<std::string>)> report);
   void Store(const ConsentChoice& choice);
   std::string Path() const;
 

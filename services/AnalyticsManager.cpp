@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/WallClock.h"
+#include "sdk/PlayerConsent.h"
 #include "sdk/WebRequests.h"
 
 AnalyticsManager* AnalyticsManager::Instance = nullptr;
@@ -44,12 +45,17 @@ void AnalyticsManager::OnCreated() {
   if (!crashReporter) crashReporter = sdk::CrashReporter::Current();
   sessionStartTime = static_cast<float>(GetScene().Clock().realTime);
   PassConsent();
+  // A changed answer (the privacy options) holds from the next event on,
+  // not from the next frame.
+  consentHandler_ = sdk::PlayerConsent::Changed().Add([this] { PassConsent(); });
   StartRoutine(Initialize());
 }
 
 void AnalyticsManager::OnFrame() { PassConsent(); }
 
 void AnalyticsManager::OnDestroyed() {
+  if (consentHandler_) sdk::PlayerConsent::Changed().Remove(consentHandler_);
+  consentHandler_ = 0;
   if (Instance == this) Instance = nullptr;
 }
 

@@ -6,7 +6,8 @@
 // Until the check has succeeded every event is dropped (not queued); after a
 // failed check none is ever sent. Whether anything is kept or sent at all is
 // the player's answer about analytics, which this hands to both services
-// whenever it changes.
+// whenever it changes: at once when the player changes it, and every frame
+// for an answer that comes another way.
 #pragma once
 
 #include <functional>
@@ -61,4 +62,5 @@ class AnalyticsManager : public engine::Component {
 
   bool duplicate_ = false;
   std::optional<sdk::AnalyticsConsent> consent_;
+  int consentHandler_ = 0;
 };

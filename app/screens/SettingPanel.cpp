@@ -23,7 +23,9 @@
 #include "board/Game.h"
 #include "board/Res.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "sdk/ConsentService.h"
 
 using engine::Prefs;
 
@@ -54,7 +56,10 @@ void SettingPanel::OnCreated() {
   resetHandler_ = Settings::afterReset.Add([] { ClearLiveState(); });
 }
 
-void SettingPanel::OnDestroyed() { Settings::afterReset.Remove(resetHandler_); }
+void SettingPanel::OnDestroyed() {
+  Settings::afterReset.Remove(resetHandler_);
+  alive_.reset();
+}
 
 void SettingPanel::OnStarted() {
   ShowSwitches();
@@ -80,6 +85,7 @@ void SettingPanel::OnShown() {
   if (resetConfirm) resetConfirm->SetActive(false);
   // The pause screen may have turned the sound since the last visit.
   ShowSwitches();
+  ShowPrivacyButton();
   if (root && root->kbl && backKeyHandler_ == 0)
     backKeyHandler_ = root->kbl->AddBackKeyHandler([this] {
       // The back key answers the reset's question first.
@@ -88,6 +94,35 @@ void SettingPanel::OnShown() {
       else
         OnClose();
     });
+}
+
+// The consent service's status may come while the screen shows.
+void SettingPanel::OnFrame() { ShowPrivacyButton(); }
+
+void SettingPanel::ShowPrivacyButton() {
+  if (!privacyGo) return;
+  const sdk::ConsentService* consent = sdk::ConsentService::Current();
+  const bool offered = consent && consent->PrivacyOptionsAvailable();
+  if (privacyGo->ActiveSelf() != offered) privacyGo->SetActive(offered);
+}
+
+void SettingPanel::OnPrivacy() {
+  if (isEnd) return;
+  Click();
+  sdk::ConsentService* consent = sdk::ConsentService::Current();
+  if (!consent) {
+    engine::Log::Error("Privacy options failed: there is no consent service");
+    return;
+  }
+  // The service answers on its own thread; the log line waits for the frame loop.
+  engine::HandOver* handOver = &GetScene().Handover();
+  std::weak_ptr<bool> alive = alive_;
+  consent->ShowPrivacyOptionsForm([handOver, alive](const std::optional<std::string>& error) {
+    if (!error) return;
+    handOver->Post([alive, error] {
+      if (alive.lock()) engine::Log::Error("Privacy options failed: " + *error);
+    });
+  });
 }
 
 void SettingPanel::OnHidden() {

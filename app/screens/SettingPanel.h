@@ -1,7 +1,11 @@
 // The settings screen: the sound, music and daily-reminder switches, the
-// language, the rate button and the maker's links, the power-up guide and
-// the full reset (asked twice). It goes back to the screen that opened it.
+// language, the rate button and the maker's links, the power-up guide, the
+// full reset (asked twice) and the privacy choices (the consent service's
+// form again, shown while the service offers it). It goes back to the
+// screen that opened it.
 #pragma once
+
+#include <memory>
 
 #include "app/ui/BasePanel.h"
 
@@ -21,6 +25,7 @@ class SettingPanel : public BasePanel {
   engine::SceneObject* notfiOffGo = nullptr;
   engine::SceneObject* rateGo = nullptr;
   engine::SceneObject* resetConfirm = nullptr;  // the reset's second question
+  engine::SceneObject* privacyGo = nullptr;     // the privacy choices
   Settings* settings = nullptr;                 // the links, the mail, the reset
 
   // The leaderboard id of the games service (a setting).
@@ -43,6 +48,9 @@ class SettingPanel : public BasePanel {
   void OnReset();
   void OnResetConfirm();
   void OnResetCancel();
+  // Opens the consent form again over this screen, so the player can change
+  // or withdraw the answer.
+  void OnPrivacy();
   // The end of the entry animation.
   void AfterAnimIn();
 
@@ -52,11 +60,14 @@ class SettingPanel : public BasePanel {
   void OnCreated() override;
   void OnStarted() override;
   void OnShown() override;
+  void OnFrame() override;
   void OnHidden() override;
   void OnDestroyed() override;
 
  private:
   void ShowSwitches();
+  // The privacy choices show while the consent service offers its form.
+  void ShowPrivacyButton();
   void Click();
   void Send(int command, const std::string& message);
   void Open(const std::string& url);
@@ -65,4 +76,5 @@ class SettingPanel : public BasePanel {
   BasePanel* cameFrom_ = nullptr;
   int backKeyHandler_ = 0;
   int resetHandler_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

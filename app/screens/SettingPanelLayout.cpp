@@ -27,12 +27,15 @@ constexpr float kTitleY = 790.f;
 constexpr float kSwitchY = 500.f;
 constexpr float kSwitchSize = 170.f;
 constexpr float kLanguageY = 175.f;
-constexpr float kLinksY = -90.f;
+constexpr float kLinksY = -18.f;
 constexpr float kLinkSize = 150.f;
-constexpr float kPillWidth = 640.f;
-constexpr float kContactY = -370.f;
-constexpr float kGuideY = -565.f;
-constexpr float kResetY = -760.f;
+// Four pills of 180 units under the links, 190 apart, the last clear of the
+// bottom edge (-960).
+constexpr float kPillWidth = 600.f;
+constexpr float kContactY = -264.f;
+constexpr float kGuideY = -454.f;
+constexpr float kResetY = -644.f;
+constexpr float kPrivacyY = -834.f;
 constexpr float kRowHeight = 104.f;
 
 // A switch: a round button with an on face and an off face, its caption under it.
@@ -251,6 +254,10 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
                                             "btn_pill_green", "POWER-UPS", nullptr);
   ui::PillButton(panelObj, "ResetButton", {0.5f, 0.5f}, {0, kResetY}, kPillWidth, "btn_pill_orange",
                  "RESET PROGRESS", [panel] { panel->OnReset(); });
+  // Last, so no gap is left where the consent service offers no form.
+  panel->privacyGo = ui::PillButton(panelObj, "PrivacyButton", {0.5f, 0.5f}, {0, kPrivacyY}, kPillWidth,
+                                    "btn_pill_grey", "PRIVACY CHOICES", [panel] { panel->OnPrivacy(); });
+  panel->privacyGo->SetActive(false);
 
   // Over everything else: the guides, the reset's question and the list of
   // languages.

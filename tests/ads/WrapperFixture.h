@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ads/AdsConsent.h"
@@ -25,8 +26,9 @@ namespace adstest {
 class HeldForm : public sdk::ConsentFormView {
  public:
   int presented = 0;
-  std::function<void(const sdk::ConsentChoice&)> answer;
-  void Present(std::function<void(const sdk::ConsentChoice&)> a) override {
+  std::function<void(const std::optional<sdk::ConsentChoice>&)> answer;
+  void Present(const sdk::ConsentFormRequest&,
+               std::function<void(const std::optional<sdk::ConsentChoice>&)> a) override {
     ++presented;
     answer = std::move(a);
   }

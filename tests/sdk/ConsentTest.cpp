@@ -1,7 +1,7 @@
 // The consent service: the stored answer and what the rest of the game
 // reads of it (PlayerConsent), the status request that can fail, the form
-// that is asked for only without an answer, and the answer kept in the data
-// folder.
+// that is asked for only without an answer, the answer kept in the data
+// folder, and the privacy options that ask again.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -26,9 +26,11 @@ constexpr double kFrame = 1.0 / 60;
 class HeldForm : public sdk::ConsentFormView {
  public:
   int presented = 0;
-  std::function<void(const ConsentChoice&)> answer;
-  void Present(std::function<void(const ConsentChoice&)> a) override {
+  sdk::ConsentFormRequest request;
+  std::function<void(const std::optional<ConsentChoice>&)> answer;
+  void Present(const sdk::ConsentFormRequest& r, std::function<void(const std::optional<ConsentChoice>&)> a) override {
     ++presented;
+    request = r;
     answer = std::move(a);
   }
 };
@@ -101,12 +103,13 @@ TEST_F(ConsentTest, ANewPlayerIsAskedAndTheAnswerIsKeptForTheNextStart) {
     EXPECT_FALSE(update.error);
     service->LoadAndShowFormIfRequired(Listen(&dismissed));
     EXPECT_EQ(form.presented, 1);
+    EXPECT_FALSE(form.request.again) << "the first form waits for an answer";
     EXPECT_TRUE(service->Asked());
     EXPECT_TRUE(service->FormShowing());
     Seconds(1);
     EXPECT_FALSE(dismissed.called) << "the form waits for the player";
 
-    form.answer({ConsentAnswer::Chosen, false, true});
+    form.answer(ConsentChoice{ConsentAnswer::Chosen, false, true});
     EXPECT_FALSE(service->FormShowing());
     EXPECT_TRUE(PlayerConsent::AllowsAnalytics());
     EXPECT_FALSE(PlayerConsent::AllowsPersonalisedAds());
@@ -174,6 +177,67 @@ TEST_F(ConsentTest, AStoredAnswerThatDoesNotReadAsksAgain) {
     EXPECT_FALSE(service->Asked());
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
   }
+}
+
+// The privacy options: offered once the status is known, they show the form
+// whatever was answered; a new answer replaces the kept one at once, and a
+// form closed without one leaves it as it was.
+TEST_F(ConsentTest, ThePrivacyOptionsAskAgainAndKeepTheNewAnswerOrTheOldOne) {
+  std::string error;
+  ASSERT_TRUE(platform.WriteFileAtomic(File(), SimulatedConsent::ToJson(ConsentChoice::AcceptAll()), &error));
+  auto service = Service();
+  Heard early;
+  EXPECT_FALSE(service->PrivacyOptionsAvailable()) << "not before the status is known";
+  service->ShowPrivacyOptionsForm(Listen(&early));
+  Seconds(0.1);
+  ASSERT_TRUE(early.called);
+  EXPECT_TRUE(early.error);
+  EXPECT_EQ(form.presented, 0);
+
+  Heard update;
+  service->RequestInfoUpdate(Listen(&update));
+  Seconds(0.5);
+  ASSERT_TRUE(service->PrivacyOptionsAvailable());
+
+  // Rejected where everything was accepted.
+  Heard changed;
+  service->ShowPrivacyOptionsForm(Listen(&changed));
+  ASSERT_EQ(form.presented, 1);
+  EXPECT_TRUE(form.request.again);
+  EXPECT_EQ(form.request.current, ConsentChoice::AcceptAll());
+  EXPECT_TRUE(service->FormShowing());
+  Heard twice;
+  service->ShowPrivacyOptionsForm(Listen(&twice));
+  EXPECT_EQ(form.presented, 1) << "one form at a time";
+  form.answer(ConsentChoice::RejectAll());
+  EXPECT_FALSE(PlayerConsent::AllowsAnalytics());
+  EXPECT_FALSE(PlayerConsent::AllowsPersonalisedAds());
+  EXPECT_EQ(SimulatedConsent::FromJson(*platform.ReadFile(File())), ConsentChoice::RejectAll());
+  Seconds(0.1);
+  ASSERT_TRUE(changed.called);
+  EXPECT_FALSE(changed.error);
+  ASSERT_TRUE(twice.called);
+  EXPECT_TRUE(twice.error);
+
+  // Closed without an answer: the refusal stands, in memory and in the file.
+  Heard closed;
+  service->ShowPrivacyOptionsForm(Listen(&closed));
+  ASSERT_EQ(form.presented, 2);
+  EXPECT_EQ(form.request.current, ConsentChoice::RejectAll());
+  form.answer(std::nullopt);
+  EXPECT_FALSE(service->FormShowing());
+  EXPECT_EQ(PlayerConsent::Current(), ConsentChoice::RejectAll());
+  EXPECT_EQ(SimulatedConsent::FromJson(*platform.ReadFile(File())), ConsentChoice::RejectAll());
+  Seconds(0.1);
+  ASSERT_TRUE(closed.called);
+  EXPECT_FALSE(closed.error);
+
+  // A service that cannot be reached offers none.
+  PlayerConsent::Set({});
+  auto unreachable = Service({true, 0.3});
+  unreachable->RequestInfoUpdate(nullptr);
+  Seconds(0.5);
+  EXPECT_FALSE(unreachable->PrivacyOptionsAvailable());
 }
 
 }  // namespace

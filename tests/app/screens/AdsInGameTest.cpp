@@ -59,6 +59,7 @@ TEST_F(AdsInGame, ANewPlayerAnswersTheFormBeforeAnyAdIsAskedFor) {
   Start();
   ASSERT_TRUE(FramesUntil([this] { return runtime->GetScene().FindComponent<sdk::ConsentForm>()->Showing(); }));
   EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
+  EXPECT_FALSE(ObjShown("ConsentCloseButton")) << "the first form waits for an answer";
   // The back key is the form's: the game behind does not hear it.
   BackKey();
   EXPECT_TRUE(runtime->GetScene().FindComponent<sdk::ConsentForm>()->Showing());
