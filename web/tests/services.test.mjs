@@ -24,13 +24,15 @@ after(async () => {
 
 // A phone whose share sheet (when `withShare`) and clipboard record what
 // they are given.
-async function recordingPhone(withShare) {
-  // A player with ads off, as the desktop's end-to-end runs play: no
-  // revive offer or ad comes between the game's end and the result screen.
-  // The service worker stays out of the way of the settings' route.
+// Unless `ads`, a player with ads off, as the desktop's end-to-end runs
+// play: no revive offer or ad comes between the game's end and the result
+// screen. The service worker stays out of the way of the settings' route.
+async function recordingPhone(withShare, {ads = false} = {}) {
   const phoneCtx = await newPhone(browser, {serviceWorkers: 'block'});
-  await phoneCtx.page.route('**/settings.json', (route) => route.fulfill({
-    status: 200, contentType: 'application/json', body: JSON.stringify({'ads.enabled': 'false'})}));
+  if (!ads) {
+    await phoneCtx.page.route('**/settings.json', (route) => route.fulfill({
+      status: 200, contentType: 'application/json', body: JSON.stringify({'ads.enabled': 'false'})}));
+  }
   await phoneCtx.page.addInitScript((share) => {
     window.__asked = {share: [], clipboard: []};
     Object.defineProperty(navigator, 'share', {
@@ -47,8 +49,9 @@ async function recordingPhone(withShare) {
 }
 
 // From the home menu through the merge to the result screen, the rating
-// declined. Returns a real touch of a shown control.
-async function playToTheResult(context, page) {
+// declined (with `ads`, the revive offer declined first, once its video has
+// loaded). Returns a real touch of a shown control.
+async function playToTheResult(context, page, {ads = false} = {}) {
   await page.goto(server.url + '?hold');
   await waitForState(page, 'loaded');
   await page.evaluate((setup) => {
@@ -65,6 +68,7 @@ async function playToTheResult(context, page) {
     await touch.down(at);
     await touch.up();
   };
+  if (ads) await waitForDump(page, 'd.ads.loaded.rewarded');
   await tap('PlayButton');
   await waitForDump(page, 'd.board && d.board.status === "RUN" && d.board.holdTouchTim === 0');
   await page.evaluate(() => window.cindral.still());
@@ -72,6 +76,11 @@ async function playToTheResult(context, page) {
   await touch.down(await cell(0));
   await touch.move(await cell(1));
   await touch.up();
+  if (ads) {
+    await waitForDump(page, 'd.visible.includes("RevivePanel")');
+    // Its countdown runs: the script's tap presses the button as it grows in.
+    await page.evaluate(() => window.cindral.run('tap DeclineButton'));
+  }
   await waitForDump(page, 'd.visible.includes("RatePanel")');
   // The popup grows in under the finger: the script's tap presses it
   // wherever it is.
@@ -103,5 +112,15 @@ test('without a share sheet the link goes to the clipboard with a short notice',
   assert.notEqual(await page.evaluate(() => window.cindral.locate('ShareCopiedNotice')), null);
   // It goes by itself.
   await page.waitForFunction(() => window.cindral.locate('ShareCopiedNotice') === null);
+  await context.close();
+});
+
+test('with ads on, the share sheet opens once the revive offer is declined', async () => {
+  const {context, page} = await recordingPhone(true, {ads: true});
+  const tap = await playToTheResult(context, page, {ads: true});
+  assert.equal((await page.evaluate(() => window.cindral.dump())).ads.showing, null);
+  await tap('ShareButton');
+  await page.waitForFunction(() => window.__asked.share.length > 0);
+  assert.deepEqual(await page.evaluate(() => window.__asked.share), [{title: 'Check this out!', text: kLink}]);
   await context.close();
 });
