@@ -48,8 +48,10 @@ struct Color {
 struct Affine {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   static Affine Compose(Vec2 translate, float rotationDeg, Vec2 scale) {
+    // Most objects are upright: the cosine of ±0 is exactly 1, its sine
+    // the same zero.
     const float r = rotationDeg * 0.017453292519943295f;
-    const float cs = std::cos(r), sn = std::sin(r);
+    const float cs = r == 0.f ? 1.f : std::cos(r), sn = r == 0.f ? r : std::sin(r);
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, translate.x, translate.y};
   }
   Affine operator*(const Affine& o) const {  // this after o

@@ -441,6 +441,7 @@ void PreferenceStore::EndFrame() {
   }
   if (saveRequested_ && platform_) RunBeforeWrite();
   std::vector<std::string> errors;
+  bool handed = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     errors.swap(writerErrors_);
@@ -448,9 +449,12 @@ void PreferenceStore::EndFrame() {
       pendingText_ = Serialize();
       saveRequested_ = false;
       dirty_ = false;
+      handed = true;
     }
   }
-  wake_.notify_all();
+  // The writer wakes for a text to write only: a wake a frame for nothing
+  // cost the frame loop a system call.
+  if (handed) wake_.notify_all();
   for (auto& e : errors) Log::Error(e);
 }
 

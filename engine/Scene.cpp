@@ -18,7 +18,7 @@ constexpr double kTimeEpsilon = 1e-6;
 
 bool InteractableInTree(const SceneObject* o) {
   for (; o; o = o->Parent())
-    if (auto* g = o->GetComponent<FadeGroup>(); g && g->Enabled())
+    if (auto* g = o->GetFadeGroup(); g && g->Enabled())
       if (!g->interactable) return false;
   return true;
 }
@@ -402,10 +402,10 @@ Scene::Activity Scene::PendingActivity() const {
 void Scene::DrawObject(SceneObject* obj, DrawContext& ctx) {
   if (!obj->ActiveSelf()) return;
   const float saved = ctx.alpha;
-  if (auto* g = obj->GetComponent<FadeGroup>(); g && g->Enabled()) ctx.alpha *= g->alpha;
+  if (auto* g = obj->GetFadeGroup(); g && g->Enabled()) ctx.alpha *= g->alpha;
   const float savedClip[4] = {ctx.clipX, ctx.clipY, ctx.clipW, ctx.clipH};
   bool clipped = false;
-  if (auto* clip = obj->GetComponent<ClipRegion>(); clip && clip->Enabled() && ctx.alpha > 0.f) {
+  if (auto* clip = obj->GetClipRegion(); clip && clip->Enabled() && ctx.alpha > 0.f) {
     Vec2 c[4];
     ctx.Corners(obj, c);
     float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
@@ -445,13 +445,15 @@ void Scene::DrawObject(SceneObject* obj, DrawContext& ctx) {
 
 void Scene::CollectControls(SceneObject* obj, float alpha, bool interactable, std::vector<Visual*>& out) const {
   if (!obj->ActiveSelf()) return;
-  if (auto* g = obj->GetComponent<FadeGroup>(); g && g->Enabled()) {
+  if (auto* g = obj->GetFadeGroup(); g && g->Enabled()) {
     if (!g->blocksRaycasts) return;
     alpha *= g->alpha;
     interactable = interactable && g->interactable;
   }
-  for (auto& c : obj->Components())
-    if (auto* v = dynamic_cast<Visual*>(c.get()); v && v->Enabled() && v->raycastTarget) out.push_back(v);
+  if (obj->HasVisuals())
+    for (auto& c : obj->Components())
+      if (c->isVisual_)
+        if (auto* v = static_cast<Visual*>(c.get()); v->Enabled() && v->raycastTarget) out.push_back(v);
   for (size_t i = 0; i < obj->ChildCount(); ++i) CollectControls(obj->Child(i), alpha, interactable, out);
 }
 

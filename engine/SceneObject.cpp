@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Visuals.h"
 
 namespace engine {
 
@@ -104,6 +105,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     self = std::move(*it);
     sib.erase(it);
   }
+  Moved();
   parent_ = parent;
   parent->children_.push_back(std::move(self));
   const bool nowActive = ActiveInHierarchy();
@@ -236,6 +238,10 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
   components_.push_back(std::move(c));
+  if (raw->isVisual_) hasVisuals_ = true;
+  if (!fadeGroup_) fadeGroup_ = dynamic_cast<FadeGroup*>(raw);
+  if (!clipRegion_) clipRegion_ = dynamic_cast<ClipRegion*>(raw);
+  if (!button_) button_ = dynamic_cast<PushButton*>(raw);
   if (!ActiveInHierarchy()) return;
   raw->created_ = true;
   raw->OnCreated();
@@ -249,43 +255,63 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
 Vec2 SceneObject::ParentSize() const { return parent_ ? parent_->Size() : Vec2{0, 0}; }
 Vec2 SceneObject::ParentRectMin() const { return parent_ ? parent_->RectMin() : Vec2{0, 0}; }
 
+static Vec2 SizeIn(const RectLayout& l, Vec2 ps) {
+  return {ps.x * (l.anchorMax.x - l.anchorMin.x) + l.sizeDelta.x, ps.y * (l.anchorMax.y - l.anchorMin.y) + l.sizeDelta.y};
+}
+
+static Vec2 RectMinOf(const RectLayout& l, Vec2 s) { return {-l.pivot.x * s.x, -l.pivot.y * s.y}; }
+
+static Vec2 AnchorReference(const RectLayout& l, Vec2 parentMin, Vec2 parentSize) {
+  const float ax = l.anchorMin.x + (l.anchorMax.x - l.anchorMin.x) * l.pivot.x;
+  const float ay = l.anchorMin.y + (l.anchorMax.y - l.anchorMin.y) * l.pivot.y;
+  return {parentMin.x + parentSize.x * ax, parentMin.y + parentSize.y * ay};
+}
+
+void SceneObject::Refresh() const {
+  if (cachedEpoch_ == layoutEpoch_) return;
+  Vec2 ps{0, 0}, pmin{0, 0};
+  if (parent_) {
+    parent_->Refresh();
+    ps = parent_->cachedSize_;
+    pmin = RectMinOf(parent_->layout_, ps);
+  }
+  cachedSize_ = SizeIn(layout_, ps);
+  const Affine local = Affine::Compose(AnchorReference(layout_, pmin, ps) + layout_.anchoredPosition,
+                                       layout_.localRotation.z, {layout_.localScale.x, layout_.localScale.y});
+  cachedWorld_ = parent_ ? parent_->cachedWorld_ * local : local;
+  cachedEpoch_ = layoutEpoch_;
+}
+
 Vec2 SceneObject::Size() const {
-  const Vec2 ps = ParentSize();
-  return {ps.x * (layout_.anchorMax.x - layout_.anchorMin.x) + layout_.sizeDelta.x,
-          ps.y * (layout_.anchorMax.y - layout_.anchorMin.y) + layout_.sizeDelta.y};
+  Refresh();
+  return cachedSize_;
 }
 
 void SceneObject::SetSize(Vec2 size) {
   const Vec2 ps = ParentSize();
+  Moved();
   layout_.sizeDelta = {size.x - ps.x * (layout_.anchorMax.x - layout_.anchorMin.x),
                        size.y - ps.y * (layout_.anchorMax.y - layout_.anchorMin.y)};
 }
 
 void SceneObject::Stretch() {
+  Moved();
   layout_.anchorMin = {0, 0};
   layout_.anchorMax = {1, 1};
   layout_.sizeDelta = {0, 0};
   layout_.anchoredPosition = {0, 0};
 }
 
-Vec2 SceneObject::RectMin() const {
-  const Vec2 s = Size();
-  return {-layout_.pivot.x * s.x, -layout_.pivot.y * s.y};
-}
-
-static Vec2 AnchorReference(const SceneObject& o, Vec2 parentMin, Vec2 parentSize) {
-  const RectLayout& l = o.Layout();
-  const float ax = l.anchorMin.x + (l.anchorMax.x - l.anchorMin.x) * l.pivot.x;
-  const float ay = l.anchorMin.y + (l.anchorMax.y - l.anchorMin.y) * l.pivot.y;
-  return {parentMin.x + parentSize.x * ax, parentMin.y + parentSize.y * ay};
-}
+Vec2 SceneObject::RectMin() const { return RectMinOf(layout_, Size()); }
 
 Vec2 SceneObject::LocalPosition() const {
-  return AnchorReference(*this, ParentRectMin(), ParentSize()) + layout_.anchoredPosition;
+  return AnchorReference(layout_, ParentRectMin(), ParentSize()) + layout_.anchoredPosition;
 }
 
 void SceneObject::SetLocalPosition(Vec2 p) {
-  layout_.anchoredPosition = p - AnchorReference(*this, ParentRectMin(), ParentSize());
+  const Vec2 anchored = p - AnchorReference(layout_, ParentRectMin(), ParentSize());
+  Moved();
+  layout_.anchoredPosition = anchored;
 }
 
 Affine SceneObject::LocalToParent() const {
@@ -293,9 +319,8 @@ Affine SceneObject::LocalToParent() const {
 }
 
 Affine SceneObject::LocalToWorld() const {
-  Affine m = LocalToParent();
-  for (const SceneObject* p = parent_; p; p = p->parent_) m = p->LocalToParent() * m;
-  return m;
+  Refresh();
+  return cachedWorld_;
 }
 
 void SceneObject::SetWorldPosition(Vec2 world) {
@@ -304,8 +329,9 @@ void SceneObject::SetWorldPosition(Vec2 world) {
 }
 
 bool SceneObject::ContainsWorldPoint(Vec2 world) const {
-  const Vec2 local = LocalToWorld().Inverse().Apply(world);
-  const Vec2 mn = RectMin(), s = Size();
+  Refresh();
+  const Vec2 local = cachedWorld_.Inverse().Apply(world);
+  const Vec2 mn = RectMinOf(layout_, cachedSize_), s = cachedSize_;
   return local.x >= mn.x && local.x <= mn.x + s.x && local.y >= mn.y && local.y <= mn.y + s.y;
 }
 

@@ -13,6 +13,7 @@
 //   OnAppPaused / OnAppFocus   the app goes to or returns from the background
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ namespace engine {
 
 class SceneObject;
 class Scene;
+class FadeGroup;
+class ClipRegion;
+class PushButton;
+class Visual;
 
 class Component {
  public:
@@ -70,6 +75,11 @@ class Component {
   // Drawing hook for visual components; called in tree order.
   virtual void Draw(class DrawContext& /*ctx*/) {}
   virtual bool Draws() const { return false; }
+
+ protected:
+  // Set by Visual: the walks over the tree tell its components from the
+  // others without a dynamic_cast.
+  bool isVisual_ = false;
 
  private:
   friend class SceneObject;
@@ -160,24 +170,47 @@ class SceneObject {
     }
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // The first component of each of these kinds, as GetComponent finds it,
+  // kept when it is attached: the walks over the tree ask for them on every
+  // object every frame.
+  FadeGroup* GetFadeGroup() const { return fadeGroup_; }
+  ClipRegion* GetClipRegion() const { return clipRegion_; }
+  PushButton* GetButton() const { return button_; }
+  bool HasVisuals() const { return hasVisuals_; }
 
   // ---- layout
-  RectLayout& Layout() { return layout_; }
+  // Any change of a layout (or of the tree) makes every object's size and
+  // world transform be worked out afresh when next asked; until then each
+  // is worked out once, from its parent's.
+  RectLayout& Layout() {
+    Moved();
+    return layout_;
+  }
   const RectLayout& Layout() const { return layout_; }
   Vec2 AnchoredPosition() const { return layout_.anchoredPosition; }
-  void SetAnchoredPosition(Vec2 p) { layout_.anchoredPosition = p; }
+  void SetAnchoredPosition(Vec2 p) {
+    Moved();
+    layout_.anchoredPosition = p;
+  }
   Vec2 Size() const;  // current width and height
   void SetSize(Vec2 size);
   void SetAnchors(Vec2 min, Vec2 max) {
+    Moved();
     layout_.anchorMin = min;
     layout_.anchorMax = max;
   }
   void Stretch();  // fill the parent
   Vec3 LocalScale() const { return layout_.localScale; }
-  void SetLocalScale(Vec3 s) { layout_.localScale = s; }
+  void SetLocalScale(Vec3 s) {
+    Moved();
+    layout_.localScale = s;
+  }
   float RotationZ() const { return layout_.localRotation.z; }
   Vec3 LocalRotation() const { return layout_.localRotation; }
-  void SetLocalRotation(Vec3 r) { layout_.localRotation = r; }
+  void SetLocalRotation(Vec3 r) {
+    Moved();
+    layout_.localRotation = r;
+  }
   // Position of the pivot in the parent's local space (origin at the
   // parent's pivot).
   Vec2 LocalPosition() const;
@@ -205,6 +238,10 @@ class SceneObject {
   void CallDestroyed();
   Vec2 ParentSize() const;
   Vec2 ParentRectMin() const;
+  // Some layout changed: every cached size and transform is stale.
+  static void Moved() { ++layoutEpoch_; }
+  // Works out the size and the world transform if the layout changed.
+  void Refresh() const;
 
   std::string name_;
   Scene* scene_;
@@ -214,6 +251,17 @@ class SceneObject {
   RectLayout layout_;
   bool activeSelf_ = true;
   bool destroying_ = false;
+  bool hasVisuals_ = false;
+  FadeGroup* fadeGroup_ = nullptr;
+  ClipRegion* clipRegion_ = nullptr;
+  PushButton* button_ = nullptr;
+
+  // The layouts' count of changes; the caches below hold for one count.
+  // Scene objects live on the frame loop's thread only.
+  static inline uint64_t layoutEpoch_ = 1;
+  mutable uint64_t cachedEpoch_ = 0;
+  mutable Vec2 cachedSize_;
+  mutable Affine cachedWorld_;
 };
 
 }  // namespace engine

@@ -53,7 +53,7 @@ float DrawContext::PixelsPerUnit(const SceneObject* obj) const {
 
 void ImageVisual::Draw(DrawContext& ctx) {
   Color c = color;
-  if (auto* b = Object()->GetComponent<PushButton>()) {
+  if (auto* b = Object()->GetButton()) {
     if (!b->Interactable()) {
       c = {c.r * kDisabledTint, c.g * kDisabledTint, c.b * kDisabledTint, c.a * 0.5f};
     } else if (b->Pressed()) {

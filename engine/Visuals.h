@@ -53,6 +53,7 @@ class DrawContext {
 // Base of drawn components: a colour and whether it catches pointers.
 class Visual : public Component {
  public:
+  Visual() { isVisual_ = true; }
   Color color = Color::White();
   bool raycastTarget = false;
   bool Draws() const override { return true; }

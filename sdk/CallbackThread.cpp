@@ -81,6 +81,10 @@ void CallbackThread::Advance(double now) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     clock_ = std::max(clock_, now);
+    // The thread wakes only for a call now due: waking it for nothing on
+    // every frame cost the frame loop a system call a thread.
+    if (!threaded_ || std::none_of(calls_.begin(), calls_.end(), [&](const Call& c) { return c.due <= clock_; }))
+      return;
   }
   wake_.notify_all();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/Scene.h"
 
@@ -175,6 +176,38 @@ TEST_F(LayoutTest, ThreeLevelsDeep) {
   EXPECT_TRUE(Near(c->WorldPosition(), (Vec2{1, 18})));
   EXPECT_NEAR(c->LocalToWorld().RotationDeg(), 90.f, kTol);
   EXPECT_NEAR(c->LocalToWorld().Scale().x, 2.f, kTol);
+}
+
+// Sizes and transforms are kept between changes: a change anywhere above an
+// object, or a move to another parent, shows in what it reports next.
+TEST_F(LayoutTest, AKeptTransformFollowsEveryChangeAbove) {
+  SceneObject* a = scene.CreateObject("a");
+  a->SetAnchoredPosition({1, 2});
+  a->SetLocalRotation({0, 0, 90});
+  a->Layout().sizeDelta = {40, 20};
+  SceneObject* b = a->CreateChild("b");
+  b->SetAnchoredPosition({10, 0});
+  b->SetLocalScale({2, 2, 1});
+  SceneObject* c = b->CreateChild("c");
+  c->SetAnchoredPosition({3, 0});
+  c->SetAnchors({0, 0}, {1, 1});
+  EXPECT_TRUE(Near(c->WorldPosition(), (Vec2{1, 18})));
+  EXPECT_TRUE(Near(c->Size(), (Vec2{0, 0})));
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"the grandparent moves", [&] { a->SetAnchoredPosition({0, 0}); }},
+      {"the grandparent turns back", [&] { a->SetLocalRotation({0, 0, 0}); }},
+      {"the parent's scale", [&] { b->SetLocalScale({1, 1, 1}); }},
+      {"the parent's size", [&] { b->SetSize({8, 6}); }},
+      {"a new parent", [&] { c->SetParent(a); }},
+  };
+  const Vec2 worlds[] = {{0, 16}, {16, 0}, {13, 0}, {13, 0}, {3, 0}};
+  const Vec2 sizes[] = {{0, 0}, {0, 0}, {0, 0}, {8, 6}, {40, 20}};
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(steps[k].first);
+    steps[k].second();
+    EXPECT_TRUE(Near(c->WorldPosition(), worlds[k]));
+    EXPECT_TRUE(Near(c->Size(), sizes[k]));
+  }
 }
 
 TEST_F(LayoutTest, SetWorldPositionRoundTripsUnderAnyParent) {

@@ -26,12 +26,17 @@
 //                      (SwiftShader), as a phone with a GPU draws the canvas
 //     --trace          also a breakdown of the main thread's processor time,
 //                      by trace event (each event's own, without its children)
+//     --profile FILE   also the page's JavaScript and WebAssembly profile of
+//                      the play, written to FILE (.cpuprofile, for the
+//                      browser's developer tools) and its 30 functions with
+//                      the most time of their own printed; a build linked
+//                      with --profiling-funcs names the WebAssembly ones
 //     --json           the figures as JSON only
 import {execFileSync} from 'node:child_process';
-import {readdirSync, readFileSync} from 'node:fs';
+import {readdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {launch, newPhone, serve, waitForState} from '../tests/browser.mjs';
 
-const options = {seconds: 60, loads: 5, query: '', dist: undefined, gpu: false, trace: false, json: false};
+const options = {seconds: 60, loads: 5, query: '', dist: undefined, gpu: false, trace: false, profile: null, json: false};
 for (let k = 2; k < process.argv.length; k++) {
   const a = process.argv[k];
   if (a === '--seconds') options.seconds = Number(process.argv[++k]);
@@ -40,6 +45,7 @@ for (let k = 2; k < process.argv.length; k++) {
   else if (a === '--dist') options.dist = process.argv[++k];
   else if (a === '--gpu') options.gpu = true;
   else if (a === '--trace') options.trace = true;
+  else if (a === '--profile') options.profile = process.argv[++k];
   else if (a === '--json') options.json = true;
   else throw new Error('unknown option ' + a + ' (see the head of tools/measure.mjs)');
 }
@@ -256,6 +262,11 @@ if (options.trace) {
     categories: 'devtools.timeline,disabled-by-default-devtools.timeline,toplevel,blink,cc',
     transferMode: 'ReturnAsStream'});
 }
+if (options.profile) {
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', {interval: 200});
+  await cdp.send('Profiler.start');
+}
 const stats = () => page.evaluate(() => window.cindral.stats());
 const before = {metrics: await metrics(), stats: await stats(), threads: await threadTimes()};
 const playStart = Date.now();
@@ -285,6 +296,29 @@ for (const [pid, t] of after.threads) {
   if (!b) continue;
   const d = {main: t.main - b.main, worker: t.worker - b.worker};
   if (!cpu || d.main > cpu.main) cpu = d;
+}
+
+let profile = null;
+if (options.profile) {
+  const {profile: p} = await cdp.send('Profiler.stop');
+  writeFileSync(options.profile, JSON.stringify(p));
+  // Each function's own time: the samples whose top frame it is.
+  const nodes = new Map(p.nodes.map((n) => [n.id, n]));
+  const hits = new Map();
+  const gaps = p.timeDeltas || [];
+  for (let k = 0; k < p.samples.length; k++) {
+    const id = p.samples[k];
+    hits.set(id, (hits.get(id) || 0) + (gaps[k + 1] !== undefined ? gaps[k + 1] : 0));
+  }
+  const own = new Map();
+  for (const [id, us] of hits) {
+    const f = nodes.get(id).callFrame;
+    const key = (f.functionName || '(anonymous)') + ' ' + (f.url ? f.url.replace(/^.*\//, '') : '');
+    own.set(key, (own.get(key) || 0) + us);
+  }
+  const frames = (Date.now() - playStart) / kFrameMs;
+  profile = [...own].sort((a, b) => b[1] - a[1]).slice(0, 30)
+      .map(([name, us]) => ({name, msPerDisplayFrame: Number((us / 1000 / frames).toFixed(3))}));
 }
 
 let breakdown = null;
@@ -347,6 +381,7 @@ result.play = {
   gameMsPerGameFrame: (after.stats.workMs - before.stats.workMs) / gameFrames,
   worstGameFrameMs: after.stats.worstMs,
   breakdown,
+  profile,
 };
 
 // ------------------------------------------------------------ memory
@@ -403,6 +438,10 @@ if (options.json) {
               `the painter's worker ${p.workerCpuMsPerDisplayFrame === null ? '?' : p.workerCpuMsPerDisplayFrame.toFixed(2)} ms; ` +
               `the game's own frame ${p.gameMsPerGameFrame.toFixed(2)} ms, worst ${p.worstGameFrameMs.toFixed(1)} ms`);
   if (breakdown) for (const b of breakdown) console.log(`  ${b.msPerDisplayFrame.toFixed(3).padStart(7)} ms  ${b.name}`);
+  if (profile) {
+    console.log(`the page's functions, their own time a display frame (all of it in ${options.profile}):`);
+    for (const b of profile) console.log(`  ${b.msPerDisplayFrame.toFixed(3).padStart(7)} ms  ${b.name}`);
+  }
   console.log(`memory: JS heap ${mib(m.jsHeapUsedBytes)} (of ${mib(m.jsHeapTotalBytes)}), WebAssembly ${mib(m.wasmBytes)}, ` +
               `pictures ${m.rasterBytes !== undefined ? mib(m.rasterBytes) : '?'}; renderer process ` +
               (m.renderer && m.renderer.residentBytes ? `${mib(m.renderer.residentBytes)} resident` +
