@@ -1,5 +1,6 @@
 // The placing steps every layout builder uses, whichever room it is in: a
-// child on an anchor, a child that fills its parent, and a picture. The
+// child on an anchor, a child that fills its parent or the whole window,
+// and a picture. The
 // game's screens reach them through app/ui/Layout.h, the services' own
 // screens through sdk/ViewParts.h.
 #pragma once
@@ -26,6 +27,15 @@ inline SceneObject* Child(SceneObject* parent, const char* name, Vec2 anchor, Ve
 inline SceneObject* StretchedChild(SceneObject* parent, const char* name) {
   SceneObject* o = parent->CreateChild(name);
   o->Stretch();
+  return o;
+}
+
+// A child that covers the whole window, bars beyond the content area
+// included (SceneObject::FillWindow): a dim, a backdrop, a full-screen tap
+// area. Without a window it fills its parent.
+inline SceneObject* WindowChild(SceneObject* parent, const char* name) {
+  SceneObject* o = StretchedChild(parent, name);
+  o->FillWindow();
   return o;
 }
 

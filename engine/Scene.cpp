@@ -27,6 +27,8 @@ bool InteractableInTree(const SceneObject* o) {
 // ----------------------------------------------------------------- View ---
 
 void View::Fit(float windowW, float windowH) {
+  // What fills or covers the window takes its rectangle from it.
+  if (windowW != windowWidth || windowH != windowHeight) SceneObject::LayoutsChanged();
   windowWidth = windowW;
   windowHeight = windowH;
   if (windowW <= 0 || windowH <= 0) {
@@ -48,6 +50,23 @@ Vec2 View::ScreenToWorld(Vec2 s) const {
   const float k = PixelsPerWorld();
   if (k <= 0) return {};
   return {(s.x - contentX - contentWidth * 0.5f) / k, (contentY + contentHeight * 0.5f - s.y) / k};
+}
+
+View::Bleed View::WindowBleed() const {
+  const float k = PixelsPerWorld();
+  if (k <= 0) return {};
+  return {contentX / k, (windowWidth - contentX - contentWidth) / k, contentY / k,
+          (windowHeight - contentY - contentHeight) / k};
+}
+
+Vec2 View::WindowMinWorld() const {
+  const Bleed b = WindowBleed();
+  return {-worldHeight * aspect * 0.5f - b.left, -worldHeight * 0.5f - b.bottom};
+}
+
+Vec2 View::WindowMaxWorld() const {
+  const Bleed b = WindowBleed();
+  return {worldHeight * aspect * 0.5f + b.right, worldHeight * 0.5f + b.top};
 }
 
 // ---------------------------------------------------------------- Scene ---

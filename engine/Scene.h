@@ -43,7 +43,11 @@ struct FrameClock {
 };
 
 // The camera that shows the canvas: a portrait area of 9:16 letterboxed in
-// the window, `worldHeight` world units tall.
+// the window, `worldHeight` world units tall. The content area is where
+// the interface is laid out; the window reaches beyond it on a window of
+// another shape (above and below on a taller one, at the sides on a wider
+// one), and what covers the whole screen reaches there too
+// (SceneObject::FillWindow, CoverWindow).
 struct View {
   float worldHeight = 10.f;
   float aspect = 9.f / 16.f;
@@ -55,6 +59,20 @@ struct View {
   Vec2 WorldToScreen(Vec2 w) const;
   Vec2 ScreenToWorld(Vec2 s) const;
   void Fit(float windowW, float windowH);
+
+  // How far the window reaches beyond the content area on each side, in
+  // world units (0 where the content meets the window's edge, and without
+  // a window).
+  struct Bleed {
+    float left = 0, right = 0, top = 0, bottom = 0;
+  };
+  Bleed WindowBleed() const;
+  // Whether there is a window to show the content in (a size of its own).
+  bool HasWindow() const { return contentHeight > 0; }
+  // The window's rectangle in world units: the content area grown by the
+  // bleed (only the content area without a window).
+  Vec2 WindowMinWorld() const;
+  Vec2 WindowMaxWorld() const;
 };
 
 class DrawContext;

@@ -105,7 +105,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     self = std::move(*it);
     sib.erase(it);
   }
-  Moved();
+  LayoutsChanged();
   parent_ = parent;
   parent->children_.push_back(std::move(self));
   const bool nowActive = ActiveInHierarchy();
@@ -267,18 +267,65 @@ static Vec2 AnchorReference(const RectLayout& l, Vec2 parentMin, Vec2 parentSize
   return {parentMin.x + parentSize.x * ax, parentMin.y + parentSize.y * ay};
 }
 
+bool SceneObject::WindowRect(const Affine& parentToWorld, Vec2& lo, Vec2& hi) const {
+  if (layout_.windowFit == WindowFit::None || !scene_) return false;
+  const View& view = scene_->GetView();
+  if (!view.HasWindow()) return false;
+  const Affine& toWorld = parentToWorld;
+  if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0.f) return false;  // a parent scaled to nothing
+  const Affine toParent = toWorld.Inverse();
+  const Vec2 wmin = view.WindowMinWorld(), wmax = view.WindowMaxWorld();
+  const Vec2 corners[4] = {wmin, {wmax.x, wmin.y}, wmax, {wmin.x, wmax.y}};
+  lo = hi = toParent.Apply(corners[0]);
+  for (const Vec2& c : corners) {
+    const Vec2 p = toParent.Apply(c);
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  if (layout_.windowFit == WindowFit::Cover && layout_.coverAspect > 0) {
+    const Vec2 mid = (lo + hi) * 0.5f;
+    float w = hi.x - lo.x, h = hi.y - lo.y;
+    if (w < h * layout_.coverAspect)
+      w = h * layout_.coverAspect;
+    else
+      h = w / layout_.coverAspect;
+    lo = mid - Vec2{w, h} * 0.5f;
+    hi = mid + Vec2{w, h} * 0.5f;
+  }
+  return true;
+}
+
+void SceneObject::FillWindow() {
+  LayoutsChanged();
+  layout_.windowFit = WindowFit::Fill;
+}
+
+void SceneObject::CoverWindow(float aspect) {
+  LayoutsChanged();
+  layout_.windowFit = WindowFit::Cover;
+  layout_.coverAspect = aspect;
+}
+
 void SceneObject::Refresh() const {
   if (cachedEpoch_ == layoutEpoch_) return;
   Vec2 ps{0, 0}, pmin{0, 0};
+  Affine parentWorld;
   if (parent_) {
     parent_->Refresh();
     ps = parent_->cachedSize_;
     pmin = RectMinOf(parent_->layout_, ps);
+    parentWorld = parent_->cachedWorld_;
   }
-  cachedSize_ = SizeIn(layout_, ps);
-  const Affine local = Affine::Compose(AnchorReference(layout_, pmin, ps) + layout_.anchoredPosition,
-                                       layout_.localRotation.z, {layout_.localScale.x, layout_.localScale.y});
-  cachedWorld_ = parent_ ? parent_->cachedWorld_ * local : local;
+  if (Vec2 lo, hi; WindowRect(parentWorld, lo, hi)) {
+    cachedSize_ = hi - lo;
+    cachedLocal_ = {lo.x + (hi.x - lo.x) * layout_.pivot.x, lo.y + (hi.y - lo.y) * layout_.pivot.y};
+  } else {
+    cachedSize_ = SizeIn(layout_, ps);
+    cachedLocal_ = AnchorReference(layout_, pmin, ps) + layout_.anchoredPosition;
+  }
+  const Affine local =
+      Affine::Compose(cachedLocal_, layout_.localRotation.z, {layout_.localScale.x, layout_.localScale.y});
+  cachedWorld_ = parent_ ? parentWorld * local : local;
   cachedEpoch_ = layoutEpoch_;
 }
 
@@ -289,13 +336,13 @@ Vec2 SceneObject::Size() const {
 
 void SceneObject::SetSize(Vec2 size) {
   const Vec2 ps = ParentSize();
-  Moved();
+  LayoutsChanged();
   layout_.sizeDelta = {size.x - ps.x * (layout_.anchorMax.x - layout_.anchorMin.x),
                        size.y - ps.y * (layout_.anchorMax.y - layout_.anchorMin.y)};
 }
 
 void SceneObject::Stretch() {
-  Moved();
+  LayoutsChanged();
   layout_.anchorMin = {0, 0};
   layout_.anchorMax = {1, 1};
   layout_.sizeDelta = {0, 0};
@@ -305,12 +352,13 @@ void SceneObject::Stretch() {
 Vec2 SceneObject::RectMin() const { return RectMinOf(layout_, Size()); }
 
 Vec2 SceneObject::LocalPosition() const {
-  return AnchorReference(layout_, ParentRectMin(), ParentSize()) + layout_.anchoredPosition;
+  Refresh();
+  return cachedLocal_;
 }
 
 void SceneObject::SetLocalPosition(Vec2 p) {
   const Vec2 anchored = p - AnchorReference(layout_, ParentRectMin(), ParentSize());
-  Moved();
+  LayoutsChanged();
   layout_.anchoredPosition = anchored;
 }
 

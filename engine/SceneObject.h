@@ -92,9 +92,21 @@ class Component {
   std::unordered_map<std::string, std::function<void()>> invokables_;
 };
 
+// Whether an object's rectangle reaches beyond the content area to the
+// window's edges (View): what covers the whole screen on a window of
+// another shape than the content's.
+enum class WindowFit : unsigned char {
+  None,   // the anchors place it, as they do every other object
+  Fill,   // it is the whole window: dims, backdrops, full-screen tap areas
+  Cover,  // a picture keeping its shape: the smallest one over the whole
+          // window, centred on it
+};
+
 // Layout rectangle of an object, in the parent's local units, y up.
 // The anchors are fractions of the parent's rectangle; with equal anchors the
 // size is `sizeDelta` itself, otherwise it stretches with the parent.
+// An object that fills or covers the window takes its rectangle from the
+// window instead, while there is one; the anchors place it without.
 struct RectLayout {
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
@@ -103,6 +115,8 @@ struct RectLayout {
   Vec2 pivot{0.5f, 0.5f};
   Vec3 localScale{1, 1, 1};
   Vec3 localRotation{0, 0, 0};  // degrees; z turns the object in the plane
+  WindowFit windowFit = WindowFit::None;
+  float coverAspect = 1;  // width / height of a cover
 };
 
 class SceneObject {
@@ -182,33 +196,43 @@ class SceneObject {
   // Any change of a layout (or of the tree) makes every object's size and
   // world transform be worked out afresh when next asked; until then each
   // is worked out once, from its parent's.
+  // Says a layout changed: every kept size and transform is stale. The
+  // setters below call it; the scene does when the window changes size.
+  static void LayoutsChanged() { ++layoutEpoch_; }
   RectLayout& Layout() {
-    Moved();
+    LayoutsChanged();
     return layout_;
   }
   const RectLayout& Layout() const { return layout_; }
   Vec2 AnchoredPosition() const { return layout_.anchoredPosition; }
   void SetAnchoredPosition(Vec2 p) {
-    Moved();
+    LayoutsChanged();
     layout_.anchoredPosition = p;
   }
   Vec2 Size() const;  // current width and height
   void SetSize(Vec2 size);
   void SetAnchors(Vec2 min, Vec2 max) {
-    Moved();
+    LayoutsChanged();
     layout_.anchorMin = min;
     layout_.anchorMax = max;
   }
   void Stretch();  // fill the parent
+  // The whole window, bars beyond the content area included, whatever the
+  // parent and the anchors (its own scale and rotation still apply; the
+  // parent's are undone). Without a window the anchors place it.
+  void FillWindow();
+  // The same for a picture of the shape `aspect` (width / height): the
+  // smallest rectangle of that shape over the whole window, centred on it.
+  void CoverWindow(float aspect);
   Vec3 LocalScale() const { return layout_.localScale; }
   void SetLocalScale(Vec3 s) {
-    Moved();
+    LayoutsChanged();
     layout_.localScale = s;
   }
   float RotationZ() const { return layout_.localRotation.z; }
   Vec3 LocalRotation() const { return layout_.localRotation; }
   void SetLocalRotation(Vec3 r) {
-    Moved();
+    LayoutsChanged();
     layout_.localRotation = r;
   }
   // Position of the pivot in the parent's local space (origin at the
@@ -238,10 +262,12 @@ class SceneObject {
   void CallDestroyed();
   Vec2 ParentSize() const;
   Vec2 ParentRectMin() const;
-  // Some layout changed: every cached size and transform is stale.
-  static void Moved() { ++layoutEpoch_; }
-  // Works out the size and the world transform if the layout changed.
+  // Works out the size, the local position and the world transform if a
+  // layout changed.
   void Refresh() const;
+  // For an object that fills or covers the window, its rectangle in the
+  // parent's local units; false when the anchors place it.
+  bool WindowRect(const Affine& parentToWorld, Vec2& lo, Vec2& hi) const;
 
   std::string name_;
   Scene* scene_;
@@ -261,6 +287,7 @@ class SceneObject {
   static inline uint64_t layoutEpoch_ = 1;
   mutable uint64_t cachedEpoch_ = 0;
   mutable Vec2 cachedSize_;
+  mutable Vec2 cachedLocal_;
   mutable Affine cachedWorld_;
 };
 

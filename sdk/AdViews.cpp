@@ -59,7 +59,7 @@ void AdViews::Attach(SceneObject* canvas) {
   // ---- the full-screen ad
   screen_ = view::StretchedChild(canvas, "AdScreen");
   // The backdrop takes every touch: nothing under the ad is pressed.
-  Image(view::StretchedChild(screen_, "AdBackdrop"), "", {0.05f, 0.06f, 0.13f, 1})->raycastTarget = true;
+  Image(view::WindowChild(screen_, "AdBackdrop"), "", {0.05f, 0.06f, 0.13f, 1})->raycastTarget = true;
 
   SceneObject* card = Child(screen_, "AdCard", {0.5f, 0.5f}, {0, -10}, {960, 1440});
   Image(card, "ad_card");

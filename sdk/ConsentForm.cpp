@@ -89,7 +89,7 @@ void ConsentForm::Attach(SceneObject* canvas) {
 
   form_ = view::StretchedChild(canvas, "ConsentForm");
   // The game waits behind, dimmed; the backdrop takes its touches.
-  Image(view::StretchedChild(form_, "ConsentDim"), "dim", {1, 1, 1, 0.72f})->raycastTarget = true;
+  Image(view::WindowChild(form_, "ConsentDim"), "dim", {1, 1, 1, 0.72f})->raycastTarget = true;
   SceneObject* box = Child(form_, "ConsentBox", {0.5f, 0.5f}, {0, 0}, {900, 1100});
   Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "ConsentRibbon", {0.5f, 0.5f}, {0, 520}, {760, 190});

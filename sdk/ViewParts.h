@@ -19,6 +19,7 @@ namespace sdk::view {
 using engine::place::Child;
 using engine::place::Image;
 using engine::place::StretchedChild;
+using engine::place::WindowChild;
 
 inline engine::TextVisual* Label(engine::SceneObject* o, const std::string& text, float size, engine::Color c,
                                  bool bold = true) {

@@ -30,13 +30,16 @@ SceneObject* BuildBackground(SceneObject* canvas, UIManager* root) {
   }
   panel->themeCount = static_cast<int>(panel->themeSprites.size());
 
-  // The phone picture fills the 9 : 16 canvas; the tablet one keeps its
-  // 3 : 4 frame at the canvas height, so on a wide window it fills the
-  // bars beside the canvas too.
+  // Each picture keeps its frame (9 : 16 for a phone, 3 : 4 for a tablet)
+  // and covers the whole window, the bars beyond the canvas included: on a
+  // window of the canvas's shape the phone one is the canvas, the tablet
+  // one the canvas's height.
   SceneObject* phone = ui::StretchedChild(panelObj, "BkgPhone");
+  phone->CoverWindow(ui::kCanvasWidth / ui::kCanvasHeight);
   panel->bkgImgs[0] = ui::Image(phone, "bg_theme0");
   SceneObject* tablet =
       ui::Child(panelObj, "BkgTablet", {0.5f, 0.5f}, {0, 0}, {ui::kCanvasHeight * 0.75f, ui::kCanvasHeight});
+  tablet->CoverWindow(0.75f);
   panel->bkgImgs[1] = ui::Image(tablet, "bg_theme0_tablet");
   // The images and labels of the screens that take the theme colour join
   // from their own layouts.

@@ -95,7 +95,7 @@ SceneObject* NoVideoNotice(SceneObject* panelObj) {
 // A dialog over the dimmed screen: the congratulations on a 64.
 SceneObject* Congratulations(SceneObject* panelObj, GamePanel* panel) {
   SceneObject* screen = ui::StretchedChild(panelObj, "CongratulationsScreen");
-  Image(ui::StretchedChild(screen, "Dim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
+  Image(ui::WindowChild(screen, "Dim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
   SceneObject* box = Child(screen, "Dialog", {0.5f, 0.5f}, {0, 0}, {720, 880});
   Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "Ribbon", {0.5f, 0.5f}, {0, 410}, {640, 160});

@@ -66,7 +66,7 @@ SceneObject* BuildLeaderboardPanel(SceneObject* canvas, UIManager* root) {
   panel->display = display;
 
   // The backdrop takes the taps meant for the screen behind.
-  Image(ui::StretchedChild(panelObj, "LeaderboardDim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
+  Image(ui::WindowChild(panelObj, "LeaderboardDim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
 
   SceneObject* box = Child(panelObj, "LeaderboardBox", {0.5f, 0.5f}, {0, -30}, {960, 1640});
   Image(box, "dialog_tall");
@@ -115,7 +115,7 @@ SceneObject* BuildLeaderboardPanel(SceneObject* canvas, UIManager* root) {
 
   // The welcome of the first opening.
   SceneObject* welcome = ui::StretchedChild(panelObj, "LeaderboardWelcome");
-  Image(ui::StretchedChild(welcome, "LeaderboardWelcomeDim"), "dim", {1, 1, 1, 0.5f})->raycastTarget = true;
+  Image(ui::WindowChild(welcome, "LeaderboardWelcomeDim"), "dim", {1, 1, 1, 0.5f})->raycastTarget = true;
   SceneObject* card = Child(welcome, "LeaderboardWelcomeBox", {0.5f, 0.5f}, {0, 0}, {800, 978});
   Image(card, "dialog_box");
   SceneObject* wRibbon = Child(card, "LeaderboardWelcomeRibbon", {0.5f, 1.f}, {0, -20}, {700, 175});

@@ -46,17 +46,20 @@ SceneObject* BuildLoadingScreen(SceneObject* canvas, UIManager* root, SceneObjec
   panelObj->SetActive(false);
   auto* loading = panelObj->AddComponent<LoadingScreen>();
 
-  // The phone picture fills the canvas; the tablet one keeps its 3 : 4 frame.
+  // The background's pictures, each covering the whole window in its frame
+  // (BkgPanelLayout.cpp).
   SceneObject* phone = ui::StretchedChild(panelObj, "LoadingBkgPhone");
+  phone->CoverWindow(ui::kCanvasWidth / ui::kCanvasHeight);
   Image(phone, "bg_theme0");
   SceneObject* tablet =
       Child(panelObj, "LoadingBkgTablet", {0.5f, 0.5f}, {0, 0}, {ui::kCanvasHeight * 0.75f, ui::kCanvasHeight});
+  tablet->CoverWindow(0.75f);
   Image(tablet, "bg_theme0_tablet");
   loading->bkgImgs = {phone, tablet};
 
   // A tap anywhere runs the hand-over again (it keeps the first one), and
   // keeps taps from reaching the screens behind.
-  SceneObject* tap = ui::StretchedChild(panelObj, "LoadingTapButton");
+  SceneObject* tap = ui::WindowChild(panelObj, "LoadingTapButton");
   tap->AddComponent<engine::PushButton>()->AddOnClick([loading] { loading->ActiveObject(); });
 
   SceneObject* glow = Child(panelObj, "LoadingGlow", {0.5f, 0.5f}, {0, kLogoY}, {1100, 1100});

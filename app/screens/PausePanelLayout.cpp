@@ -37,7 +37,7 @@ SceneObject* BuildPauseScreen(SceneObject* canvas, UIManager* root) {
   };
 
   // The dimmed game behind takes no taps.
-  SceneObject* dim = ui::StretchedChild(panelObj, "Dim");
+  SceneObject* dim = ui::WindowChild(panelObj, "Dim");
   ui::Image(dim, "dim", {1, 1, 1, kDimAlpha})->raycastTarget = true;
 
   SceneObject* box = Child(panelObj, "Dialog", {0.5f, 0.5f}, {0, -20}, {900, 1100});

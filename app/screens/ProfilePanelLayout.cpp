@@ -55,7 +55,7 @@ SceneObject* BuildProfilePanel(SceneObject* canvas, UIManager* root) {
   auto* auth = panelObj->AddComponent<AuthManager>();
   panel->auth = auth;
 
-  Image(ui::StretchedChild(panelObj, "ProfileDim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
+  Image(ui::WindowChild(panelObj, "ProfileDim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
   SceneObject* box = Child(panelObj, "ProfileBox", {0.5f, 0.5f}, {0, -30}, {960, 1640});
   Image(box, "dialog_tall");
   box->SetLocalScale(engine::Vec3::One(PopupController::kClosedScale));

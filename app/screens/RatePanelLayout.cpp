@@ -42,7 +42,7 @@ SceneObject* BuildRatePanel(SceneObject* canvas, UIManager* root) {
   panel->storePage = storePage;
 
   // The backdrop takes the taps meant for the screen behind.
-  SceneObject* dim = ui::StretchedChild(panelObj, "RateDim");
+  SceneObject* dim = ui::WindowChild(panelObj, "RateDim");
   Image(dim, "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
 
   SceneObject* box = Child(panelObj, "RateBox", {0.5f, 0.5f}, {0, 0}, {900, 1100});

@@ -32,7 +32,7 @@ SceneObject* BuildRevivePanel(SceneObject* canvas, UIManager* root) {
   auto* panel = panelObj->AddComponent<RevivePanel>();
 
   // The board stays in sight behind, dimmed; the backdrop takes its taps.
-  Image(ui::StretchedChild(panelObj, "ReviveDim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
+  Image(ui::WindowChild(panelObj, "ReviveDim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
   SceneObject* box = Child(panelObj, "ReviveBox", {0.5f, 0.5f}, {0, 0}, {900, 1100});
   Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "ReviveRibbon", {0.5f, 0.5f}, {0, 520}, {760, 190});

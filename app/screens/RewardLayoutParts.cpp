@@ -18,7 +18,7 @@ SceneObject* Dialog(SceneObject* panelObj, PopupController* popup, const std::st
                     const std::string& title) {
   auto& res = engine::Resources::Get();
   for (const char* sprite : {"dim", "dialog_box", "dialog_ribbon"}) res.LoadSprite(sprite);
-  ui::Image(ui::StretchedChild(panelObj, (prefix + "Dim").c_str()), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
+  ui::Image(ui::WindowChild(panelObj, (prefix + "Dim").c_str()), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
   SceneObject* box = Child(panelObj, (prefix + "Box").c_str(), {0.5f, 0.5f}, {0, 0}, size);
   ui::Image(box, "dialog_box");
   box->SetLocalScale(engine::Vec3::One(PopupController::kClosedScale));

@@ -97,6 +97,7 @@ engine::Dropdown* LanguageDropdown(SceneObject* panelObj) {
 SceneObject* LanguageList(SceneObject* panelObj) {
   SceneObject* list = ui::StretchedChild(panelObj, "LanguageList");
   SceneObject* dim = ui::Button(list, "LanguageListDim", {0.5f, 0.5f}, {0, 0}, {1080, 1920}, "dim", nullptr);
+  dim->FillWindow();
   dim->GetComponent<engine::ImageVisual>()->color = {1, 1, 1, 0.55f};
   SceneObject* box = Child(list, "LanguageBox", {0.5f, 0.5f}, {0, 0}, {820, 1300});
   Image(box, "dialog_box");
@@ -109,7 +110,7 @@ SceneObject* LanguageList(SceneObject* panelObj) {
 // (`rows` false) or one under the other.
 SceneObject* Guide(SceneObject* panelObj, const char* name, bool rows) {
   SceneObject* guide = ui::StretchedChild(panelObj, name);
-  Image(ui::StretchedChild(guide, "Dim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
+  Image(ui::WindowChild(guide, "Dim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
   SceneObject* box = Child(guide, "Dialog", {0.5f, 0.5f}, {0, 0}, {900, 1100});
   Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "Ribbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
@@ -154,7 +155,7 @@ SceneObject* Guide(SceneObject* panelObj, const char* name, bool rows) {
 // The question before a reset.
 SceneObject* ResetQuestion(SceneObject* panelObj, SettingPanel* panel) {
   SceneObject* q = ui::StretchedChild(panelObj, "ResetConfirm");
-  Image(ui::StretchedChild(q, "Dim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
+  Image(ui::WindowChild(q, "Dim"), "dim", {1, 1, 1, 0.6f})->raycastTarget = true;
   SceneObject* box = Child(q, "Dialog", {0.5f, 0.5f}, {0, 0}, {900, 1100});
   Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "Ribbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
@@ -196,7 +197,7 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
   };
 
   // Whatever opened the settings stays behind, dimmed; it takes no taps.
-  Image(ui::StretchedChild(panelObj, "Dim"), "dim", {1, 1, 1, 0.7f})->raycastTarget = true;
+  Image(ui::WindowChild(panelObj, "Dim"), "dim", {1, 1, 1, 0.7f})->raycastTarget = true;
 
   SceneObject* ribbon = Child(panelObj, "SettingsRibbon", {0.5f, 0.5f}, {0, kTitleY}, {820, 205});
   Image(ribbon, "dialog_ribbon");

@@ -1,5 +1,6 @@
 // Small helpers the screens' layout builders share: a child placed on an
-// anchor, a stretched child, a picture, a text label and named buttons.
+// anchor, a stretched child, a child over the whole window, a picture, a
+// text label and named buttons.
 // A label built with words (English) follows the selected language: its
 // text is the key of its translations (language/LocalizedText.h).
 #pragma once
@@ -19,6 +20,7 @@ namespace ui {
 using engine::place::Child;
 using engine::place::Image;
 using engine::place::StretchedChild;
+using engine::place::WindowChild;
 
 inline engine::TextVisual* Text(engine::SceneObject* o, const std::string& text, float size, engine::Color c,
                                 bool bold = true) {

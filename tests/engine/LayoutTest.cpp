@@ -2,12 +2,14 @@
 // and the view that maps the canvas to the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include "engine/Scene.h"
+#include "engine/Visuals.h"
 
 using engine::Scene;
 using engine::SceneObject;
@@ -341,10 +343,138 @@ TEST(ViewTest, LetterboxesThePortraitCanvasAndMapsBothWays) {
     EXPECT_TRUE(Near(v.WorldToScreen({0, 0}), (Vec2{c.w / 2, c.h / 2})));
     EXPECT_TRUE(Near(v.WorldToScreen({0, 5}), (Vec2{c.w / 2, c.contentY})));
     for (Vec2 w : {Vec2{1.5f, -2}, Vec2{-2.8f, 4.9f}}) EXPECT_TRUE(Near(v.ScreenToWorld(v.WorldToScreen(w)), w));
+    // The bars, in world units, and the window's corners in the world.
+    const engine::View::Bleed b = v.WindowBleed();
+    const float k = v.PixelsPerWorld();
+    EXPECT_FLOAT_EQ(b.left, c.contentX / k);
+    EXPECT_FLOAT_EQ(b.right, c.contentX / k);
+    EXPECT_FLOAT_EQ(b.top, c.contentY / k);
+    EXPECT_FLOAT_EQ(b.bottom, c.contentY / k);
+    EXPECT_TRUE(Near(v.WorldToScreen(v.WindowMinWorld()), (Vec2{0, c.h})));
+    EXPECT_TRUE(Near(v.WorldToScreen(v.WindowMaxWorld()), (Vec2{c.w, 0})));
   }
   engine::View empty;
   empty.Fit(0, 0);
   EXPECT_TRUE(Near(empty.ScreenToWorld({10, 10}), (Vec2{0, 0})));
+  EXPECT_FALSE(empty.HasWindow());
+  EXPECT_FLOAT_EQ(empty.WindowBleed().top, 0);
+}
+
+// A rectangle in window pixels: left, top, right, bottom.
+struct PixelBox {
+  float left, top, right, bottom;
+};
+
+PixelBox OnScreen(const engine::View& view, const SceneObject* o) {
+  const engine::Affine m = o->LocalToWorld();
+  const Vec2 a = view.WorldToScreen(m.Apply(o->RectMin())), b = view.WorldToScreen(m.Apply(o->RectMin() + o->Size()));
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The game's canvas (1080 x 1920 units, 10 world units tall) with a panel
+// caught in its entry animation (scaled, nudged), and under it what covers
+// the whole window: a dim that fills it, a phone picture (9:16) and a tablet
+// picture (3:4) that cover it; behind them a screen laid out in the canvas.
+class WindowFitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    canvas->Layout().sizeDelta = {1080, 1920};
+    canvas->SetLocalScale(Vec3::One(10.f / 1920.f));
+    panel->Stretch();
+    panel->SetLocalScale(Vec3::One(0.96f));
+    panel->SetAnchoredPosition({12, -30});
+    dim->Stretch();
+    dim->FillWindow();
+    dimImage = dim->AddComponent<engine::ImageVisual>();
+    dimImage->raycastTarget = true;
+    phone->Stretch();
+    phone->CoverWindow(9.f / 16.f);
+    tablet->Layout().sizeDelta = {1440, 1920};
+    tablet->CoverWindow(0.75f);
+    content->Stretch();
+    content->AddComponent<engine::ImageVisual>()->raycastTarget = true;
+  }
+
+  Scene scene{nullptr};
+  SceneObject* canvas = scene.CreateObject("canvas");
+  SceneObject* content = canvas->CreateChild("content");  // behind the panel
+  SceneObject* panel = canvas->CreateChild("panel");
+  SceneObject* dim = panel->CreateChild("dim");
+  SceneObject* phone = panel->CreateChild("phone");
+  SceneObject* tablet = panel->CreateChild("tablet");
+  engine::ImageVisual* dimImage = nullptr;
+};
+
+TEST_F(WindowFitTest, WhatCoversTheScreenCoversTheWholeWindowWhileTheContentStaysNineBySixteen) {
+  const Vec2 windows[] = {{1080, 2340}, {1080, 1920}, {1280, 800}, {2340, 1080}, {412, 839}};
+  constexpr float kPx = 0.05f;
+  for (const Vec2 w : windows) {
+    SCOPED_TRACE(std::to_string(w.x) + " x " + std::to_string(w.y));
+    engine::View& view = scene.GetView();
+    view.Fit(w.x, w.y);
+
+    // The content keeps its 9:16 area, centred.
+    const PixelBox c = OnScreen(view, content);
+    EXPECT_NEAR((c.right - c.left) / (c.bottom - c.top), 9.f / 16.f, 1e-4f);
+    EXPECT_NEAR(c.left, view.contentX, kPx);
+    EXPECT_NEAR(c.top, view.contentY, kPx);
+    EXPECT_NEAR(c.bottom - c.top, std::min(w.y, w.x * 16.f / 9.f), kPx);
+
+    // The dim is the window, whatever its scaled parent.
+    const PixelBox d = OnScreen(view, dim);
+    EXPECT_NEAR(d.left, 0, kPx);
+    EXPECT_NEAR(d.top, 0, kPx);
+    EXPECT_NEAR(d.right, w.x, kPx);
+    EXPECT_NEAR(d.bottom, w.y, kPx);
+
+    // The pictures keep their shape, cover the window, centred, and are no
+    // larger than that takes.
+    for (auto [picture, aspect] : {std::pair{phone, 9.f / 16.f}, std::pair{tablet, 0.75f}}) {
+      SCOPED_TRACE(picture->Name());
+      const PixelBox p = OnScreen(view, picture);
+      const float pw = p.right - p.left, ph = p.bottom - p.top;
+      EXPECT_NEAR(pw / ph, aspect, 1e-4f);
+      EXPECT_LE(p.left, kPx);
+      EXPECT_LE(p.top, kPx);
+      EXPECT_GE(p.right, w.x - kPx);
+      EXPECT_GE(p.bottom, w.y - kPx);
+      EXPECT_NEAR((p.left + p.right) / 2, w.x / 2, kPx);
+      EXPECT_NEAR((p.top + p.bottom) / 2, w.y / 2, kPx);
+      EXPECT_TRUE(std::fabs(pw - w.x) < kPx || std::fabs(ph - w.y) < kPx) << pw << " x " << ph;
+    }
+  }
+
+  // On a window of the canvas's shape the pictures are the canvas's height,
+  // as they were laid out.
+  scene.GetView().Fit(540, 960);
+  EXPECT_NEAR(phone->Size().y * 0.96f, 1920, 0.05f);
+  EXPECT_NEAR(tablet->Size().x * 0.96f, 1440, 0.05f);
+}
+
+TEST_F(WindowFitTest, WithoutAWindowTheAnchorsPlaceThem) {
+  scene.GetView().Fit(0, 0);
+  EXPECT_TRUE(Near(dim->Size(), (Vec2{1080, 1920})));
+  EXPECT_TRUE(Near(dim->LocalPosition(), (Vec2{0, 0})));
+  EXPECT_TRUE(Near(tablet->Size(), (Vec2{1440, 1920})));
+  // A parent scaled to nothing leaves them to their anchors too.
+  scene.GetView().Fit(1080, 2340);
+  panel->SetLocalScale(Vec3::One(0));
+  EXPECT_TRUE(Near(dim->Size(), (Vec2{1080, 1920})));
+}
+
+TEST_F(WindowFitTest, ATapInTheBarsHitsTheDimThatCoversThem) {
+  scene.GetView().Fit(1080, 2340);  // 210 pixels of bar above and below the content
+  const Vec2 above{540, 100}, below{900, 2300}, inside{540, 1170};
+  EXPECT_EQ(scene.ControlAt(above), dimImage);
+  EXPECT_EQ(scene.ControlAt(below), dimImage);
+  EXPECT_EQ(scene.ControlAt(inside), dimImage);
+  // Without the dim, the bars hold no control: the screen laid out in the
+  // canvas stays within it.
+  dim->SetActive(false);
+  scene.Tick(1.f / 60.f, {});
+  EXPECT_EQ(scene.ControlAt(above), nullptr);
+  EXPECT_EQ(scene.ControlAt(below), nullptr);
+  EXPECT_NE(scene.ControlAt(inside), nullptr);
 }
 
 }  // namespace

@@ -185,6 +185,10 @@ bool ScreenTest::ObjShown(const std::string& path) const {
 Box ScreenTest::WorldBox(const std::string& path) const {
   engine::SceneObject* o = Find(path);
   if (!o) throw std::runtime_error("no object " + path);
+  return WorldBox(o);
+}
+
+Box ScreenTest::WorldBox(const engine::SceneObject* o) {
   const engine::Vec2 a = o->LocalToWorld().Apply(o->RectMin());
   const engine::Vec2 b = o->LocalToWorld().Apply(o->RectMin() + o->Size());
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};

@@ -116,8 +116,10 @@ class ScreenTest : public ::testing::Test {
   // Whether the button at `path` takes a press now: there, active, enabled
   // and interactable.
   bool Usable(const std::string& path) const;
-  // The world rectangle of the object at `path` (which must be there).
+  // The world rectangle of the object at `path` (which must be there), or of
+  // that object.
   Box WorldBox(const std::string& path) const;
+  static Box WorldBox(const engine::SceneObject* o);
   // The component T on that object; null when either is missing.
   template <class T>
   T* Comp(const std::string& path) const {
