@@ -36,13 +36,12 @@ class DrawList {
   // things in much the same order, and allocates nothing.
   template <class T>
   void Put(const T& d) {
-    if (count_ < items_.size()) {
-      if (T* same = std::get_if<T>(&items_[count_]))
-        *same = d;
-      else
-        items_[count_] = d;
-    } else {
+    if (count_ == items_.size()) {
       items_.emplace_back(d);
+    } else if (T* same = std::get_if<T>(&items_[count_])) {
+      *same = d;
+    } else {
+      items_[count_].template emplace<T>(d);
     }
     ++count_;
   }

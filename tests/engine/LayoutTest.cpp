@@ -193,8 +193,10 @@ TEST_F(LayoutTest, AKeptTransformFollowsEveryChangeAbove) {
   SceneObject* c = b->CreateChild("c");
   c->SetAnchoredPosition({3, 0});
   c->SetAnchors({0, 0}, {1, 1});
+  c->Layout().sizeDelta = {0, 0};
+  b->SetSize({50, 50});
   EXPECT_TRUE(Near(c->WorldPosition(), (Vec2{1, 18})));
-  EXPECT_TRUE(Near(c->Size(), (Vec2{0, 0})));
+  EXPECT_TRUE(Near(c->Size(), (Vec2{50, 50})));
   const std::pair<const char*, std::function<void()>> steps[] = {
       {"the grandparent moves", [&] { a->SetAnchoredPosition({0, 0}); }},
       {"the grandparent turns back", [&] { a->SetLocalRotation({0, 0, 0}); }},
@@ -203,7 +205,7 @@ TEST_F(LayoutTest, AKeptTransformFollowsEveryChangeAbove) {
       {"a new parent", [&] { c->SetParent(a); }},
   };
   const Vec2 worlds[] = {{0, 16}, {16, 0}, {13, 0}, {13, 0}, {3, 0}};
-  const Vec2 sizes[] = {{0, 0}, {0, 0}, {0, 0}, {8, 6}, {40, 20}};
+  const Vec2 sizes[] = {{50, 50}, {50, 50}, {50, 50}, {8, 6}, {40, 20}};
   for (size_t k = 0; k < std::size(steps); ++k) {
     SCOPED_TRACE(steps[k].first);
     steps[k].second();

@@ -113,7 +113,9 @@ TEST_P(ClosingThePrivacyChoices, WithoutAnAnswerKeepsTheOldOne) {
   OpenPrivacyChoices();
   // The switches start at the answer given; turning one off is no answer yet.
   ASSERT_TRUE(Tap("ConsentManageButton"));
-  EXPECT_EQ(Comp<engine::ImageVisual>("ConsentAnalyticsSwitch")->sprite, "switch_on");
+  const auto* analytics = Comp<engine::ImageVisual>("ConsentAnalyticsSwitch");
+  ASSERT_NE(analytics, nullptr);
+  EXPECT_EQ(analytics->sprite, "switch_on");
   ASSERT_TRUE(Tap("ConsentAnalyticsSwitch"));
   if (GetParam())
     BackKey();
