@@ -1,6 +1,7 @@
 #include "engine/SceneObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -292,6 +293,16 @@ bool SceneObject::WindowRect(const Affine& parentToWorld, Vec2& lo, Vec2& hi) co
     lo = mid - Vec2{w, h} * 0.5f;
     hi = mid + Vec2{w, h} * 0.5f;
   }
+  // The way into the parent's units and back loses a few ten-thousandths of
+  // a unit: a background 1080 wide came out 1079.9999 and was drawn
+  // resampled instead of copied. What is that close to a 64th of a unit is
+  // taken as the 64th.
+  const auto snap = [](float v) {
+    const float r = std::round(v * 64.f) / 64.f;
+    return std::fabs(v - r) < 1e-3f ? r : v;
+  };
+  lo = {snap(lo.x), snap(lo.y)};
+  hi = {snap(hi.x), snap(hi.y)};
   return true;
 }
 

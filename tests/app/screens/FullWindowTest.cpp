@@ -87,6 +87,14 @@ TEST_P(FullWindow, WhatCoversTheScreenCoversTheWindowAndTheScreensStayInTheNineB
   // picture for this screen (a phone's or a tablet's).
   for (const char* layer : {"LoadingTapButton", "LoadingBkgPhone", "LoadingBkgTablet", "BkgPhone", "BkgTablet"})
     EXPECT_TRUE(Covers(WorldBox(layer), window)) << layer;
+  if (GetParam().screen.pixelWidth * 16 == GetParam().screen.pixelHeight * 9) {
+    // On a window of the canvas's shape the phone picture is the canvas to
+    // the last bit: a size a hair off is drawn resampled instead of copied.
+    for (const char* phone : {"LoadingBkgPhone", "BkgPhone"}) {
+      EXPECT_EQ(Find(phone)->Size().x, Find("Canvas")->Size().x) << phone;
+      EXPECT_EQ(Find(phone)->Size().y, Find("Canvas")->Size().y) << phone;
+    }
+  }
   ASSERT_TRUE(FramesUntil([this] { return Shown("MenuPanel"); }, 400));
   Frames(2);
   const bool tablet = ObjShown("BkgTablet");
