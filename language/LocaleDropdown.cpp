@@ -160,7 +160,10 @@ void LocaleDropdown::UpdateAllTextFonts() {
     t->font = localizedTextFont;
     t->rightToLeft = true;
     // Midline right: the engine centres every line of a text vertically.
-    t->align = engine::TextAlign::Right;
+    // A text laid out from the left starts at the right; a centred one
+    // stays centred, since right-aligned in its box a number leaves its
+    // circle and a button's word its button.
+    if (own->align == engine::TextAlign::Left) t->align = engine::TextAlign::Right;
   }
   engine::Log::Info(std::string("✅ Fonts updated for ") + (rtl ? "RTL" : "LTR") + " locale.");
 }

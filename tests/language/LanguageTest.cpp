@@ -246,6 +246,9 @@ TEST_F(LanguageTest, ASavedArabicIsSelectedAtLaunchButTheListStartsAtItsFirstLan
   EXPECT_TRUE(play->rightToLeft);
   EXPECT_EQ(play->align, engine::TextAlign::Right);
   EXPECT_TRUE(caption->rightToLeft);  // hidden texts too
+  // A centred text stays centred: right-aligned, a number would leave its
+  // circle.
+  EXPECT_EQ(caption->align, engine::TextAlign::Center);
   // Choosing French from the list turns every text back, font and alignment
   // included, not only the flag.
   dropdown->SetValue(1);
