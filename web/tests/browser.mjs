@@ -1,6 +1,7 @@
 // What the browser tests and the measurements share: the built page served
 // on a free port, and Debian's Chromium driven by playwright-core in a
 // phone's shape with touch.
+import assert from 'node:assert/strict';
 import {spawn, execFileSync} from 'node:child_process';
 import {createInterface} from 'node:readline';
 import {dirname, join} from 'node:path';
@@ -67,6 +68,17 @@ export async function waitForState(page, state) {
   if (now !== state) throw new Error('the page says ' + now + ', not ' + state);
 }
 
+// Starts a page opened (or reloaded) with `?hold`: once it has loaded, runs
+// the setup lines before the game starts, then waits for its first picture.
+export async function startWith(page, lines = []) {
+  await waitForState(page, 'loaded');
+  await page.evaluate((setup) => {
+    for (const line of setup) window.cindral.run(line);
+    window.cindral.start();
+  }, lines);
+  await waitForState(page, 'ready');
+}
+
 // Real touches, as a phone's screen sends them (Chrome's input pipeline,
 // not synthetic DOM events). Each waits for the game's next frame, which
 // takes it.
@@ -84,6 +96,14 @@ export async function toucher(context, page) {
     up: () => send('touchEnd', []),
     cdp,
   };
+}
+
+// Taps a shown control with a real touch where the game draws it.
+export async function touchControl(page, touch, name) {
+  const at = await page.evaluate((n) => window.cindral.locate(n), name);
+  assert.ok(at, name + ' is shown');
+  await touch.down(at);
+  await touch.up();
 }
 
 // Polls the page's dump until `check` (a function source over the dump d)

@@ -12,7 +12,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {createInterface} from 'node:readline';
 
-import {acceptConsent, launch, newPhone, serve, toucher, waitForDump, waitForState, webDir} from './browser.mjs';
+import {acceptConsent, launch, newPhone, serve, startWith, toucher, touchControl, waitForDump, webDir} from './browser.mjs';
 
 const kBoard = 'ef2790516c9fc5d54e1a69a8d150129237f679989838716cc274c544439ed6cc';
 const kService = join(webDir, '..', 'build-release', 'server', 'cindral-leaderboard');
@@ -74,12 +74,6 @@ async function settled(page, name) {
   }, name, {polling: 'raf'});
 }
 
-async function touchControl(page, touch, name) {
-  const at = await page.evaluate((n) => window.cindral.locate(n), name);
-  assert.ok(at, name + ' is shown');
-  await touch.down(at);
-  await touch.up();
-}
 
 test('a nickname typed on the phone goes to the service; the board comes by fetch without stopping a frame', async () => {
   // The page's settings name the service; the service worker stays out of
@@ -91,12 +85,7 @@ test('a nickname typed on the phone goes to the service; the board comes by fetc
   await page.route('**/settings.json', (route) => route.fulfill({
     status: 200, contentType: 'application/json', body: JSON.stringify({'leaderboard.url': serviceUrl})}));
   await page.goto(server.url + '?hold');
-  await waitForState(page, 'loaded');
-  await page.evaluate((setup) => {
-    for (const line of setup) window.cindral.run(line);
-    window.cindral.start();
-  }, ['loading skip', 'pref int IsGuide1 0', 'pref int CurrentScore 1234', 'pref string HighestBlockFormatted 64']);
-  await waitForState(page, 'ready');
+  await startWith(page, ['loading skip', 'pref int IsGuide1 0', 'pref int CurrentScore 1234', 'pref string HighestBlockFormatted 64']);
   await acceptConsent(page);
   const touch = await toucher(context, page);
 

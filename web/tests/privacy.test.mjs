@@ -5,7 +5,7 @@
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {acceptConsent, launch, newPhone, serve, toucher, waitForDump, waitForState} from './browser.mjs';
+import {acceptConsent, launch, newPhone, serve, startWith, toucher, touchControl, waitForDump} from './browser.mjs';
 
 let server, browser;
 before(async () => {
@@ -19,12 +19,7 @@ after(async () => {
 
 async function start(page) {
   await page.goto(server.url + '?hold');
-  await waitForState(page, 'loaded');
-  await page.evaluate(() => {
-    window.cindral.run('loading skip');
-    window.cindral.start();
-  });
-  await waitForState(page, 'ready');
+  await startWith(page, ['loading skip']);
 }
 
 test('the settings\' privacy choices change the answer, and the back gesture keeps it', async () => {
@@ -34,10 +29,7 @@ test('the settings\' privacy choices change the answer, and the back gesture kee
   const touch = await toucher(context, page);
   const tap = async (name) => {
     await page.evaluate(() => window.cindral.still());
-    const at = await page.evaluate((n) => window.cindral.locate(n), name);
-    assert.ok(at, name + ' is shown');
-    await touch.down(at);
-    await touch.up();
+    await touchControl(page, touch, name);
   };
 
   await tap('SettingsButton');
@@ -64,12 +56,7 @@ test('the settings\' privacy choices change the answer, and the back gesture kee
   // The answer went to the data folder: the next start asks nothing.
   await page.evaluate(() => window.cindral.flushed());
   await page.reload();
-  await waitForState(page, 'loaded');
-  await page.evaluate(() => {
-    window.cindral.run('loading skip');
-    window.cindral.start();
-  });
-  await waitForState(page, 'ready');
+  await startWith(page, ['loading skip']);
   const next = await waitForDump(page, 'd.visible.includes("MenuPanel")');
   assert.equal(next.ads.consent, 'rejected');
   assert.equal(next.ads.consentForm, false);

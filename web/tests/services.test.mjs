@@ -4,7 +4,7 @@
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {acceptConsent, launch, newPhone, serve, toucher, waitForDump, waitForState} from './browser.mjs';
+import {acceptConsent, launch, newPhone, serve, startWith, toucher, touchControl, waitForDump} from './browser.mjs';
 
 // Column 0 starts with two 1,024s, the only equal neighbours: their merge
 // makes a 2,048 and ends the game.
@@ -53,21 +53,11 @@ async function recordingPhone(withShare, {ads = false} = {}) {
 // loaded). Returns a real touch of a shown control.
 async function playToTheResult(context, page, {ads = false} = {}) {
   await page.goto(server.url + '?hold');
-  await waitForState(page, 'loaded');
-  await page.evaluate((setup) => {
-    for (const line of setup) window.cindral.run(line);
-    window.cindral.start();
-  }, kSetup);
-  await waitForState(page, 'ready');
+  await startWith(page, kSetup);
   // A new phone: the consent form comes first.
   await acceptConsent(page);
   const touch = await toucher(context, page);
-  const tap = async (name) => {
-    const at = await page.evaluate((n) => window.cindral.locate(n), name);
-    assert.ok(at, name + ' is shown');
-    await touch.down(at);
-    await touch.up();
-  };
+  const tap = (name) => touchControl(page, touch, name);
   if (ads) await waitForDump(page, 'd.ads.loaded.rewarded');
   await tap('PlayButton');
   await waitForDump(page, 'd.board && d.board.status === "RUN" && d.board.holdTouchTim === 0');

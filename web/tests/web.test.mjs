@@ -10,7 +10,7 @@ import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
-import {acceptConsent, launch, launchProfile, newPhone, phone, serve, toucher, waitForDump, waitForState, webDir} from './browser.mjs';
+import {acceptConsent, launch, launchProfile, newPhone, phone, serve, startWith, toucher, touchControl, waitForDump, waitForState, webDir} from './browser.mjs';
 
 // Column 0 holds six 8s; nothing else on the board pairs with them.
 const kBoard = '[2,2,2,2,2,2,7, 3,4,5,6,7,8,9, 5,6,7,8,9,10,11, 7,8,9,10,11,12,13, 9,10,11,12,13,14,15]';
@@ -35,22 +35,9 @@ async function openWithSetup(lines = kSetup, query = '') {
   const phoneCtx = await newPhone(browser);
   const {page} = phoneCtx;
   await page.goto(server.url + '?hold' + (query ? '&' + query : ''));
-  await waitForState(page, 'loaded');
-  await page.evaluate((setup) => {
-    for (const line of setup) window.cindral.run(line);
-    window.cindral.start();
-  }, lines);
-  await waitForState(page, 'ready');
+  await startWith(page, lines);
   await acceptConsent(page);
   return phoneCtx;
-}
-
-// Taps a shown control with a real touch where the game draws it.
-async function touchControl(page, touch, name) {
-  const at = await page.evaluate((n) => window.cindral.locate(n), name);
-  assert.ok(at, name + ' is shown');
-  await touch.down(at);
-  await touch.up();
 }
 
 // The board takes touches once its lock is over and its tiles have come to
@@ -315,12 +302,7 @@ test('a reload keeps the running game', async () => {
   await page.evaluate(() => window.cindral.flushed());
 
   await page.reload();
-  await waitForState(page, 'loaded');
-  await page.evaluate(() => {
-    window.cindral.run('loading skip');
-    window.cindral.start();
-  });
-  await waitForState(page, 'ready');
+  await startWith(page, ['loading skip']);
   await page.evaluate(() => window.cindral.run('tap PlayButton'));
   const after = await waitForDump(page, 'd.board && d.board.levels.length === 5');
   assert.equal(after.ads.consent, 'accepted', 'the answer is kept');
