@@ -272,16 +272,16 @@ bool SceneObject::WindowRect(const Affine& parentToWorld, Vec2& lo, Vec2& hi) co
   if (layout_.windowFit == WindowFit::None || !scene_) return false;
   const View& view = scene_->GetView();
   if (!view.HasWindow()) return false;
-  const Affine& toWorld = parentToWorld;
-  if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0.f) return false;  // a parent scaled to nothing
-  const Affine toParent = toWorld.Inverse();
+  const Affine& p = parentToWorld;
+  if (p.a * p.d - p.b * p.c == 0.f) return false;  // a parent scaled to nothing
+  const Affine toParent = p.Inverse();
   const Vec2 wmin = view.WindowMinWorld(), wmax = view.WindowMaxWorld();
   const Vec2 corners[4] = {wmin, {wmax.x, wmin.y}, wmax, {wmin.x, wmax.y}};
   lo = hi = toParent.Apply(corners[0]);
   for (const Vec2& c : corners) {
-    const Vec2 p = toParent.Apply(c);
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    const Vec2 q = toParent.Apply(c);
+    lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+    hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
   }
   if (layout_.windowFit == WindowFit::Cover && layout_.coverAspect > 0) {
     const Vec2 mid = (lo + hi) * 0.5f;

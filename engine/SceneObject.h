@@ -193,11 +193,10 @@ class SceneObject {
   bool HasVisuals() const { return hasVisuals_; }
 
   // ---- layout
-  // Any change of a layout (or of the tree) makes every object's size and
-  // world transform be worked out afresh when next asked; until then each
-  // is worked out once, from its parent's.
-  // Says a layout changed: every kept size and transform is stale. The
-  // setters below call it; the scene does when the window changes size.
+  // Each object's size, local position and world transform are worked out
+  // once, from its parent's, and kept until a layout or the tree changes
+  // anywhere: the setters below say so, and the view does when the window
+  // changes size.
   static void LayoutsChanged() { ++layoutEpoch_; }
   RectLayout& Layout() {
     LayoutsChanged();

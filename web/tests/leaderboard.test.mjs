@@ -74,7 +74,6 @@ async function settled(page, name) {
   }, name, {polling: 'raf'});
 }
 
-
 test('a nickname typed on the phone goes to the service; the board comes by fetch without stopping a frame', async () => {
   // The page's settings name the service; the service worker stays out of
   // the way of the test's routes.

@@ -5,7 +5,6 @@
 // taken by the dim as one inside is.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,16 +58,6 @@ class FullWindow : public ScreenTest, public ::testing::WithParamInterface<Windo
                                          << outer.top << ") does not cover (" << inner.left << ", " << inner.bottom
                                          << ") - (" << inner.right << ", " << inner.top << ")";
   }
-  // Every object in the scene, shown or not, that `match` picks.
-  std::vector<engine::SceneObject*> All(const std::function<bool(const engine::SceneObject*)>& match) const {
-    std::vector<engine::SceneObject*> out;
-    std::function<void(engine::SceneObject*)> walk = [&](engine::SceneObject* o) {
-      if (match(o)) out.push_back(o);
-      for (size_t i = 0; i < o->ChildCount(); ++i) walk(o->Child(i));
-    };
-    walk(runtime->GetScene().Root());
-    return out;
-  }
   static std::string Path(const engine::SceneObject* o) {
     std::string path = o->Name();
     for (const engine::SceneObject* p = o->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
@@ -103,12 +92,15 @@ TEST_P(FullWindow, WhatCoversTheScreenCoversTheWindowAndTheScreensStayInTheNineB
 
   // Every dim behind a dialog or popup, of the game's screens and of the
   // consent form, and the full-screen ad's backdrop.
-  const auto dims = All([](const engine::SceneObject* o) {
-    const auto* image = o->GetComponent<engine::ImageVisual>();
-    return image && image->sprite == "dim";
-  });
-  ASSERT_FALSE(dims.empty());
-  for (const engine::SceneObject* dim : dims) EXPECT_TRUE(Covers(WorldBox(dim), window)) << Path(dim);
+  std::vector<engine::ImageVisual*> images;
+  runtime->GetScene().Root()->GetComponentsInChildren(images, true);
+  int dims = 0;
+  for (const engine::ImageVisual* image : images)
+    if (image->sprite == "dim") {
+      ++dims;
+      EXPECT_TRUE(Covers(WorldBox(image->Object()), window)) << Path(image->Object());
+    }
+  ASSERT_GT(dims, 0);
   EXPECT_TRUE(Covers(WorldBox("AdBackdrop"), window));
   EXPECT_TRUE(ObjShown("ConsentDim")) << "the new player's form is up";
 
