@@ -249,6 +249,8 @@ void Game::GameInit() {
       FillDots(true);
       if (firstDealDue) Prefs().SetInt(PrefKeys::IsGuide1, 0);
     }
+    // Without a kept game this board is a new game's.
+    if (!keptGame && listener) listener->GameStarted();
   }
   Step();
 }

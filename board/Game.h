@@ -205,7 +205,8 @@ class Game : public engine::Component {
   // back through the listener.
   bool TipUndo();
   // Sorts the board's tiles along a snake from the bottom, highest first, so
-  // equal tiles touch, and lets the board run again.
+  // equal tiles touch, and lets the game go on (the same game, on the board
+  // it ended with).
   bool Revive();
   // A control of the scene: deals a fresh full board (score and status stay).
   void OnResetButtonPressed();
@@ -219,8 +220,19 @@ class Game : public engine::Component {
   bool IsEnding() const { return IsInvoking("GameFinish"); }
 
   // ---- end of game
+  // A game ends at its first board without a move (GameFinish); a revive, a
+  // rescue or a continue goes on with that game on that board, and the next
+  // game starts with the next board started without a kept game.
   void CheckEnd(bool isTip);
   void GameFinish();
+  // The board shows a game that has finished: from GameFinish until the
+  // game goes on or the next board starts. It is stopped, is not judged
+  // again, and is never kept as a running game.
+  bool Finished() const { return gameFinished_; }
+  // The rescue and the continue of the result screen: clears up to `n`
+  // random tiles of the board at once, lets the columns fall and new tiles
+  // drop in, and the game goes on; returns how many went.
+  int RescueBoard(int n);
 
   // ---- crowns and milestones
   // Crowns the tiles of the largest value from 1000 up (outside the
@@ -264,6 +276,9 @@ class Game : public engine::Component {
   // A release in hammer mode.
   void HammerTap(engine::Vec2 pos);
   void DropUndoSnapshot();
+  // The finished game goes on (a revive, a rescue): it runs again and no
+  // deal is due.
+  void PlayOn();
   void HidePraiseWords();
   int NewTileLevel() const;
   // A merge of the tutorial: the next step, or the tutorial's end. True
@@ -283,8 +298,8 @@ class Game : public engine::Component {
   std::vector<Callback> scaleUpdates_;
   std::vector<Callback> unscaleUpdates_;
   bool iteratingScaled_ = false, iteratingUnscaled_ = false;
-  // GameFinish ran for the game that ended last; the next end test or board
-  // start clears it, so each game finishes once.
+  // GameFinish ran for the game on the board; a revive, a rescue or the next
+  // board start clears it, so each end of a game finishes once.
   bool gameFinished_ = false;
   // Celebrations whose level rise has not come yet: a board hidden before
   // then raises the level at once.

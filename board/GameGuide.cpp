@@ -63,6 +63,8 @@ bool Game::GuideMerged(Dot* head) {
     if (listener) listener->UpdateGuideHand(false, {0, 0});
     GameUser::Save();
     AudioSystem::playEffect(Res::SFX_PAGE_FLIP_MORE);
+    // The first game starts on the board this merge's refill deals.
+    if (listener) listener->GameStarted();
     return false;
   }
   Invoke("GuideFill", 1.f);

@@ -227,8 +227,8 @@ void GamePanel::UpdateLevel() {
   HideGuide();
   // Until the board has started, what it shows is no game to keep.
   offersGame_ = false;
-  // A kept game goes on with its score; a fresh deal (a new game, a
-  // restart, the next game after a finished one) starts at 0.
+  // A kept game goes on with its score and clock; any other board (a new
+  // game, which the board announces, or the tutorial) starts at 0.
   const GameUser& record = GameUser::Instance();
   const bool kept = record.lastGames.size() == kBoardCells;
   if (!kept) Prefs().SetInt(PrefKeys::CurrentScore, 0);
@@ -243,6 +243,16 @@ void GamePanel::UpdateLevel() {
   ShowPlayTime();
   if (Game::main) Game::main->GameInit();
   offersGame_ = true;
+}
+
+void GamePanel::GameStarted() {
+  nowScore = targetScore = 0;
+  if (labNow) labNow->text = FormatScore(0);
+  costTim = 0;
+  ShowPlayTime();
+  Prefs().SetInt(PrefKeys::CurrentScore, 0);
+  GameUser::Instance().ClearLastGameData();
+  GameUser::Save();
 }
 
 void GamePanel::ShowPlayTime() {
@@ -303,10 +313,17 @@ void GamePanel::AddScore(int64_t addNum) {
 }
 
 void GamePanel::GameFinish() {
-  // From here the screen takes no taps (the game ends once), and the board
-  // behind, dealt for the next game, is no game to keep.
+  // From here the screen takes no taps, and the finished board behind the
+  // offer and the result is no game to keep. The best is kept now, before
+  // any offer, so no close from here on loses it; "CurrentScore" keeps the
+  // finished game's score until the next game starts.
   isEnd = true;
   offersGame_ = false;
+  GameUser& record = GameUser::Instance();
+  bestBeforeEnd_ = record.bestRecord;
+  record.FinishGame(targetScore);
+  GameUser::Save();
+  Prefs().Save();
   SubmitScoreToLeaderboard();
   StartRoutine(GoToPassPanel());
 }
@@ -474,17 +491,10 @@ void GamePanel::ToPassPanel() {
 }
 
 void GamePanel::StartNextGame() {
-  // A scene without a result screen: the finished game is forgotten and the
-  // next one starts, at 0, on the board the end of the game dealt.
+  // A scene without a result screen: the next game starts at once, at 0, on
+  // a fresh deal.
   engine::Log::Info("Game over with a score of " + std::to_string(targetScore));
-  nowScore = targetScore = 0;
-  if (labNow) labNow->text = FormatScore(0);
-  costTim = 0;
-  ShowPlayTime();
-  GameUser::Instance().ClearLastGameData();
-  Prefs().SetInt(PrefKeys::CurrentScore, 0);
-  offersGame_ = true;
-  GameUser::Save();
+  UpdateLevel();
   OnResume();
 }
 

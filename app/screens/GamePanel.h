@@ -70,8 +70,17 @@ class GamePanel : public BasePanel, public BoardListener {
 
   // ---- what the board reports (the layout makes this the board's listener)
   void AddScore(int64_t addNum) override;
-  // Sends the score and goes on to the revive offer or the result screen.
+  // The one place a new game starts: the score and the play-time clock go
+  // to 0, no game is kept and the revive may be offered again.
+  void GameStarted() override;
+  // The one place a game ends: the best score is raised and written at
+  // once, the finished game is no longer kept, the score is sent, and the
+  // revive offer or the result screen follows. The board stays as the
+  // player lost it.
   void GameFinish() override;
+  // Whether the game's last end raised the best score (the result screen
+  // announces it); the first finished game always does.
+  bool EndedWithNewBest() const { return targetScore > bestBeforeEnd_; }
   // The hammer blow is over: the power-up buttons come back.
   void FinishRemove() override;
   // Shows or hides the tutorial hand pointing at `newPos` (the board's
@@ -79,8 +88,8 @@ class GamePanel : public BasePanel, public BoardListener {
   // score.
   void UpdateGuideHand(bool isShow, engine::Vec2 newPos) override;
 
-  // Starts the board for a new or a kept game with the stored score, level
-  // and play time.
+  // Starts the board: a kept game with its stored score and play time, or
+  // a new game (a fresh deal, or the tutorial) at 0.
   void UpdateLevel();
   void UpdateTipStatus1();  // the three power-up buttons show
   void UpdateTipStatus2();  // they give way to the cancel controls
@@ -166,4 +175,5 @@ class GamePanel : public BasePanel, public BoardListener {
   float boardHomeY_ = 0;      // the board's place and the caption's without a banner
   float captionHomeY_ = 0;
   bool heldForAd_ = false;    // the board was stopped for an ad
+  int64_t bestBeforeEnd_ = -1;  // the best score before the game's last end
 };

@@ -80,15 +80,15 @@ void PassPanel::OnShown() {
 
   UIManager* root = Root();
   GamePanel* game = GamePanel::Current();
-  const int64_t score = game ? game->targetScore : 0;
   if (root && game && root->prePanel == static_cast<BasePanel*>(game)) {
+    // The game's end kept the best score and forgot the finished game; this
+    // screen announces what it found.
     GameUser& record = GameUser::Instance();
     const Localization& strings = Localization::getInstance();
-    const bool newBest = record.bestRecord < score;
+    const bool newBest = game->EndedWithNewBest();
     if (newBest) {
       const char* praise = praises[static_cast<size_t>(engine::Random::Range(0, 3))];
       if (labTitle) language::Localize(labTitle, strings.getLocalString(praise, kDefaultTitle));
-      record.bestRecord = score;
     } else {
       if (labTitle) language::Localize(labTitle, strings.getLocalString(praises[3], kDefaultTitle));
       if (labBest) {
@@ -102,10 +102,6 @@ void PassPanel::OnShown() {
     // The buttons wait for the count-up.
     isEnd = true;
     if (labTitle) labTitle->Object()->SetActive(false);
-    // The finished game is forgotten and the new best kept; the next game
-    // may be offered the revive again.
-    record.ClearLastGameData();
-    GameUser::Save();
     if (InitScript::isLoginGameCenter)
       Send(KelmarNative::KN_UPLOADSCORE, ads::ScoreUploadMessage(Category(), record.bestRecord));
     if (root->KAinstance)
@@ -169,11 +165,10 @@ void PassPanel::GoOnWithBoard() {
     if (game) NextPanel(game->Object());
     return;
   }
-  board->ClearRandomTiles(kRescueTiles);
-  board->FillDots(false);
+  // The game goes on, on the board it ended with, less eight tiles.
+  board->RescueBoard(kRescueTiles);
   Object()->SetActive(false);
   game->ShowToGoOn();
-  board->status = PLAYSTATUS::RUN;
 }
 
 void PassPanel::OnGoOn2() {

@@ -62,12 +62,11 @@ TEST_F(ReviveOffer, AWatchedVideoHoldsTheCountdownAndRevivesTheBoard) {
   Frames(2);
   EXPECT_TRUE(Shown("RevivePanel"));
 
+  // Its reward revives the board (what the board then holds:
+  // FinishedGameTest.cpp).
   videos.complete();
   Frames(2);
   EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "GamePanel", "TopPanel"}));
-  EXPECT_EQ(Game::main->status, PLAYSTATUS::RUN);
-  EXPECT_FALSE(Root()->gamePanel->isEnd);
-  EXPECT_EQ(Root()->gamePanel->targetScore, 400);
   // The next end of this game goes straight to the result screen.
   EndGameNow();
   ExpectResultScreen();
