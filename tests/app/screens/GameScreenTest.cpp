@@ -496,9 +496,12 @@ TEST_F(GameScreen, ANewPlayerIsTaughtByTheHandOnFourBoardsAndThenPlays) {
     game->EndTouch(chain.back()->Position());
     Frames(1);
   }
-  // The tutorial is over: a full board, the power-ups, the score.
+  // The tutorial is over: a full board, the power-ups, the score, and the
+  // first game's clock from 00:00, however long the tutorial took.
   EXPECT_FALSE(game->isGuide);
   EXPECT_EQ(GameUser::Instance().guideStep, 4);
+  EXPECT_LT(p->costTim, 0.05f);
+  EXPECT_EQ(Label(p->labCostTim), "00:00");
   Frames(60);
   for (int level : game->Levels()) EXPECT_GE(level, 1);
   EXPECT_FALSE(p->guideHand->ActiveSelf());
