@@ -113,6 +113,7 @@ void Game::OnCreated() {
     if (Prefs().GetInt(PrefKeys::Milestone(m), 0) == 1) unlockedMilestones.insert(m);
   RegisterInvokable("GameFinish", [this] { GameFinish(); });
   RegisterInvokable("GuideFill", [this] { GuideFill(); });
+  RegisterInvokable("DealFirstBoard", [this] { DealFirstBoard(); });
   LoadLastGameData();
   UpdateCrownStatus();
 }
@@ -225,7 +226,9 @@ void Game::GameInit() {
   // tutorial board of an earlier start is on its way.
   CancelInvoke("GameFinish");
   CancelInvoke("GuideFill");
+  CancelInvoke("DealFirstBoard");
   gameFinished_ = false;
+  guideBoardStep_ = -1;
   GameUser& record = GameUser::Instance();
   // A step below the first (only a damaged record holds one) starts the
   // tutorial from its beginning.

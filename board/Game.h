@@ -247,6 +247,10 @@ class Game : public engine::Component {
   // ---- tutorial
   // Builds the tutorial board of the player's current step.
   void GuideFill();
+  // The step (0 to 3) whose tutorial board is on the board: it stays the
+  // merged step's for the second until the next board comes. -1 without a
+  // tutorial board.
+  int GuideBoardStep() const { return guideBoardStep_; }
   // Takes the last tutorial board's tiles off.
   void GuideDotClear();
   // A control of the scene: back to the first tutorial step, with a gift of
@@ -281,9 +285,12 @@ class Game : public engine::Component {
   void PlayOn();
   void HidePraiseWords();
   int NewTileLevel() const;
-  // A merge of the tutorial: the next step, or the tutorial's end. True
-  // when the release ends here (the tutorial goes on).
-  bool GuideMerged(Dot* head);
+  // A merge of the tutorial: the next step, or the tutorial's end (the
+  // first full board a second later). The release ends there.
+  void GuideMerged(Dot* head);
+  // The tutorial's end: the first game's full board.
+  void DealFirstBoard();
+  int guideBoardStep_ = -1;
   // The hand's move along the tutorial board, once a frame.
   void MoveGuideHand(float dt);
   engine::Routine ConfettiAndLevelUp();

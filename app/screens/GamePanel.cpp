@@ -109,7 +109,10 @@ void GamePanel::OnCreated() {
   if (guideCaption) captionHomeY_ = guideCaption->Object()->AnchoredPosition().y;
   RegisterInvokable("InvokeAds", [this] { InvokeAds(); });
   GameUser::runningGame = [this]() -> std::optional<GameUser::RunningGame> {
-    if (!offersGame_ || !IsActiveAndEnabled() || !Game::main || Game::main->dots.empty()) return std::nullopt;
+    // A tutorial board is no game to keep: the tutorial starts again at its
+    // step, and after its last merge the first full board is dealt afresh.
+    if (!offersGame_ || !IsActiveAndEnabled() || !Game::main || Game::main->dots.empty() || Game::main->isGuide)
+      return std::nullopt;
     return GameUser::RunningGame{costTim, targetScore, Game::main->Levels()};
   };
   // Every write of the store carries the board, the score, the coins and the
@@ -341,8 +344,7 @@ void GamePanel::UpdateGuideHand(bool isShow, engine::Vec2 newPos) {
     guideHand->SetLocalPosition(space ? space->LocalToWorld().Inverse().Apply(world) : world);
   }
   SetActive(txtGuide, isShow);
-  if (isShow && guideStepText)
-    guideStepText->text = std::to_string(std::clamp(GameUser::Instance().guideStep, 0, 3) + 1) + " / 4";
+  if (isShow && guideStepText) guideStepText->text = std::to_string(GuideStepShown() + 1) + " / 4";
   if (labNow) SetActive(labNow->Object(), !isShow);
 }
 
@@ -350,8 +352,15 @@ void GamePanel::ShowGuideCaption(bool tutorial) {
   if (!guideCaption) return;
   SetActive(guideCaption->Object(), tutorial);
   if (!tutorial || guideCaptions.empty()) return;
-  const int step = std::clamp(GameUser::Instance().guideStep, 0, static_cast<int>(guideCaptions.size()) - 1);
+  const int step = std::clamp(GuideStepShown(), 0, static_cast<int>(guideCaptions.size()) - 1);
   language::Localize(guideCaption, guideCaptions[static_cast<size_t>(step)]);
+}
+
+int GamePanel::GuideStepShown() {
+  // The step of the tutorial board on screen (the record's step moves on
+  // with the merge, a second before the next board comes).
+  const int board = Game::main ? Game::main->GuideBoardStep() : -1;
+  return std::clamp(board >= 0 ? board : GameUser::Instance().guideStep, 0, 3);
 }
 
 // ------------------------------------------------------ power-up buttons ---

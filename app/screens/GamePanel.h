@@ -149,8 +149,9 @@ class GamePanel : public BasePanel, public BoardListener {
 
  private:
   void HideGuide();
-  // The tutorial's caption follows the tutorial and its step.
+  // The tutorial's caption follows the tutorial and the step of its board.
   void ShowGuideCaption(bool tutorial);
+  static int GuideStepShown();
   void PlaceBars();
   // Canvas units at the bottom the banner needs now (0 without one).
   static float BannerRoom();

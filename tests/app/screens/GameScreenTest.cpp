@@ -494,11 +494,14 @@ TEST_F(GameScreen, ANewPlayerIsTaughtByTheHandOnFourBoardsAndThenPlays) {
     EXPECT_TRUE(p->labNow->Object()->ActiveSelf());
     for (size_t i = 1; i < chain.size(); ++i) game->HoldTouch(chain[i]->Position());
     game->EndTouch(chain.back()->Position());
-    Frames(1);
+    // Until the next board comes, the caption is this board's.
+    Frames(50);
+    EXPECT_TRUE(p->guideCaption->Object()->ActiveSelf());
+    EXPECT_EQ(Label(p->guideCaption), p->guideCaptions[static_cast<size_t>(step)]);
   }
   // The tutorial is over: a full board, the power-ups, the score, and the
   // first game's clock from 00:00, however long the tutorial took.
-  EXPECT_FALSE(game->isGuide);
+  ASSERT_TRUE(FramesUntil([&] { return !game->isGuide; }, 30));
   EXPECT_EQ(GameUser::Instance().guideStep, 4);
   EXPECT_LT(p->costTim, 0.05f);
   EXPECT_EQ(Label(p->labCostTim), "00:00");
