@@ -217,9 +217,15 @@ void PassPanel::OnRank() {
   const int scope = root && root->KAinstance ? root->KAinstance->adData.rankScope : 0;
   Send(KelmarNative::KN_SHOWRANK, ads::RankDisplayMessage(Category(), scope));
   // Our own leaderboard service takes the same score, and its board opens
-  // over the result screen.
-  LeaderboardUploader::SubmitScore(identity::CurrentUsername(), score);
-  if (root && root->leaderboardPanel) root->leaderboardPanel->Open();
+  // over the result screen: the rows it holds at once, then, once the
+  // upload is answered, the board fetched again with the player's score.
+  LeaderboardPanel* board = root ? root->leaderboardPanel : nullptr;
+  if (!board || !board->display) {
+    LeaderboardUploader::SubmitScore(identity::CurrentUsername(), score);
+    return;
+  }
+  board->Open();
+  board->display->UploadThenReload(identity::CurrentUsername(), score);
 }
 
 void PassPanel::OnShare() {
