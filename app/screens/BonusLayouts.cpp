@@ -12,6 +12,7 @@
 #include "app/store/PrefKeys.h"
 #include "app/ui/Flourish.h"
 #include "app/ui/Layout.h"
+#include "app/ui/PopupQueue.h"
 #include "board/Game.h"
 #include "economy/LevelUpHandler.h"
 #include "economy/TreasureTwo.h"
@@ -84,7 +85,7 @@ class LevelUpAfterDisplay : public engine::Component {
   ui::Flourish* display = nullptr;  // on the same object, added before
   void OnShown() override { armed_ = !display || display->Age() == 0; }
   void OnHidden() override {
-    if (armed_ && panel && game && game->ActiveInHierarchy() && !panel->ActiveSelf()) panel->SetActive(true);
+    if (armed_ && panel && game && game->ActiveInHierarchy() && !panel->ActiveSelf()) ui::PopupQueue::Open(panel);
     armed_ = false;
   }
 

@@ -15,6 +15,7 @@
 #include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "app/ui/Canvas.h"
+#include "app/ui/PopupQueue.h"
 #include "board/Game.h"
 #include "board/Res.h"
 #include "board/Rules.h"
@@ -516,7 +517,8 @@ engine::Routine GamePanel::GoToPassPanel() {
   if (revive && record.isNewGame && Base::_instance && Base::_instance->IsRewardReady()) {
     record.isNewGame = false;
     GameUser::Save();
-    revive->SetActive(true);
+    // After a dialog that shows now (a level-up, a new block), if any.
+    ui::PopupQueue::Open(revive);
   } else {
     ToPassPanel();
   }

@@ -19,6 +19,7 @@
 #include "app/store/GameUser.h"
 #include "app/store/PrefKeys.h"
 #include "app/strings/Localization.h"
+#include "app/ui/PopupQueue.h"
 #include "board/Game.h"
 #include "board/NumberFormat.h"
 #include "board/Res.h"
@@ -127,11 +128,14 @@ void PassPanel::OnHidden() {
 }
 
 engine::Routine PassPanel::GrowTime() {
-  AudioSystem::playEffect("levelcomplete");
   // A literal assigned in this coroutine trips a false -Wrestrict of GCC 12 at -O2.
   if (labNow) labNow->text = language::Grouped(0);
   GamePanel* game = GamePanel::Current();
   const int64_t score = game ? game->targetScore : 0;
+  // A dialog over the screen (a level-up that came with the end) closes
+  // before the count starts.
+  co_await engine::Until([] { return !ui::PopupQueue::Busy(); });
+  AudioSystem::playEffect("levelcomplete");
   co_await engine::Wait(0.2f);
   AudioSystem::playEffect("sfx_score");
   for (int i = 0; i <= kCountSteps; ++i) {
@@ -148,7 +152,7 @@ engine::Routine PassPanel::GrowTime() {
   if (Prefs().HasKey(PrefKeys::Rated)) {
     if (root && root->KAinstance) root->KAinstance->ShowNGS(false);
   } else if (root && root->ratePanel) {
-    root->ratePanel->Object()->SetActive(true);
+    ui::PopupQueue::Open(root->ratePanel->Object());
   }
 }
 
