@@ -250,6 +250,7 @@ void GamePanel::UpdateLevel() {
 }
 
 void GamePanel::GameStarted() {
+  counted_ = false;
   nowScore = targetScore = 0;
   if (labNow) labNow->text = FormatScore(0);
   costTim = 0;

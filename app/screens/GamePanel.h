@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ui/BasePanel.h"
@@ -81,6 +82,10 @@ class GamePanel : public BasePanel, public BoardListener {
   // Whether the game's last end raised the best score (the result screen
   // announces it); the first finished game always does.
   bool EndedWithNewBest() const { return targetScore > bestBeforeEnd_; }
+  // True the first time it is asked for the game on the board, then false
+  // until a new game starts: a game a revive, a rescue or a continue went
+  // on with is still one finished game.
+  bool CountFinishedGame() { return !std::exchange(counted_, true); }
   // The hammer blow is over: the power-up buttons come back.
   void FinishRemove() override;
   // Shows or hides the tutorial hand pointing at `newPos` (the board's
@@ -177,4 +182,5 @@ class GamePanel : public BasePanel, public BoardListener {
   float captionHomeY_ = 0;
   bool heldForAd_ = false;    // the board was stopped for an ad
   int64_t bestBeforeEnd_ = -1;  // the best score before the game's last end
+  bool counted_ = false;        // the game on the board was counted as finished
 };

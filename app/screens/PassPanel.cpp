@@ -147,7 +147,7 @@ engine::Routine PassPanel::GrowTime() {
   PlayTitleAnim(true);
   co_await engine::Wait(0.1f);
   isEnd = false;
-  ++cacheGameAdRet;
+  if (!game || game->CountFinishedGame()) ++cacheGameAdRet;
   UIManager* root = Root();
   if (Prefs().HasKey(PrefKeys::Rated)) {
     if (root && root->KAinstance) root->KAinstance->ShowNGS(false);

@@ -140,6 +140,10 @@ TEST_F(FinishedGame, TheReviveTheRescueAndTheContinueGoOnWithTheLostBoard) {
     Frames(1);
     EXPECT_EQ(GameUser::Instance().lastGames, board->Levels());
     EXPECT_EQ(Prefs().GetInt(PrefKeys::CurrentScore, -1), 400);
+    // Its next end is the same game's: counted up, it is one finished game.
+    EndGameNow();
+    ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel") && !Root()->passPanel->isEnd; }, 900));
+    EXPECT_EQ(Root()->passPanel->cacheGameAdRet, 1);
     TearDown();
   }
 }
