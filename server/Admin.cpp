@@ -4,12 +4,26 @@
 
 namespace leaderboard {
 
-AdminResult RunAdmin(Store& store, const std::vector<std::string>& args) {
+std::optional<std::string> AdminUsageError(const std::vector<std::string>& args) {
   const std::string command = args.empty() ? "" : args[0];
-  auto bad = [](const std::string& why) { return AdminResult{2, why + "\n" + kAdminUsage}; };
+  if (command == "entries" || command == "ban" || command == "unban") {
+    if (args.size() != 2 || !IsPlayerId(args[1])) return command + " needs a player id";
+  } else if (command == "remove") {
+    if (args.size() != 3 || !IsBoardKey(args[1]) || !IsPlayerId(args[2]))
+      return std::string("remove needs a board key and a player id");
+  } else if (command == "backup") {
+    if (args.size() != 2 || args[1].empty()) return std::string("backup needs a file");
+  } else {
+    return command.empty() ? std::string("no command") : "unknown command " + command;
+  }
+  return std::nullopt;
+}
+
+AdminResult RunAdmin(Store& store, const std::vector<std::string>& args) {
+  if (auto why = AdminUsageError(args)) return {2, *why + "\n" + kAdminUsage};
+  const std::string& command = args[0];
   try {
     if (command == "entries" || command == "ban" || command == "unban") {
-      if (args.size() != 2 || !IsPlayerId(args[1])) return bad(command + " needs a player id");
       const std::string& player = args[1];
       if (command == "entries") {
         std::string out;
@@ -25,13 +39,10 @@ AdminResult RunAdmin(Store& store, const std::vector<std::string>& args) {
       return {0, "banned " + player + "; removed " + std::to_string(removed) + " entries\n"};
     }
     if (command == "remove") {
-      if (args.size() != 3 || !IsBoardKey(args[1]) || !IsPlayerId(args[2]))
-        return bad("remove needs a board key and a player id");
       if (!store.RemoveEntry(args[1], args[2])) return {1, "the player has no entry on that board\n"};
       return {0, "removed\n"};
     }
     if (command == "backup") {
-      if (args.size() != 2 || args[1].empty()) return bad("backup needs a file");
       std::string error;
       if (!store.Backup(args[1], &error)) return {1, error + "\n"};
       return {0, "backed up to " + args[1] + "\n"};
@@ -39,7 +50,7 @@ AdminResult RunAdmin(Store& store, const std::vector<std::string>& args) {
   } catch (const StoreError& e) {
     return {1, std::string(e.what()) + "\n"};
   }
-  return bad(command.empty() ? "no command" : "unknown command " + command);
+  return {2, kAdminUsage};
 }
 
 }  // namespace leaderboard

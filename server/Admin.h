@@ -4,6 +4,7 @@
 // (an SQLite database serves one process).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ inline constexpr const char* kAdminUsage =
     "  unban PLAYER          lets the player upload again\n"
     "  backup FILE           a consistent copy of an SQLite database, while the service runs\n";
 
+// Why the command does not read (before any storage is opened), or nothing.
+std::optional<std::string> AdminUsageError(const std::vector<std::string>& args);
 AdminResult RunAdmin(Store& store, const std::vector<std::string>& args);
 
 }  // namespace leaderboard

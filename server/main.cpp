@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "                           [--register-limit BURST/PER_MINUTE] [--trust-forwarded-for] [--connections N]\n"
     "                           [--max-clients N] [--clients-per-address N] [--head-timeout SECONDS]\n"
     "                           [--idle-timeout SECONDS] [--workers N] [--io-threads N]\n"
-    "                           [--log-file FILE] [--log-rotate-mb N] [--log-keep N]\n"
+    "                           [--log-file FILE] [--log-rotate SIZE] [--log-keep N] [--log-queue-lines N]\n"
     "       cindral-leaderboard admin [--data-dir DIR | --database URL] COMMAND ...\n";
 
 struct Args {
@@ -68,6 +68,19 @@ bool ParseLimit(const std::string& s, double& burst, double& perMinute) {
     return false;
   burst = static_cast<double>(b);
   perMinute = static_cast<double>(m);
+  return true;
+}
+
+// 1048576, 64K, 64M or 1G; 0 turns rotation off.
+bool ParseSize(std::string s, int64_t& out) {
+  int shift = 0;
+  if (!s.empty() && (s.back() == 'K' || s.back() == 'M' || s.back() == 'G')) {
+    shift = s.back() == 'K' ? 10 : s.back() == 'M' ? 20 : 30;
+    s.pop_back();
+  }
+  long n = 0;
+  if (!ParseInt(s, 0, 1L << 40, n)) return false;
+  out = static_cast<int64_t>(n) << shift;
   return true;
 }
 
@@ -158,7 +171,8 @@ int Admin(int argc, char** argv) {
     }
   }
   std::vector<std::string> command(argv + i, argv + argc);
-  if (command.empty()) return std::cerr << kUsage << leaderboard::kAdminUsage, 2;
+  if (auto why = leaderboard::AdminUsageError(command))
+    return std::cerr << *why << "\n" << kUsage << leaderboard::kAdminUsage, 2;
   leaderboard::AdminResult result;
   std::string where, error;
   auto store = OpenStore(a, where, error);
@@ -180,6 +194,9 @@ int Admin(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
+  // A file that reaches its size limit fails the write (answered with 503)
+  // instead of ending the process.
+  signal(SIGXFSZ, SIG_IGN);
   if (argc > 1 && std::string(argv[1]) == "admin") return Admin(argc, argv);
 
   Args a;
@@ -240,9 +257,12 @@ int main(int argc, char** argv) {
       a.http.ioThreads = static_cast<int>(n);
     } else if (arg == "--log-file") {
       if (!value(a.log.file) || a.log.file.empty()) return std::cerr << "--log-file needs a file\n" << kUsage, 2;
-    } else if (arg == "--log-rotate-mb") {
-      if (!number(0, 1000000, n)) return std::cerr << "--log-rotate-mb needs 0 to 1000000\n" << kUsage, 2;
-      a.log.rotateBytes = static_cast<int64_t>(n) << 20;
+    } else if (arg == "--log-rotate") {
+      if (!value(v) || !ParseSize(v, a.log.rotateBytes))
+        return std::cerr << "--log-rotate needs a size: bytes, or with K, M or G\n" << kUsage, 2;
+    } else if (arg == "--log-queue-lines") {
+      if (!number(1, 10000000, n)) return std::cerr << "--log-queue-lines needs 1 to 10000000\n" << kUsage, 2;
+      a.log.queueLines = static_cast<size_t>(n);
     } else if (arg == "--log-keep") {
       if (!number(0, 1000, n)) return std::cerr << "--log-keep needs 0 to 1000\n" << kUsage, 2;
       a.log.keep = static_cast<int>(n);
