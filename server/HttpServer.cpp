@@ -444,10 +444,11 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     res_->body() = std::move(r.body);
     res_->keep_alive(keepAlive_ && !closing_ && !server_.Stopping());
     res_->prepare_payload();
-    status_ = r.status;
+    // Counted and logged as it goes out: whoever has the answer finds it
+    // in the metrics and the log.
+    Report(r.status, route_.name);
     stream_.expires_after(server_.options_.writeTimeout);
     http::async_write(stream_, *res_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
-      self->Report(self->status_, self->route_.name);
       const bool again = !ec && self->res_->keep_alive();
       self->res_.reset();
       if (!again) return self->Close();
@@ -488,7 +489,6 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
   std::string client_;
   Clock::time_point start_ = Clock::now();
   bool keepAlive_ = true, busy_ = false, closing_ = false;
-  int status_ = 0;
 };
 
 }  // namespace

@@ -78,10 +78,14 @@ INSERT OR IGNORE INTO counters(name, value) VALUES('upload', 0);
 INSERT OR IGNORE INTO counters(name, value) VALUES('health', 0);
 )";
 
-// The WAL file past which a checkpoint waits for the readers and empties it
-// (a passive one cannot while readers keep coming), and the size it is cut
-// back to after.
-constexpr int64_t kWalLimitBytes = 64ll << 20;
+// The log's pages past which the writer empties it. Passive checkpoints
+// (on a thread of their own) copy the log into the database as it fills,
+// but the log starts again from its beginning only at a moment when no
+// reader uses it, which readers that never stop coming never give: it
+// grows without end. Past this size the writer, between two commits,
+// holds new reads back (the few in progress end first), copies what is
+// left and cuts the log to nothing: a pause of a few milliseconds.
+constexpr int kWalLimitPages = 4096;  // 16 MiB
 
 // One prepared statement, reset after each use.
 class Statement {
@@ -157,7 +161,7 @@ class Connection {
     // on a thread of their own (Writer), not in the commit that fills the
     // log, whose flush to the disk would hold every upload waiting on it.
     Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA mmap_size=268435456; "
-         "PRAGMA wal_autocheckpoint=0; PRAGMA journal_size_limit=67108864;");
+         "PRAGMA wal_autocheckpoint=0;");
   }
   ~Connection() {
     for (auto* s : {&createPlayer, &playerByToken, &takeToken, &nextSeq, &upsert, &top, &rowOf, &allKeys, &begin,
@@ -248,6 +252,40 @@ class Connection {
   std::function<void(int)> onCommit_;
 };
 
+// Reads pass unless the writer is emptying the log; then new ones wait
+// until it is done, and it waits for the ones in progress. (A plain
+// shared mutex may let a stream of readers keep the writer out.)
+class ReadGate {
+ public:
+  void lock_shared() {
+    std::unique_lock<std::mutex> l(m_);
+    open_.wait(l, [this] { return !closing_; });
+    ++reading_;
+  }
+  void unlock_shared() {
+    std::lock_guard<std::mutex> l(m_);
+    if (--reading_ == 0) drained_.notify_all();
+  }
+  void lock() {
+    std::unique_lock<std::mutex> l(m_);
+    closing_ = true;
+    drained_.wait(l, [this] { return reading_ == 0; });
+  }
+  void unlock() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      closing_ = false;
+    }
+    open_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable open_, drained_;
+  int reading_ = 0;
+  bool closing_ = false;
+};
+
 // The one writer: request threads hand it writes and wait for their
 // commit. A write returns false to have its own changes undone (a rate
 // limit that refuses) and throws StoreError when it fails.
@@ -258,10 +296,11 @@ class Writer {
   // A checkpoint starts once the log holds this many pages (4 MiB).
   static constexpr int kCheckpointPages = 1000;
 
-  explicit Writer(const std::string& path)
-      : c_(std::make_unique<Connection>(path)), checkpointer_(std::make_unique<Connection>(path)), wal_(path + "-wal") {
+  Writer(const std::string& path, ReadGate& readers)
+      : c_(std::make_unique<Connection>(path)), checkpointer_(std::make_unique<Connection>(path)), readers_(readers) {
     c_->Prepare();
     c_->OnCommit([this](int pages) {
+      if (pages >= kWalLimitPages) truncateDue_ = true;
       if (pages < kCheckpointPages) return;
       {
         std::lock_guard<std::mutex> lock(checkpointMutex_);
@@ -326,6 +365,12 @@ class Writer {
       lock.lock();
       for (Job* j : batch) j->finished = true;
       done_.notify_all();
+      if (truncateDue_) {
+        truncateDue_ = false;
+        lock.unlock();
+        Truncate();
+        lock.lock();
+      }
     }
   }
 
@@ -375,13 +420,6 @@ class Writer {
       lock.unlock();
       try {
         checkpointer_->Checkpoint();
-        // Readers that never all finish at once keep a passive checkpoint
-        // from starting the log again, and it grows without end: past its
-        // limit the next checkpoint waits for them (writers wait too, for
-        // as long as it takes to copy the log) and empties it.
-        struct stat st{};
-        if (::stat(wal_.c_str(), &st) == 0 && st.st_size > kWalLimitBytes)
-          checkpointer_->Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
       } catch (const StoreError&) {
         // The next full log tries again; the data is safe in the log.
       }
@@ -396,8 +434,23 @@ class Writer {
   bool stopping_ = false;
   std::thread thread_;
 
+  // On the writer's thread, between commits: with new reads held back, the
+  // log is copied into the database and emptied. Something else reading
+  // (a backup's connection) makes it give up at once; it tries again at
+  // the next commit past the limit.
+  void Truncate() {
+    std::unique_lock<ReadGate> hold(readers_);
+    sqlite3_busy_timeout(c_->Handle(), 0);
+    try {
+      c_->Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+    } catch (const StoreError&) {
+    }
+    sqlite3_busy_timeout(c_->Handle(), 5000);
+  }
+
+  bool truncateDue_ = false;  // the writer's thread only
   std::unique_ptr<Connection> checkpointer_;
-  std::string wal_;
+  ReadGate& readers_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
   bool checkpointDue_ = false, checkpointsStopping_ = false;
@@ -481,12 +534,13 @@ class SqliteStore final : public Store {
       pool_.Add(std::move(c));
     }
     {
-      auto c = pool_.Take();
+      std::shared_lock<ReadGate> reading(readers_);
+    auto c = pool_.Take();
       Use u(*c->allKeys);
       while (u->Step()) ranks_.Move(u->Text(0), std::nullopt, Ranks::KeyOf(u->Int(1), u->Int(2)));
     }
     // The writer starts after the load: nothing moves the entries before.
-    writer_ = std::make_unique<Writer>(path);
+    writer_ = std::make_unique<Writer>(path, readers_);
   }
 
   bool CreatePlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs,
@@ -501,6 +555,7 @@ class SqliteStore final : public Store {
   }
 
   std::optional<Player> PlayerByTokenHash(const std::string& tokenHash) override {
+    std::shared_lock<ReadGate> reading(readers_);
     auto c = pool_.Take();
     Use u(*c->playerByToken);
     u->Bind(1, tokenHash);
@@ -542,6 +597,7 @@ class SqliteStore final : public Store {
   }
 
   std::vector<Row> Top(const std::string& board, int limit) override {
+    std::shared_lock<ReadGate> reading(readers_);
     auto c = pool_.Take();
     Use u(*c->top);
     u->Bind(1, board).Bind(2, static_cast<int64_t>(limit));
@@ -551,6 +607,7 @@ class SqliteStore final : public Store {
   }
 
   std::optional<Row> RowOf(const std::string& board, const std::string& playerId) override {
+    std::shared_lock<ReadGate> reading(readers_);
     auto c = pool_.Take();
     Row row;
     int64_t seq = 0;
@@ -567,6 +624,7 @@ class SqliteStore final : public Store {
   }
 
   std::vector<PlayerEntry> EntriesOf(const std::string& playerId) override {
+    std::shared_lock<ReadGate> reading(readers_);
     auto c = pool_.Take();
     Use u(*c->entriesOf);
     u->Bind(1, playerId);
@@ -618,6 +676,7 @@ class SqliteStore final : public Store {
   }
 
   int64_t RateBucketCount() override {
+    std::shared_lock<ReadGate> reading(readers_);
     auto c = pool_.Take();
     Use u(*c->bucketCount);
     return u->Step() ? u->Int(0) : 0;
@@ -682,6 +741,8 @@ class SqliteStore final : public Store {
   ProcessLock lock_;
   Pool<Connection> pool_;  // the readers
   Ranks ranks_;
+  // Passed by each read, closed by the writer while it empties the log.
+  ReadGate readers_;
   std::unique_ptr<Writer> writer_;
 };
 
