@@ -20,9 +20,10 @@
 #
 #   scripts/bench-leaderboard.sh [--seconds N] [--players N] [RUN ...]
 #
-# The cores: SERVICE_CPUS (default 0,1) for the service (all three
-# instances share them and two more, INSTANCE_CPUS 0-3, in the nginx run),
-# WRK_CPUS (6,7), POSTGRES_CPUS (4,5), NGINX_CPUS (8,9).
+# The cores: SERVICE_CPUS (default 0,1) for the service (the three
+# instances of the nginx run share INSTANCE_CPUS, 0-3), POSTGRES_CPUS
+# (4-7), NGINX_CPUS (8,9), WRK_CPUS (10,11). RATE (5,000) and RATE_NGINX
+# (5,600) are the paced runs' requests a second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -30,7 +31,7 @@ top=$(pwd)
 seconds=20
 players=10000
 rate=${RATE:-5000}
-rate_nginx=${RATE_NGINX:-5000}
+rate_nginx=${RATE_NGINX:-5600}
 runs=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -44,8 +45,8 @@ done
 [ ${#runs[@]} -gt 0 ] || runs=(closed wide idle bigboard nginx)
 service_cpus=${SERVICE_CPUS:-0,1}
 instance_cpus=${INSTANCE_CPUS:-0-3}
-wrk_cpus=${WRK_CPUS:-6,7}
-postgres_cpus=${POSTGRES_CPUS:-4,5}
+wrk_cpus=${WRK_CPUS:-10,11}
+postgres_cpus=${POSTGRES_CPUS:-4-7}
 nginx_cpus=${NGINX_CPUS:-8,9}
 cores() { taskset -c "$1" nproc; }
 
@@ -264,38 +265,18 @@ EOF
         ports+=("${url##*:}")
       done
       seed
-      openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1 \
-        -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
-      tls=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-      mkdir -p "$work/nginx"
+      . scripts/local-nginx.sh
+      local_certificate "$work"
+      tls=$(free_port)
+      plain=$(free_port)
       # The deployment's file, pointed at this machine; and, for the bench
       # only, nginx takes the client's address from X-Bench-Client, so the
       # uploads come from 10,000 addresses as from players' devices (from
       # one, every upload would take from one address's bucket in turn).
-      sed -e "s|listen 443 ssl http2;|listen 127.0.0.1:$tls ssl http2;\n    set_real_ip_from 127.0.0.1;\n    real_ip_header X-Bench-Client;|" \
-        -e '/listen \[::\]/d' -e '/listen 80;/d' -e '/return 301/d' -e "s|server_name leaderboard.example.org;|server_name _;|" \
-        -e "s|127.0.0.1:8701|127.0.0.1:${ports[0]}|" -e "s|127.0.0.1:8702|127.0.0.1:${ports[1]}|" \
-        -e "s|127.0.0.1:8703|127.0.0.1:${ports[2]}|" -e "s|limit_conn cindral_clients 64;|limit_conn cindral_clients 1024;|" \
-        -e "s|/etc/ssl/cindral-leaderboard/fullchain.pem|$work/cert.pem|" \
-        -e "s|/etc/ssl/cindral-leaderboard/privkey.pem|$work/key.pem|" \
-        deploy/nginx/cindral-leaderboard.conf | awk 'BEGIN{skip=0} /^server \{/ && seen++ {skip=1} !skip' >"$work/nginx/site.conf"
-      cat >"$work/nginx/nginx.conf" <<EOF
-$( [ "$(id -u)" -eq 0 ] && echo "user root;" )
-worker_processes 2;
-worker_rlimit_nofile 65536;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log warn;
-events { worker_connections 8192; }
-http {
-  access_log off;
-  client_body_temp_path $work/nginx/body;
-  proxy_temp_path $work/nginx/proxy;
-  fastcgi_temp_path $work/nginx/fastcgi;
-  uwsgi_temp_path $work/nginx/uwsgi;
-  scgi_temp_path $work/nginx/scgi;
-  include $work/nginx/site.conf;
-}
-EOF
+      local_nginx "$work/nginx" "$tls" "$work" "${ports[*]}" \
+        -e "s|listen 127.0.0.1:$tls ssl http2;|&\n    set_real_ip_from 127.0.0.1;\n    real_ip_header X-Bench-Client;|" \
+        -e "s|limit_conn cindral_clients 64;|limit_conn cindral_clients 1024;|" \
+        -e "s|listen 80;|listen 127.0.0.1:$plain;|"
       taskset -c "$nginx_cpus" nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
       pids+=($!)
       until curl -s --cacert "$work/cert.pem" -o /dev/null "https://127.0.0.1:$tls/healthz"; do sleep 0.1; done

@@ -57,42 +57,14 @@ for i in 1 2; do
   ports+=("$(sed -n 's/.*listening on http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' <<<"$first")")
 done
 
-# A certificate for 127.0.0.1 that the client trusts.
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1 \
-  -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+# A certificate for 127.0.0.1 that the client trusts, and the deployment's
+# own file, only pointed at this machine's ports and files.
+. scripts/local-nginx.sh
+local_certificate "$work"
 tls=$(free_port)
 plain=$(free_port)
-
-# The deployment's own file, only pointed at this machine's ports and files.
-mkdir -p "$work/nginx"
-sed -e "s|listen 443 ssl http2;|listen 127.0.0.1:$tls ssl http2;|" \
-  -e "s|listen 80;|listen 127.0.0.1:$plain;|" \
-  -e '/listen \[::\]/d' \
-  -e "s|127.0.0.1:8701|127.0.0.1:${ports[0]}|" \
-  -e "s|127.0.0.1:8702|127.0.0.1:${ports[1]}|" \
-  -e '/127.0.0.1:8703/d' \
-  -e "s|/etc/ssl/cindral-leaderboard/fullchain.pem|$work/cert.pem|" \
-  -e "s|/etc/ssl/cindral-leaderboard/privkey.pem|$work/key.pem|" \
-  deploy/nginx/cindral-leaderboard.conf >"$work/nginx/site.conf"
+local_nginx "$work/nginx" "$tls" "$work" "${ports[*]}" -e "s|listen 80;|listen 127.0.0.1:$plain;|"
 grep -q "127.0.0.1:${ports[1]}" "$work/nginx/site.conf" || fail "the configuration did not take the ports"
-cat >"$work/nginx/nginx.conf" <<EOF
-$( [ "$(id -u)" -eq 0 ] && echo "user root;" )
-worker_processes 2;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log warn;
-events { worker_connections 1024; }
-http {
-  access_log $work/nginx/access.log;
-  client_body_temp_path $work/nginx/body;
-  proxy_temp_path $work/nginx/proxy;
-  fastcgi_temp_path $work/nginx/fastcgi;
-  uwsgi_temp_path $work/nginx/uwsgi;
-  scgi_temp_path $work/nginx/scgi;
-  include $work/nginx/site.conf;
-}
-EOF
 nginx -t -p "$work/nginx" -c "$work/nginx/nginx.conf" -q || fail "nginx refuses the configuration"
 nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
 pids+=($!)
