@@ -25,8 +25,7 @@ class BoardListener {
   // A listener without power-up controls has nothing to refresh.
   virtual void FinishRemove() {}
   // A new game starts: a board started without a kept game, or the first
-  // full board after the tutorial (dealt by the refill of the tutorial's
-  // last merge, which follows this call).
+  // full board after the tutorial (dealt right after this call).
   virtual void GameStarted() {}
   // No move is left and the end-of-game wave has run: the game has ended.
   // The board stays as it is, stopped.

@@ -290,7 +290,6 @@ class Game : public engine::Component {
   void GuideMerged(Dot* head);
   // The tutorial's end: the first game's full board.
   void DealFirstBoard();
-  int guideBoardStep_ = -1;
   // The hand's move along the tutorial board, once a frame.
   void MoveGuideHand(float dt);
   engine::Routine ConfettiAndLevelUp();
@@ -311,4 +310,5 @@ class Game : public engine::Component {
   // Celebrations whose level rise has not come yet: a board hidden before
   // then raises the level at once.
   int pendingLevelUps_ = 0;
+  int guideBoardStep_ = -1;  // see GuideBoardStep
 };

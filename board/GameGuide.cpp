@@ -74,13 +74,14 @@ void Game::GuideMerged(Dot* head) {
 }
 
 void Game::DealFirstBoard() {
-  // "IsGuide1" is 1 since the tutorial's first board: the refill deals.
   isGuide = false;
   guideBoardStep_ = -1;
   guideDot.clear();
   AudioSystem::playEffect(Res::SFX_PAGE_FLIP_MORE);
   // The first game starts on this board.
   if (listener) listener->GameStarted();
+  // With "IsGuide1" 1 (as every tutorial board leaves it) the refill deals
+  // a fresh full board.
   Prefs().SetInt(PrefKeys::IsGuide1, 1);
   FillDots(false);
 }
