@@ -44,7 +44,7 @@ TEST_F(Controls, EveryPressClicksOnceUnlessTheSoundIsOff) {
     Frames(1);
     // (Without ads the coin video's button is greyed: it is made pressable
     // for the press, as a ready video makes it.)
-    if (name == "FreeCoinsButton") Comp<engine::PushButton>(name)->SetInteractable(true);
+    if (auto* coins = name == "FreeCoinsButton" ? Comp<engine::PushButton>(name) : nullptr) coins->SetInteractable(true);
     const auto before = clicks();
     EXPECT_TRUE(Tap(name)) << name;
     return clicks() - before;
