@@ -52,7 +52,7 @@ void SocialShareManager::CheckPurchaseCooldown() {
     if (b) b->SetInteractable(left == 0);
   if (left > 0) {
     if (cooldown_.Running()) StopRoutine(cooldown_);
-    cooldown_ = StartRoutine(CooldownSequence(left));
+    cooldown_ = StartRoutine(CooldownSequence());
   }
 }
 
@@ -121,7 +121,7 @@ void SocialShareManager::PurchasePowerUpPack(int cost, int hints, int hammers, i
     Cooldowns::Start(purchaseCooldownKey, duration);
     Prefs().Save();
     if (cooldown_.Running()) StopRoutine(cooldown_);
-    cooldown_ = StartRoutine(CooldownSequence(duration));
+    cooldown_ = StartRoutine(CooldownSequence());
   }
   UpdatePurchaseButtonInteractable();
 }
@@ -136,10 +136,10 @@ void SocialShareManager::PlayEffect() {
   if (purchaseSoundEffect && !purchaseSoundEffect->IsPlaying()) purchaseSoundEffect->Play();
 }
 
-engine::Routine SocialShareManager::CooldownSequence(int64_t remaining) {
-  // On the wall clock, so a clock moved on ends the cooldown with it.
-  const int64_t until = Cooldowns::Now() + remaining;
-  co_await engine::Until([until] { return Cooldowns::Now() >= until; });
+engine::Routine SocialShareManager::CooldownSequence() {
+  // On the stored deadline and the wall clock: a clock moved on ends the
+  // cooldown with it, one set back cannot stretch it.
+  co_await engine::Until([this] { return CooldownLeft() == 0; });
   for (engine::PushButton* b : purchasePowerupButton)
     if (b) b->SetInteractable(true);
   Prefs().DeleteKey(purchaseCooldownKey);

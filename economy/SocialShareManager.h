@@ -90,7 +90,8 @@ class SocialShareManager : public engine::Component {
   void OpenLink(const std::string& url);
   // Pays `kShareReward` once for the channel of `key` and hides its badge.
   void PayShareOnce(const char* key, engine::SceneObject* badge);
-  engine::Routine CooldownSequence(int64_t remaining);
+  // Waits until the stored deadline has passed, then frees the buttons.
+  engine::Routine CooldownSequence();
   engine::Routine FadeMessage(std::string message, float fade, float stay);
 
   engine::RoutineHandle cooldown_;

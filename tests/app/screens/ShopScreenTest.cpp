@@ -100,6 +100,40 @@ TEST_F(Shop, AnExpertPackLeavesTheRestAndLocksThePacksFiveMinutesOverARestart) {
   EXPECT_FALSE(Prefs().HasKey(PrefKeys::PurchasePowerupCooldown)) << "deleted when it ends";
 }
 
+// A deadline stored before the clock was set back (a day ahead) counts as
+// the cooldown's own length from the first look, and then runs out: the
+// purchase lock after 5 minutes, a free-gem button's rest after 30 s.
+TEST_F(Shop, ADeadlineLeftFarAheadByAClockSetBackRunsItsOwnLengthOnce) {
+  const int64_t dayAhead = (WallClock::TicksFromCivil({2026, 3, 11, 12, 0, 0}) - WallClock::TicksFromCivil({})) /
+                           WallClock::kTicksPerSecond;
+  Start([dayAhead] {
+    Returning(5000);
+    Prefs().SetString(PrefKeys::PurchasePowerupCooldown, std::to_string(dayAhead));
+    Prefs().SetString(PrefKeys::Cooldown("ShareRewardButton"), std::to_string(dayAhead));
+  });
+  Open();
+  EXPECT_GE(Manager().CooldownLeft(), 299);
+  EXPECT_LE(Manager().CooldownLeft(), 300);
+  EXPECT_FALSE(Usable("BuyPack0"));
+  EXPECT_FALSE(Usable("ShareRewardButton"));
+  Close();
+  Seconds(3600);
+  Open();
+  EXPECT_FALSE(ObjShown("PurchaseCooldown")) << TextOf("CooldownLeft");
+  ASSERT_TRUE(Usable("BuyPack0"));
+  ASSERT_TRUE(Tap("BuyPack0"));
+  EXPECT_EQ(Coins(), 4500);
+  EXPECT_TRUE(Usable("ShareRewardButton"));
+  // Also while the shop stays open.
+  Close();
+  Prefs().SetString(PrefKeys::PurchasePowerupCooldown, std::to_string(dayAhead));
+  Open();
+  Seconds(290);
+  EXPECT_FALSE(Usable("BuyPack1"));
+  Seconds(15);
+  EXPECT_TRUE(Usable("BuyPack1"));
+}
+
 TEST_F(Shop, APackTheBalanceCannotPayIsRefusedWithAFadingMessage) {
   Start([] { Returning(400); });
   Open();
