@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,15 @@ TEST_F(Loading, AFreshInstallGetsItsBonusOnTheLoadingScreenWhichHandsOverAfterFo
   EXPECT_TRUE(Logged(again, "⚠️ First-time reward already claimed"));
   EXPECT_FALSE(Logged(again, "🎁 Giving first-time install bonus..."));
   EXPECT_EQ(Stocks(), (std::vector<int>{1, 2, 3}));
+  TearDown();
+
+  // A bonus onto a full stock (only an edited store holds one) leaves it
+  // full instead of wrapping it below zero.
+  Start([] {
+    Prefs().DeleteKey(PrefKeys::FirstTimeRewardGiven);
+    Prefs().SetInt(PrefKeys::LightTip, std::numeric_limits<int>::max());
+  });
+  EXPECT_EQ(Stocks(), (std::vector<int>{std::numeric_limits<int>::max(), 4, 6}));
 }
 
 TEST_F(Loading, ATabletGetsItsPictureAndTheGlowPulsesFourTimes) {
