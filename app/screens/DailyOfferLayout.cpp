@@ -14,6 +14,7 @@
 #include "app/ui/PopupController.h"
 #include "app/ui/Slider.h"
 #include "economy/DailyButton.h"
+#include "economy/DailyClaim.h"
 #include "economy/DailyOffer.h"
 #include "economy/DateDisplay.h"
 #include "economy/RewardedIncreament.h"
@@ -50,12 +51,14 @@ bool VideoReady() {
   return Base::_instance && Base::_instance->IsRewardReady();
 }
 
-// Time left until the next local midnight, "HH:MM:SS".
-std::string UntilTomorrow() {
-  const engine::CivilTime now = engine::WallClock::LocalNow();
-  const int left = 86400 - (now.hour * 3600 + now.minute * 60 + now.second);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", left / 3600, left / 60 % 60, left % 60);
+// Time left until the next claim opens, "HH:MM:SS" (more hours than a
+// day's after the clock was set back).
+std::string UntilNextClaim() {
+  const int64_t left = DailyClaim::SecondsUntilNextDay(engine::Prefs().GetString(PrefKeys::LastClaimDate, ""),
+                                                       engine::WallClock::LocalNow());
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02d:%02d", static_cast<long long>(left / 3600),
+                static_cast<int>(left / 60 % 60), static_cast<int>(left % 60));
   return text;
 }
 
@@ -71,12 +74,13 @@ class DailyScreenLook : public engine::Component {
   engine::SceneObject* videoBonus = nullptr;  // beside the countdown, which moves over for it
 
   void OnFrame() override {
+    // What the bar counts: claims, on over a broken streak, seven a round.
     if (streak)
-      streak->text =
-          language::Tr("Days in a row: {0}/7", {std::to_string(engine::Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0))});
+      streak->text = language::Tr("Gifts collected: {0}/7",
+                                  {std::to_string(engine::Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0))});
     if (claim && doubleClaim)
       claim->SetAnchoredPosition({doubleClaim->ActiveSelf() ? -kPillWidth * 0.55f : 0.f, claim->AnchoredPosition().y});
-    if (countdown) countdown->text = language::Tr("Next gift in {0}", {UntilTomorrow()});
+    if (countdown) countdown->text = language::Tr("Next gift in {0}", {UntilNextClaim()});
     // The bonus video pays the day-seven marker; before it there is nothing
     // to pay, and without a video there is nothing to watch.
     if (videoBonus) {
@@ -102,14 +106,35 @@ void CardReward(SceneObject* card, const DailyReward& r) {
   }
 }
 
-// The flash after a day's claim: a banner with what was paid (`line` in
-// the selected language, with `args` in its places).
-SceneObject* DayPopup(SceneObject* box, int day, const std::string& line, const std::vector<std::string>& args) {
+// The line of a popup for what a claim paid: the gems, and the power-ups
+// when it paid any.
+const char* PaidLine(const DailyReward& paid) {
+  return paid.hint + paid.hammer + paid.undo > 0 ? "+{0} GEMS + POWER-UPS" : "+{0} GEMS";
+}
+// The gems alone in large letters; with the power-ups on one line, smaller.
+float PaidSize(const DailyReward& paid) {
+  return paid.hint + paid.hammer + paid.undo > 0 ? 48 : 70;
+}
+
+// The flash after a day's claim: a banner with what was paid, written when
+// the claim has paid (WritePaid).
+SceneObject* DayPopup(SceneObject* box, int day, const DailyReward& row) {
   SceneObject* popup = Child(box, ("DayPopup" + std::to_string(day)).c_str(), {0.5f, 0.5f}, {0, 10}, {700, 197});
   Image(popup, "banner");
-  parts::Words(Child(popup, "Line", {0.5f, 0.5f}, {0, 6}, {640, 110}), line, args, line.size() > 10 ? 48 : 70,
+  parts::Words(Child(popup, "Line", {0.5f, 0.5f}, {0, 6}, {640, 110}), PaidLine(row), {std::to_string(row.coins)},
+               PaidSize(row),
                {0.85f, 0.45f, 0.05f, 1});
   return popup;
+}
+
+void WritePaid(SceneObject* popup, const DailyReward& paid) {
+  SceneObject* line = popup ? popup->Find("Line", false) : nullptr;
+  auto* words = line ? line->GetComponent<language::LocalizedText>() : nullptr;
+  if (!words) return;
+  words->key = PaidLine(paid);
+  if (auto* text = line->GetComponent<engine::TextVisual>()) text->fontSize = PaidSize(paid);
+  words->args = {std::to_string(paid.coins)};
+  words->Refresh();
 }
 
 }  // namespace
@@ -202,8 +227,12 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   daily->reward2xButton = doubled->GetComponent<engine::PushButton>();
   daily->doubleClaimOffered = VideoReady;
   // A video not watched to its end pays nothing: the day stays to claim.
-  daily->beforeDoubleClaim = [](std::function<void()> claimIt) {
-    if (Base::_instance) Base::_instance->ShowRewarded(std::move(claimIt), [] {});
+  daily->beforeDoubleClaim = [](std::function<void()> claimIt, std::function<void()> notEarned) {
+    if (!VideoReady()) {
+      notEarned();
+      return;
+    }
+    Base::_instance->ShowRewarded(std::move(claimIt), std::move(notEarned));
   };
   daily->onClaimed = [] {
     if (HomePageLoader::instance) HomePageLoader::instance->ToggleDailyRewardIcon();
@@ -233,13 +262,14 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   *onceADay = video->AddComponent<DailyButton>();
   video->SetActive(false);
 
-  // The flashes after each day's claim.
-  for (int i = 0; i < 7; ++i) {
-    const DailyReward& r = table[static_cast<size_t>(i)];
-    const bool extras = r.hint + r.hammer + r.undo > 0;
-    const std::string line = i == 6 ? "BONUS!" : extras ? "+{0} GEMS + POWER-UPS" : "+{0} GEMS";
-    daily->dayPopups.push_back(DayPopup(box, i + 1, line, {std::to_string(r.coins)}));
-  }
+  // The flashes after each day's claim, with what it paid: doubled, or the
+  // last day's draw.
+  for (int i = 0; i < 7; ++i) daily->dayPopups.push_back(DayPopup(box, i + 1, table[static_cast<size_t>(i)]));
+  daily->onPaid = [daily] {
+    const int index = daily->lastPaid.day - 1;
+    if (index >= 0 && index < static_cast<int>(daily->dayPopups.size()))
+      WritePaid(daily->dayPopups[static_cast<size_t>(index)], daily->lastPaid);
+  };
 
   look->streak = streak;
   look->claim = claim;
