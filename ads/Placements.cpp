@@ -74,7 +74,7 @@ void AdOnReturn::ResetIdle() {
 
 bool AdOnReturn::IsUserInteracting() const {
   const engine::InputState& input = GetScene().Input();
-  return input.PointerHeld() || input.TouchCount() > 0;
+  return input.PointerHeld() || input.TouchCount() > 0 || input.AnyKeyHeld();
 }
 
 void AdOnReturn::OnFrame() {
