@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/Base.h"
 #include "app/audio/AudioSystem.h"
 #include "app/screens/GamePanel.h"
 #include "app/screens/NewUIBlock.h"
@@ -240,6 +241,8 @@ SceneObject* BuildRewardPopup(SceneObject* canvas, UIManager* root) {
     popup->ClosePopup();
   });
   root->rewardPopup = popup;
+  // It announces the power-up a video has just granted.
+  if (Base::_instance) Base::_instance->onGift = [panelObj] { panelObj->SetActive(true); };
   return panelObj;
 }
 
