@@ -93,17 +93,23 @@ class DailyScreenLook : public engine::Component {
   }
 };
 
-// The gem pile and the power-ups a day pays, on its card.
-void CardReward(SceneObject* card, const DailyReward& r) {
-  Image(Child(card, "Gems", {0.5f, 0.5f}, {0, 12}, {120, 87}), "gem_pile");
-  Text(Child(card, "Amount", {0.5f, 0.5f}, {0, -64}, {170, 50}), parts::Lead('+', r.coins), 44, kGold);
+// The gem pile and the power-ups a day pays, on its card: the pile in the
+// middle, or to the left of a column of the power-ups' badges, over the
+// amount. Returns where the pile is: a claimed day's tick goes over it,
+// clear of the numbers.
+Vec2 CardReward(SceneObject* card, const DailyReward& r) {
   const std::pair<int, const char*> extras[] = {{r.hint, "icon_hint"}, {r.hammer, "icon_hammer"}, {r.undo, "icon_undo"}};
-  int shown = 0;
-  for (const auto& [count, icon] : extras) {
-    if (count <= 0) continue;
-    const float x = 56.f - 40.f * static_cast<float>(shown++);
-    parts::PowerUpBadge(card, std::string("Extra") + icon, {x, 46}, 56, icon);
-  }
+  std::vector<const char*> icons;
+  for (const auto& [count, icon] : extras)
+    if (count > 0) icons.push_back(icon);
+  const Vec2 pile = icons.empty() ? Vec2{0, 12} : Vec2{-28, 12};
+  Image(Child(card, "Gems", {0.5f, 0.5f}, pile, icons.empty() ? Vec2{120, 87} : Vec2{106, 77}), "gem_pile");
+  Text(Child(card, "Amount", {0.5f, 0.5f}, {0, -64}, {170, 50}), parts::Lead('+', r.coins), 44, kGold);
+  // One badge beside the pile's middle, two one above the other.
+  const float step = 52, top = 12 + step * 0.5f * (static_cast<float>(icons.size()) - 1);
+  for (size_t i = 0; i < icons.size(); ++i)
+    parts::PowerUpBadge(card, std::string("Extra") + icons[i], {62, top - step * static_cast<float>(i)}, 50, icons[i]);
+  return pile;
 }
 
 // The line of a popup for what a claim paid: the gems, and the power-ups
@@ -182,15 +188,16 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
     daily->dailyButtons.push_back(Image(card, last ? "daily_card7" : "daily_card"));
     daily->rewardedImages.push_back(last ? "daily_card7_on" : "daily_card_on");
     parts::Words(Child(card, "DayLabel", {0.5f, 0.5f}, {0, 87}, {180, 42}), "DAY {0}", {day}, 36, Color::White());
+    Vec2 tickAt{-88, -18};  // over the chest or the gem pile, clear of the numbers
     if (last) {
-      Image(Child(card, "Chest", {0.5f, 0.5f}, {-88, -18}, {190, 155}), "chest");
+      Image(Child(card, "Chest", {0.5f, 0.5f}, tickAt, {190, 155}), "chest");
       Text(Child(card, "BonusTitle", {0.5f, 0.5f}, {92, 10}, {200, 56}), "BONUS", 50, kGold);
       Text(Child(card, "BonusNote", {0.5f, 0.5f}, {92, -46}, {200, 70}), "gems and\npower-ups", 30, kSoft, false)
           ->wrap = true;
     } else {
-      CardReward(card, table[static_cast<size_t>(i)]);
+      tickAt = CardReward(card, table[static_cast<size_t>(i)]);
     }
-    SceneObject* tick = Child(card, "Tick", {1.f, 0.f}, {-34, 34}, {84, 84});
+    SceneObject* tick = Child(card, "Tick", {0.5f, 0.5f}, tickAt, {84, 84});
     Image(tick, "daily_tick");
     tick->SetActive(false);
     daily->dailyImages.push_back(tick);

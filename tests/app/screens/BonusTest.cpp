@@ -107,6 +107,21 @@ TEST_F(Bonus, AMergeIntoMoreDigitsOpensTheNeedleWhichPaysOncePerOpening) {
   const auto* treasure = Comp<TreasureTwo>("BonusPanel");
   ASSERT_TRUE(treasure);
   EXPECT_GT(treasure->Flying(), 0u) << "gems fly in";
+  // The panel's numbers are the blocks, the zones and the amount won:
+  // nothing on it reads as a balance.
+  std::vector<engine::TextVisual*> labels;
+  Find("BonusPanel")->GetComponentsInChildren(labels, false);
+  for (const engine::TextVisual* label : labels) {
+    if (label->text.find_first_of("0123456789") == std::string::npos) continue;
+    std::string path;
+    for (const engine::SceneObject* o = label->Object(); o && o->Name() != "BonusPanel"; o = o->Parent())
+      path = o->Name() + "/" + path;
+    const bool known = path.find("BonusPrevious/") != std::string::npos ||
+                       path.find("BonusCurrent/") != std::string::npos ||
+                       path.find("BonusNext/") != std::string::npos || path.find("BonusScale/") != std::string::npos ||
+                       path.find("BonusReward/") != std::string::npos;
+    EXPECT_TRUE(known) << path << " shows " << label->text;
+  }
   // A second tap pays nothing.
   EXPECT_FALSE(Usable("BonusTapButton"));
   Block().OnRewardButtonClicked();

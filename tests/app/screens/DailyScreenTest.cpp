@@ -202,6 +202,35 @@ TEST_F(DailyScreen, APopupSaysWhatWasPaidAndAClaimAcrossMidnightPaysTheDayPresse
   }
 }
 
+// A claimed day's tick and the power-ups' badges leave the card's numbers
+// (its day and its amount) in sight, and the badges each other and the pile.
+TEST_F(DailyScreen, NothingOnADayCardCoversItsNumbers) {
+  Start([] {
+    for (int i = 0; i < 7; ++i) Prefs().SetInt(PrefKeys::TickActive(i), 1);
+  });
+  Open();
+  for (int day = 1; day <= 7; ++day) {
+    SCOPED_TRACE(day);
+    engine::SceneObject* card = Find("DayCard" + std::to_string(day));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(TickShown(day));
+    std::vector<engine::SceneObject*> numbers = {card->Find("DayLabel", false)}, covers = {card->Find("Tick", false)};
+    if (engine::SceneObject* amount = card->Find("Amount", false)) numbers.push_back(amount);
+    if (engine::SceneObject* pile = card->Find("Gems", false)) numbers.push_back(pile);  // the badges keep off it
+    for (const char* extra : {"Extraicon_hint", "Extraicon_hammer", "Extraicon_undo"})
+      if (engine::SceneObject* badge = card->Find(extra, false)) covers.push_back(badge);
+    for (size_t i = 0; i < covers.size(); ++i) {
+      for (engine::SceneObject* n : numbers) {
+        if (i == 0 && n->Name() == "Gems") continue;  // the tick goes over the pile
+        EXPECT_FALSE(WorldBox(covers[i]).Overlaps(WorldBox(n))) << covers[i]->Name() << " over " << n->Name();
+      }
+      for (size_t j = i + 1; j < covers.size(); ++j)
+        EXPECT_FALSE(WorldBox(covers[i]).Overlaps(WorldBox(covers[j]))) << covers[i]->Name() << " over "
+                                                                         << covers[j]->Name();
+    }
+  }
+}
+
 TEST_F(DailyScreen, AClaimMovesTheCycleOnOnceOnALaterDayAndAnUnclaimedDayBreaksIt) {
   Start(Returning);
   ClaimToday();

@@ -125,6 +125,23 @@ TEST_F(Loading, ATabletGetsItsPictureAndTheGlowPulsesFourTimes) {
   EXPECT_TRUE(ObjShown("ReadyCaption"));
 }
 
+// A fresh install has no highest block yet: the plate shows the block to
+// reach and the level, and no 0 in a tile; the first block kept brings the
+// left side in.
+TEST_F(Loading, AFreshInstallsPlateShowsNoHighestBlockUntilOneIsKept) {
+  Start();
+  EXPECT_EQ(Prefs().GetString(PrefKeys::HighestBlockFormatted, "0"), "0");
+  for (const char* side : {"HighestCaption", "HighestTile", "NextArrow"}) EXPECT_FALSE(ObjShown(side)) << side;
+  EXPECT_TRUE(ObjShown("NextTile"));
+  EXPECT_EQ(TextOf("NextTile/Value"), "4");
+  EXPECT_TRUE(ObjShown("LevelValue"));
+  Prefs().SetInt(PrefKeys::HighestBlockValue, 8);
+  Prefs().SetString(PrefKeys::HighestBlockFormatted, "8");
+  Frames(1);
+  for (const char* side : {"HighestCaption", "HighestTile", "NextArrow"}) EXPECT_TRUE(ObjShown(side)) << side;
+  EXPECT_EQ(TextOf("HighestTile/Value"), "8");
+}
+
 TEST_F(Loading, TheHomePageShowsTheBlocksAndTheLevelAndOpensItsDigitPanelFromThreeDigits) {
   enginetest::LogCapture log;
   Start([] {
