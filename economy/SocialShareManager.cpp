@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/store/PrefKeys.h"
 #include "economy/Balance.h"
@@ -56,11 +57,18 @@ void SocialShareManager::CheckPurchaseCooldown() {
   }
 }
 
+int SocialShareManager::PackCost(size_t i) const {
+  const int costs[] = {BeginnerCost, ExpertCost, UltraCost};
+  return i < std::size(costs) ? costs[i] : UltraCost;
+}
+
 void SocialShareManager::UpdatePurchaseButtonInteractable() {
   const bool cooling = CooldownLeft() > 0;
-  const bool usable = !cooling && Balance::Coins() >= kPurchaseThreshold;
-  for (engine::PushButton* b : purchasePowerupButton)
-    if (b) b->SetInteractable(usable);
+  const int balance = Balance::Coins();
+  // A button takes a press only for a pack the balance can pay: one below
+  // its price that looked pressable would refuse every press.
+  for (size_t i = 0; i < purchasePowerupButton.size(); ++i)
+    if (engine::PushButton* b = purchasePowerupButton[i]) b->SetInteractable(!cooling && balance >= PackCost(i));
   if (EnableImageOnCooldown) EnableImageOnCooldown->SetActive(cooling);
 }
 
