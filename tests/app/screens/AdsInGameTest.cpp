@@ -167,7 +167,9 @@ TEST_F(AdsInGame, APowerUpVideoHoldsTheBoardAndGrantsOneOfItsPowerUp) {
   // The gift is announced, and the popup's button leads back to the board.
   ASSERT_TRUE(Shown("RewardPopup"));
   EXPECT_EQ(TextOf("RewardBody"), "You've Got 1 Remove Block Tips");
-  EXPECT_EQ(Comp<engine::ImageVisual>("RewardTip/Icon")->sprite, "icon_hammer");
+  const auto* gift = Comp<engine::ImageVisual>("RewardTip/Icon");
+  ASSERT_TRUE(gift);
+  EXPECT_EQ(gift->sprite, "icon_hammer");
   ASSERT_TRUE(Tap("RewardPopupOkButton"));
   Frames(30);
   EXPECT_FALSE(Shown("RewardPopup"));

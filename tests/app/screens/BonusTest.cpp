@@ -280,7 +280,7 @@ TEST_F(Bonus, EveryCounterShowsAChangeOfTheBalanceAsItIsMade) {
   ASSERT_TRUE(Tap("HomeButton"));
   Frames(30);
   ASSERT_TRUE(Shown("MenuPanel"));
-  Comp<RewardedAds>("MenuPanel")->GiveReward(25);
+  screentest::Must(Comp<RewardedAds>("MenuPanel"), "the home menu's coin video").GiveReward(25);
   EXPECT_EQ(TextOf("ShopButton/Balance"), std::to_string(Coins()));
   EXPECT_EQ(counter(), std::to_string(Coins()));
 }

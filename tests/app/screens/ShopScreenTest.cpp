@@ -232,7 +232,9 @@ TEST_F(Shop, EachShareOrPageRewardPaysOnceAndItsLinkOpensEveryTime) {
     const size_t opened = platform.opened.size();
     ASSERT_TRUE(Usable(c.button)) << c.button;
     EXPECT_EQ(TextOf(std::string(c.button) + "Rest"), "");
-    EXPECT_FLOAT_EQ(Comp<engine::FadeGroup>(std::string(c.button) + "/Icon")->alpha, 1.f);
+    const auto* glyph = Comp<engine::FadeGroup>(std::string(c.button) + "/Icon");
+    ASSERT_TRUE(glyph);
+    EXPECT_FLOAT_EQ(glyph->alpha, 1.f);
     ASSERT_TRUE(Tap(c.button));
     EXPECT_EQ(platform.opened.size(), opened + 1) << "the page opens again";
     EXPECT_EQ(Coins(), 300) << "and pays nothing more";
