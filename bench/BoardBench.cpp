@@ -1,9 +1,16 @@
 // Costs of the board's hot paths on the real game in the headless backend:
 // one move, one frame of 35 moving tiles, one frame drawn offscreen.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
+#include "app/shell/StartupHooks.h"
 #include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
 #include "app/store/Storage.h"
@@ -12,13 +19,25 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "engine/Visuals.h"
 #include "platform/Platform.h"
 #include "scene/SceneBuilder.h"
 
 namespace {
 
+struct RemovedAtExit {
+  std::string path;
+  explicit RemovedAtExit(std::string p) : path(std::move(p)) {}
+  ~RemovedAtExit() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
 // The whole game, as the program builds it, on a headless platform with its
-// data in a temporary folder.
+// data in a temporary folder, on the game screen of a player past the
+// tutorial: the app opens on the home menu and its play button is pressed,
+// so the board exists (it is made when the game screen first shows).
 struct HeadlessGame {
   std::unique_ptr<platform::Platform> platform;
   std::unique_ptr<engine::Runtime> runtime;
@@ -26,7 +45,10 @@ struct HeadlessGame {
 
   explicit HeadlessGame(bool draw) {
     platform::PlatformOptions o;
-    o.dataDir = "/tmp/cindral-bench";
+    // A folder of this run's own (runs of other trees may go on beside
+    // it), gone when the run ends.
+    o.dataDir = "/tmp/cindral-bench-" + std::to_string(getpid());
+    static const RemovedAtExit folder(o.dataDir);
     o.drawEveryFrame = draw;
     o.deterministicClock = true;
     std::string err;
@@ -35,11 +57,21 @@ struct HeadlessGame {
     engine::Resources::Get().SetPlatform(platform.get());
     engine::Prefs().Open(platform.get(), o.dataDir + "/bench-prefs.json");
     engine::Prefs().DeleteAll();
+    engine::Prefs().SetInt("IsGuide1", 0);
     GameUser::Instance().guideStep = 4;
+    StartupHooks::openOnHomeMenu = true;
     runtime = std::make_unique<engine::Runtime>(platform.get());
     scene::BuildScene(runtime->GetScene());
+    for (int i = 0; i < 30; ++i) runtime->RunFrame();
+    if (auto* play = runtime->GetScene().Find("PlayButton"))
+      if (auto* b = play->GetComponent<engine::PushButton>()) b->Click();
+    for (int i = 0; i < 120; ++i) runtime->RunFrame();  // the screen comes in, the board settles
     game = Game::main;
-    for (int i = 0; i < 90; ++i) runtime->RunFrame();  // the first board settles
+    if (!game || game->dots.empty()) {
+      // A benchmark that runs on no board measures nothing: fail the run.
+      std::fprintf(stderr, "BoardBench: the game screen shows no board\n");
+      std::exit(1);
+    }
   }
 
   // Puts a chain of six level-2 tiles up column 0 and the bottom of column 1.

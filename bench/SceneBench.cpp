@@ -5,9 +5,12 @@
 // The backend only takes the draw calls, so the figures are the engine's
 // and the game's own work, which the desktop and the web build share.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/StartupHooks.h"
@@ -24,6 +27,15 @@
 #include "scene/SceneBuilder.h"
 
 namespace {
+
+struct RemovedAtExit {
+  std::string path;
+  explicit RemovedAtExit(std::string p) : path(std::move(p)) {}
+  ~RemovedAtExit() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
 
 // A phone-sized backend that keeps its last frame and takes the draw calls
 // without drawing them; text is measured by the headless backend's fonts,
@@ -92,7 +104,10 @@ struct GameScreen {
 
   GameScreen() {
     platform::PlatformOptions o;
-    o.dataDir = "/tmp/cindral-scene-bench";
+    // A folder of this run's own (runs of other trees may go on beside
+    // it), gone when the run ends.
+    o.dataDir = "/tmp/cindral-scene-bench-" + std::to_string(getpid());
+    static const RemovedAtExit folder(o.dataDir);
     o.deterministicClock = true;
     std::string err;
     auto fonts = platform::CreateHeadlessPlatform(o, &err);

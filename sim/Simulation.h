@@ -16,15 +16,16 @@ namespace sim {
 enum class Policy { Greedy, Random };
 const char* NameOf(Policy policy);
 
-// The power-ups a simulated player has for each game, and when it uses
-// them: a finished board is first undone (the move that ended it, which the
-// policy then plays again on a fresh refill), then revived, rescued or
-// continued, in that order, while any is left; a hammer removes the lowest
-// tile without an equal neighbour when the board holds one pair of equal
-// neighbours or fewer.
+// The power-ups a simulated player has for each game (none unless asked
+// for: the distributions are then those of the board's rules alone), and
+// when it uses them: a finished board is first undone (the move that ended
+// it, which the policy then plays again on a fresh refill), then revived,
+// rescued or continued, in that order, while any is left; a hammer removes
+// the lowest tile without an equal neighbour when the board holds one pair
+// of equal neighbours or fewer.
 struct Budget {
   int undos = 0;
-  int revives = 1;
+  int revives = 0;
   int rescues = 0;
   int continues = 0;
   int hammers = 0;
