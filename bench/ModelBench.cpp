@@ -65,10 +65,12 @@ void BM_VerifyReplay2000Moves(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifyReplay2000Moves)->Unit(benchmark::kMillisecond);
 
-// A whole game of the simulator's greedy player with its default
-// power-ups, a different seed each time.
+// A whole game of the simulator's greedy player, a different seed each
+// time: without power-ups (/0) and with one revive (/1), which makes the
+// game about twice as long.
 void BM_SimulatedGame(benchmark::State& state) {
-  const sim::Options options;
+  sim::Options options;
+  options.budget.revives = static_cast<int>(state.range(0));
   uint64_t i = 0;
   int64_t moves = 0;
   for (auto _ : state) {
@@ -79,6 +81,6 @@ void BM_SimulatedGame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.counters["moves"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SimulatedGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulatedGame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
