@@ -1,38 +1,22 @@
 // Costs of the board's hot paths on the real game in the headless backend:
 // one move, one frame of 35 moving tiles, one frame drawn offscreen.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <utility>
 
-#include "app/shell/StartupHooks.h"
 #include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
 #include "app/store/Storage.h"
+#include "bench/BenchSupport.h"
 #include "board/Game.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
-#include "engine/Visuals.h"
 #include "platform/Platform.h"
-#include "scene/SceneBuilder.h"
 
 namespace {
-
-struct RemovedAtExit {
-  std::string path;
-  explicit RemovedAtExit(std::string p) : path(std::move(p)) {}
-  ~RemovedAtExit() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 // The whole game, as the program builds it, on a headless platform with its
 // data in a temporary folder, on the game screen of a player past the
@@ -45,10 +29,7 @@ struct HeadlessGame {
 
   explicit HeadlessGame(bool draw) {
     platform::PlatformOptions o;
-    // A folder of this run's own (runs of other trees may go on beside
-    // it), gone when the run ends.
-    o.dataDir = "/tmp/cindral-bench-" + std::to_string(getpid());
-    static const RemovedAtExit folder(o.dataDir);
+    o.dataDir = bench::RunFolder();
     o.drawEveryFrame = draw;
     o.deterministicClock = true;
     std::string err;
@@ -56,22 +37,9 @@ struct HeadlessGame {
     engine::Entropy::SetFixedSeed(1);
     engine::Resources::Get().SetPlatform(platform.get());
     engine::Prefs().Open(platform.get(), o.dataDir + "/bench-prefs.json");
-    engine::Prefs().DeleteAll();
-    engine::Prefs().SetInt("IsGuide1", 0);
-    GameUser::Instance().guideStep = 4;
-    StartupHooks::openOnHomeMenu = true;
+    bench::PastTheTutorial();
     runtime = std::make_unique<engine::Runtime>(platform.get());
-    scene::BuildScene(runtime->GetScene());
-    for (int i = 0; i < 30; ++i) runtime->RunFrame();
-    if (auto* play = runtime->GetScene().Find("PlayButton"))
-      if (auto* b = play->GetComponent<engine::PushButton>()) b->Click();
-    for (int i = 0; i < 120; ++i) runtime->RunFrame();  // the screen comes in, the board settles
-    game = Game::main;
-    if (!game || game->dots.empty()) {
-      // A benchmark that runs on no board measures nothing: fail the run.
-      std::fprintf(stderr, "BoardBench: the game screen shows no board\n");
-      std::exit(1);
-    }
+    game = bench::OpenGameScreen(*runtime, 120);  // the screen comes in, the board settles
   }
 
   // Puts a chain of six level-2 tiles up column 0 and the bottom of column 1.

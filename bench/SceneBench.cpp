@@ -5,17 +5,15 @@
 // The backend only takes the draw calls, so the figures are the engine's
 // and the game's own work, which the desktop and the web build share.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/shell/StartupHooks.h"
 #include "app/store/AppSettings.h"
 #include "app/store/GameUser.h"
+#include "bench/BenchSupport.h"
 #include "board/Game.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -27,15 +25,6 @@
 #include "scene/SceneBuilder.h"
 
 namespace {
-
-struct RemovedAtExit {
-  std::string path;
-  explicit RemovedAtExit(std::string p) : path(std::move(p)) {}
-  ~RemovedAtExit() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 // A phone-sized backend that keeps its last frame and takes the draw calls
 // without drawing them; text is measured by the headless backend's fonts,
@@ -104,10 +93,7 @@ struct GameScreen {
 
   GameScreen() {
     platform::PlatformOptions o;
-    // A folder of this run's own (runs of other trees may go on beside
-    // it), gone when the run ends.
-    o.dataDir = "/tmp/cindral-scene-bench-" + std::to_string(getpid());
-    static const RemovedAtExit folder(o.dataDir);
+    o.dataDir = bench::RunFolder();
     o.deterministicClock = true;
     std::string err;
     auto fonts = platform::CreateHeadlessPlatform(o, &err);
@@ -119,17 +105,9 @@ struct GameScreen {
     engine::Random::InitState(1);
     engine::Resources::Get().SetPlatform(platform.get());
     engine::Prefs().Open(platform.get(), o.dataDir + "/bench-prefs.json");
-    engine::Prefs().DeleteAll();
-    engine::Prefs().SetInt("IsGuide1", 0);
-    GameUser::Instance().guideStep = 4;
-    StartupHooks::openOnHomeMenu = true;
+    bench::PastTheTutorial();
     runtime = std::make_unique<engine::Runtime>(platform.get());
-    scene::BuildScene(runtime->GetScene());
-    Frames(30);
-    if (auto* play = runtime->GetScene().Find("PlayButton"))
-      if (auto* b = play->GetComponent<engine::PushButton>()) b->Click();
-    Frames(180);  // the screen comes in, the board is dealt and the ads load
-    game = Game::main;
+    game = bench::OpenGameScreen(*runtime, 180);  // the screen comes in, the board is dealt and the ads load
   }
 
   void Frames(int n) {

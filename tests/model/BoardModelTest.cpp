@@ -182,19 +182,20 @@ TEST(Model, AMergeScoresAsTheGameScreenCountsAndRefillsItsColumn) {
   }
 }
 
-// Two 512s side by side on a board with moves left elsewhere.
-BoardModel TwoFiveTwelves(const model::GameStart& start) {
-  return Board(
-      {
-          "2  2  30 31 32",
-          "33 34 35 36 37",
-          "38 39 40 41 42",
-          "43 44 45 46 47",
-          "48 49 50 51 52",
-          "53 54 55 56 57",
-          "8  8  58 59 60",
-      },
-      start);
+// A pair of `level` side by side at the bottom left, and moves left
+// elsewhere.
+BoardModel BottomPair(int level, const model::GameStart& start = {}) {
+  std::vector<int> levels = modeltest::Levels({
+      "2  2  30 31 32",
+      "33 34 35 36 37",
+      "38 39 40 41 42",
+      "43 44 45 46 47",
+      "48 49 50 51 52",
+      "53 54 55 56 57",
+      ".  .  58 59 60",
+  });
+  levels[0] = levels[7] = level;
+  return BoardModel::Restore(levels, 0, start);
 }
 
 TEST(Model, AMilestoneRaisesTheLevelOnTheMoveThatReachesItAfterItsRefill) {
@@ -208,7 +209,7 @@ TEST(Model, AMilestoneRaisesTheLevelOnTheMoveThatReachesItAfterItsRefill) {
       {1, 0, 4},     // 1024 was reached in an earlier game
   };
   for (const Case& c : cases) {
-    BoardModel m = TwoFiveTwelves({9, 4, c.milestones});
+    BoardModel m = BottomPair(8, {9, 4, c.milestones});  // two 512s
     Changes ch;
     ASSERT_EQ(m.Chain(chain, &ch), Verdict::Ok);
     EXPECT_EQ(ch.milestone, c.reached) << c.milestones;
@@ -218,21 +219,13 @@ TEST(Model, AMilestoneRaisesTheLevelOnTheMoveThatReachesItAfterItsRefill) {
   }
   // The refill of that move still widens by the old level: both boards
   // draw the same tiles.
-  BoardModel reaching = TwoFiveTwelves({9, 4, 0}), not_ = TwoFiveTwelves({9, 4, 1});
+  BoardModel reaching = BottomPair(8, {9, 4, 0}), not_ = BottomPair(8, {9, 4, 1});
   ASSERT_EQ(reaching.Chain(chain), Verdict::Ok);
   ASSERT_EQ(not_.Chain(chain), Verdict::Ok);
   EXPECT_EQ(reaching.Grid(), not_.Grid());
 
   // A merge past two milestones reaches the lowest one missing only.
-  BoardModel m = Board({
-      "2  2  30 31 32",
-      "33 34 35 36 37",
-      "38 39 40 41 42",
-      "43 44 45 46 47",
-      "48 49 50 51 52",
-      "53 54 55 56 57",
-      "11 11 58 59 60",
-  });
+  BoardModel m = BottomPair(11);
   Changes ch;
   ASSERT_EQ(m.Chain(chain, &ch), Verdict::Ok);
   EXPECT_EQ(ch.headLevel, 12);  // 4096 + 4096: past three milestones
