@@ -244,7 +244,7 @@ SceneObject* BuildRewardPopup(SceneObject* canvas, UIManager* root) {
   });
   root->rewardPopup = popup;
   // It announces the power-up a video has just granted.
-  if (Base::_instance) Base::_instance->onGift = [panelObj] { panelObj->SetActive(true); };
+  if (Base::_instance) Base::_instance->onGift = [panelObj] { ui::PopupQueue::Open(panelObj); };
   return panelObj;
 }
 

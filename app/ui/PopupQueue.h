@@ -1,5 +1,6 @@
 // The dialogs that open by themselves (the revive offer, the new-block
-// bonus, the level-up, the rate-us prompt, the home page's digit panel)
+// bonus, the level-up, the rate-us prompt, the home page's digit panel, the
+// gift popup)
 // show one at a time: one asked for while another of them shows waits, in
 // the order asked, until those before it have closed. The queue is a
 // component of the canvas; a scene without one shows a dialog at once.
