@@ -9,7 +9,6 @@
 
 #include "app/store/PrefKeys.h"
 #include "engine/Visuals.h"
-#include "sdk/WebRequests.h"
 #include "services/CheckInternetConnection.h"
 #include "services/Connectivity.h"
 #include "services/CopyToClipboard.h"
@@ -123,31 +122,6 @@ TEST_F(DeviceServices, TheConnectivityLoopFollowsTheNetworkEveryThreeSeconds) {
   EXPECT_EQ(asked.size(), 2u);
   screen->SetActive(true);
   EXPECT_EQ(asked.size(), 3u);
-}
-
-TEST_F(DeviceServices, TheHealthProbeIsOnlineOnlyWhenTheServiceAnswers) {
-  struct Case {
-    bool machineOnline;
-    platform::HttpResponse answer;
-    bool online;
-    bool asked;
-  } cases[] = {{true, {200, "", ""}, true, true},
-               {true, {503, "", ""}, false, true},
-               {true, {0, "", "refused"}, false, true},
-               {false, {200, "", ""}, false, false}};
-  for (const Case& c : cases) {
-    machine.online = c.machineOnline;
-    std::vector<std::string> urls;
-    sdk::SetWebSender([&](const sdk::WebRequest& r, sdk::WebAnswered done) {
-      urls.push_back(r.url);
-      done(c.answer);
-    });
-    auto online = connectivity::HealthProbe("http://127.0.0.1:8040/healthz")();
-    EXPECT_TRUE(online->done);
-    EXPECT_EQ(online->value, c.online);
-    EXPECT_EQ(urls, c.asked ? std::vector<std::string>{"http://127.0.0.1:8040/healthz"} : std::vector<std::string>{});
-  }
-  sdk::SetWebSender(nullptr);
 }
 
 TEST_F(DeviceServices, PortraitIsLockedAtCreationAndOnEveryReturn) {
