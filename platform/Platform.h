@@ -280,7 +280,12 @@ class Platform {
   // Moves the answers that have arrived into `out`. The frame loop calls it
   // once a frame, on its own thread.
   virtual void TakeHttpAnswers(std::vector<HttpAnswer>& /*out*/) {}
+  // Opens an address in the system's handler; false when it was refused or
+  // nothing could open it.
   virtual bool OpenUrl(const std::string& url) = 0;
+  // Whether "market://" addresses open the app store's page here (a phone
+  // with the store). Elsewhere a store page is opened by its web address.
+  virtual bool OpensStoreLinks() const { return false; }
   virtual void SetClipboard(const std::string& text) = 0;
   virtual std::string Clipboard() const = 0;
   virtual void Vibrate(int milliseconds) = 0;

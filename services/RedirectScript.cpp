@@ -13,11 +13,22 @@ RedirectScript::RedirectScript() : UrlToFollow(AppSettings::Get().facebookPage) 
 
 std::string RedirectScript::ShareText() { return kShareTextStart + AppSettings::Get().facebookPage; }
 
-void RedirectScript::ShareLink() {
+std::string RedirectScript::StorePageUrl(const platform::Platform* machine) {
+  const std::string& id = AppSettings::Get().storeApplicationId;
+  if (machine && machine->OpensStoreLinks()) return "market://details?id=" + id;
+  return "https://play.google.com/store/apps/details?id=" + id;
+}
+
+bool RedirectScript::ShareLink() {
+  platform::Platform* machine = GetScene().GetPlatform();
+  if (!machine || !machine->OpenUrl(UrlToFollow)) {
+    // The player never reached the page: the rate buttons keep asking.
+    engine::Log::Warning("RedirectScript: could not open " + UrlToFollow);
+    return false;
+  }
   Prefs().SetInt(PrefKeys::RateUsPressed, 1);
   Prefs().Save();
-  platform::Platform* machine = GetScene().GetPlatform();
-  if (!machine || !machine->OpenUrl(UrlToFollow)) engine::Log::Warning("RedirectScript: could not open " + UrlToFollow);
+  return true;
 }
 
 void RedirectScript::SharetoAnyApp() {

@@ -37,9 +37,7 @@ SceneObject* BuildRatePanel(SceneObject* canvas, UIManager* root) {
   auto* panel = panelObj->AddComponent<RatePanel>();
   // The top rating goes to the store page through a redirect, which also
   // hides the home menu's rate button from then on.
-  auto* storePage = panelObj->AddComponent<RedirectScript>();
-  storePage->UrlToFollow = RatePanel::StorePageUrl();
-  panel->storePage = storePage;
+  panel->storePage = panelObj->AddComponent<RedirectScript>();
 
   // The backdrop takes the taps meant for the screen behind.
   SceneObject* dim = ui::WindowChild(panelObj, "RateDim");

@@ -26,6 +26,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "sdk/ConsentService.h"
+#include "services/RedirectScript.h"
 
 using engine::Prefs;
 
@@ -189,7 +190,7 @@ void SettingPanel::OnRate() {
   if (isEnd) return;
   Click();
   Send(KelmarNative::KN_SHOWRATE, "");
-  Open("https://play.google.com/store/apps/details?id=" + AppSettings::Get().storeApplicationId);
+  Open(RedirectScript::StorePageUrl(GetScene().GetPlatform()));
 }
 
 void SettingPanel::OnFbLike() {

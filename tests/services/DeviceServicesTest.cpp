@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/store/AppSettings.h"
 #include "app/store/PrefKeys.h"
 #include "engine/Visuals.h"
 #include "services/CheckInternetConnection.h"
@@ -45,14 +46,30 @@ class DeviceServices : public ServicesFixture {
   }
 };
 
-TEST_F(DeviceServices, ShareLinkRemembersTheRatingVisitAndOpensThePage) {
+// The rating visit is remembered only when the page really opened: a
+// refused address leaves the rate buttons asking.
+TEST_F(DeviceServices, ShareLinkRemembersTheRatingVisitOnlyWhenThePageOpened) {
   auto* redirect = scene.CreateObject("Redirect")->AddComponent<RedirectScript>();
   EXPECT_EQ(redirect->UrlToFollow, "https://www.facebook.com/cindralgame");
   redirect->UrlToFollow = "https://play.example/cindral";
+  machine.opensUrls = false;
+  EXPECT_FALSE(redirect->ShareLink());
   EXPECT_FALSE(Prefs().HasKey(PrefKeys::RateUsPressed));
-  redirect->ShareLink();
+  EXPECT_EQ(Lines(LogLevel::Warning),
+            std::vector<std::string>{"RedirectScript: could not open https://play.example/cindral"});
+  machine.opensUrls = true;
+  EXPECT_TRUE(redirect->ShareLink());
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RateUsPressed, 0), 1);
   EXPECT_EQ(machine.opened, std::vector<std::string>{"https://play.example/cindral"});
+}
+
+TEST_F(DeviceServices, TheStorePageIsTheOneTheMachineCanOpen) {
+  const std::string id = AppSettings::Get().storeApplicationId;
+  machine.storeLinks = true;
+  EXPECT_EQ(RedirectScript::StorePageUrl(&machine), "market://details?id=" + id);
+  machine.storeLinks = false;
+  EXPECT_EQ(RedirectScript::StorePageUrl(&machine), "https://play.google.com/store/apps/details?id=" + id);
+  EXPECT_EQ(RedirectScript::StorePageUrl(nullptr), "https://play.google.com/store/apps/details?id=" + id);
 }
 
 TEST_F(DeviceServices, TheCopyButtonPutsItsLabelOnTheClipboard) {
