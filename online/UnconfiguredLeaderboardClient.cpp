@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/Scene.h"
+#include "online/HttpLeaderboardClient.h"
 
 void UnconfiguredLeaderboardClient::UploadEntry(const std::string& /*userName*/, int64_t /*score*/,
                                                 OnUploaded /*onSuccess*/, OnError onError) {
@@ -11,6 +12,10 @@ void UnconfiguredLeaderboardClient::UploadEntry(const std::string& /*userName*/,
 
 void UnconfiguredLeaderboardClient::GetEntries(OnEntries /*onSuccess*/, OnError onError) {
   Answer(std::move(onError));
+}
+
+void UnconfiguredLeaderboardClient::ForgetPlayer() {
+  HttpLeaderboardClient::RemoveIdentityFile(GetScene().GetPlatform());
 }
 
 void UnconfiguredLeaderboardClient::Answer(OnError onError) {

@@ -16,6 +16,8 @@ class UnconfiguredLeaderboardClient : public engine::Component, public Leaderboa
 
   void UploadEntry(const std::string& userName, int64_t score, OnUploaded onSuccess, OnError onError) override;
   void GetEntries(OnEntries onSuccess, OnError onError) override;
+  // An identity kept by an earlier run with a service goes too.
+  void ForgetPlayer() override;
 
   void OnCreated() override;
   // Delivers the answers of the requests made before this frame.

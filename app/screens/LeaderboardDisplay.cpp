@@ -80,6 +80,11 @@ void LeaderboardDisplay::OnShown() {
 
 void LeaderboardDisplay::OnHidden() { retry_ = {}; }
 
+void LeaderboardDisplay::ForgetEntries() {
+  cachedEntries.clear();
+  ClearRows();
+}
+
 void LeaderboardDisplay::HideLoading() {
   if (loadingText) loadingText->Object()->SetActive(false);
 }

@@ -73,6 +73,9 @@ class LeaderboardDisplay : public engine::Component {
   void DisplayEntries(const std::vector<LeaderboardEntry>& entries, const std::string& currentUser);
   void ShowLocalFallback(const std::string& currentUser);
   static std::string GetCurrentUsername();
+  // The full reset made a new player: the kept entries (with the old
+  // player's row) and the rows shown go; the next opening loads afresh.
+  void ForgetEntries();
 
   // Opening the screen.
   void OnShown() override;

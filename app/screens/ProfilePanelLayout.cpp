@@ -69,6 +69,7 @@ SceneObject* BuildProfilePanel(SceneObject* canvas, UIManager* root) {
   // The card: the avatar, the display name and the full id.
   SceneObject* avatar = Child(box, "ProfileAvatar", {0.5f, 1.f}, {0, -330}, {250, 250});
   auth->profileBackground = Image(avatar, "avatar_0");
+  panel->defaultAvatar = "avatar_0";
   auth->guestIDText = Text(Child(box, "ProfileName", {0.5f, 1.f}, {0, -497}, {860, 90}), "", 62, Color::White());
   auth->guestIDTextBottom = Text(Child(box, "ProfileId", {0.5f, 1.f}, {-40, -560}, {740, 50}), "", 31, kSoft, false);
   // Beside it, a button that puts the full id on the clipboard.

@@ -9,9 +9,12 @@
 #include "app/audio/AudioSystem.h"
 #include "app/audio/Settings.h"
 #include "app/screens/GamePanel.h"
+#include "app/screens/LeaderboardDisplay.h"
+#include "app/screens/LeaderboardPanel.h"
 #include "app/screens/MenuPanel.h"
 #include "app/screens/PassPanel.h"
 #include "app/screens/PausePanel.h"
+#include "app/screens/ProfilePanel.h"
 #include "app/screens/RevivePanel.h"
 #include "app/shell/InitScript.h"
 #include "app/shell/KeyBoardListener.h"
@@ -25,6 +28,8 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "online/LeaderboardClient.h"
+#include "online/PlayerIdentity.h"
 #include "sdk/ConsentService.h"
 #include "services/RedirectScript.h"
 
@@ -250,6 +255,16 @@ void SettingPanel::ClearLiveState() {
   // A new player's record: the best score, the tutorial step, the theme and
   // the kept game went with the store.
   GameUser::SetInstance(GameUser{});
+  // A new player everywhere: a new guest id at once (as at a first start,
+  // so the leaderboard and the profile name the same player), no identity
+  // at the leaderboard service, no rows of the old player kept, and a
+  // profile that shows the new one.
+  identity::EnsureGuestId();
+  if (LeaderboardClient* client = LeaderboardClient::Current()) client->ForgetPlayer();
+  if (UIManager* root = UIManager::selfInstance) {
+    if (root->leaderboardPanel && root->leaderboardPanel->display) root->leaderboardPanel->display->ForgetEntries();
+    if (root->profilePanel) root->profilePanel->ForgetPlayer();
+  }
   // The counters show the emptied stocks and balance.
   if (Base::_instance) Base::_instance->UpdateCount();
   if (Game::main && Game::main->diamondQuantity)
