@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "online/HttpLeaderboardClient.h"
 
@@ -24,6 +25,9 @@ void UnconfiguredLeaderboardClient::Answer(OnError onError) {
 
 void UnconfiguredLeaderboardClient::OnCreated() {
   SetCurrent(this);
+  engine::Log::Info(
+      "Leaderboard: no service address is set (leaderboard.url); no score is sent and the leaderboard shows the "
+      "player among local rows");
 }
 
 void UnconfiguredLeaderboardClient::OnFrame() {

@@ -537,6 +537,9 @@ engine::Routine GamePanel::DelayedUpload() {
 }
 
 void GamePanel::SubmitScoreToLeaderboard() {
+  LeaderboardClient* client = LeaderboardClient::Current();
+  // Without a service nothing is sent (the client said so once at the start).
+  if (client && !client->Configured()) return;
   // The label shows short forms from a million on; the target score is the
   // number itself.
   const int score = IntKey::Saturate(targetScore);
@@ -548,7 +551,6 @@ void GamePanel::SubmitScoreToLeaderboard() {
   const std::string shortName = CharacterCount(name) > 10 ? FirstCharacters(name, 10) + "..." : name;
   engine::Log::Info("📤 Uploading score for: " + shortName + " | Score: " + std::to_string(score) +
                     " | Level: " + std::to_string(level));
-  LeaderboardClient* client = LeaderboardClient::Current();
   if (!client) {
     engine::Log::Error("❌ Upload failed for " + shortName);
     return;
