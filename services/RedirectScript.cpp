@@ -6,12 +6,13 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "platform/Platform.h"
+#include "sdk/ServiceScreens.h"
 
 using engine::Prefs;
 
 RedirectScript::RedirectScript() : UrlToFollow(AppSettings::Get().facebookPage) {}
 
-std::string RedirectScript::ShareText() { return kShareTextStart + AppSettings::Get().facebookPage; }
+std::string RedirectScript::ShareText() { return sdk::Say(kShareTextStart) + AppSettings::Get().facebookPage; }
 
 std::string RedirectScript::StorePageUrl(const platform::Platform* machine) {
   const std::string& id = AppSettings::Get().storeApplicationId;
@@ -35,7 +36,7 @@ void RedirectScript::SharetoAnyApp() {
   platform::Platform* machine = GetScene().GetPlatform();
   if (!machine) return;
   const std::string text = ShareText();
-  if (machine->ShareText(kShareSubject, text)) return;
+  if (machine->ShareText(sdk::Say(kShareSubject), text)) return;
   // No share sheet here: the text goes to the clipboard, to paste wherever
   // the player wants it.
   machine->SetClipboard(text);

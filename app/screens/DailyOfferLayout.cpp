@@ -160,7 +160,7 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
     if (last) {
       Image(Child(card, "Chest", {0.5f, 0.5f}, {-88, -18}, {190, 155}), "chest");
       Text(Child(card, "BonusTitle", {0.5f, 0.5f}, {92, 10}, {200, 56}), "BONUS", 50, kGold);
-      Text(Child(card, "BonusNote", {0.5f, 0.5f}, {92, -46}, {200, 70}), "gems and\npower-ups", 30, kSoft, false)
+      Text(Child(card, "BonusNote", {0.5f, 0.5f}, {92, -46}, {200, 70}), "diamonds and\npower-ups", 30, kSoft, false)
           ->wrap = true;
     } else {
       CardReward(card, table[static_cast<size_t>(i)]);
@@ -237,7 +237,7 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   for (int i = 0; i < 7; ++i) {
     const DailyReward& r = table[static_cast<size_t>(i)];
     const bool extras = r.hint + r.hammer + r.undo > 0;
-    const std::string line = i == 6 ? "BONUS!" : extras ? "+{0} GEMS + POWER-UPS" : "+{0} GEMS";
+    const std::string line = i == 6 ? "BONUS!" : extras ? "+{0} DIAMONDS + POWER-UPS" : "+{0} DIAMONDS";
     daily->dayPopups.push_back(DayPopup(box, i + 1, line, {std::to_string(r.coins)}));
   }
 

@@ -77,7 +77,7 @@ SceneObject* BuildProfilePanel(SceneObject* canvas, UIManager* root) {
   copy->copyButton = ui::RoundButton(box, "CopyIdButton", {0.5f, 1.f}, {382, -560}, 80, "icon_copy", nullptr);
   copy->textToCopy = auth->guestIDTextBottom;
 
-  auth->DiamondCountText = StatTile(box, "ProfileCoins", "COINS", "coin", -215, -672);
+  auth->DiamondCountText = StatTile(box, "ProfileCoins", "DIAMONDS", "coin", -215, -672);
   auth->BestScore = StatTile(box, "ProfileScore", "SCORE", "icon_best", 215, -672);
   auth->HighestScore = StatTile(box, "ProfileBlock", "TOP BLOCK", "crown", -215, -834);
   auth->GlobalRank = StatTile(box, "ProfileRank", "WORLD RANK", "icon_rank", 215, -834);

@@ -163,7 +163,7 @@ SceneObject* ResetQuestion(SceneObject* panelObj, SettingPanel* panel) {
   Text(Child(ribbon, "Title", {0.5f, 0.5f}, {0, 12}, {620, 110}), "RESET?", 80, Color::White());
   Image(Child(box, "Icon", {0.5f, 0.5f}, {0, 250}, {200, 200}), "icon_reset", {0.95f, 0.45f, 0.25f, 1});
   auto* line = Text(Child(box, "ResetWarning", {0.5f, 0.5f}, {0, 20}, {740, 220}),
-                    "Your best score, coins, power-ups and the game in progress will be deleted.", 46, kSoft, false);
+                    "Your best score, diamonds, power-ups and the game in progress will be deleted.", 46, kSoft, false);
   line->wrap = true;
   ui::PillButton(box, "ResetConfirmButton", {0.5f, 0.5f}, {0, -210}, 560, "btn_pill_orange", "RESET",
                  [panel] { panel->OnResetConfirm(); });

@@ -15,6 +15,7 @@
 #include "services/CopyToClipboard.h"
 #include "services/Haptics.h"
 #include "services/OrientationLock.h"
+#include "sdk/ServiceScreens.h"
 #include "services/RedirectScript.h"
 #include "tests/services/ServicesFixture.h"
 
@@ -61,6 +62,16 @@ TEST_F(DeviceServices, ShareLinkRemembersTheRatingVisitOnlyWhenThePageOpened) {
   EXPECT_TRUE(redirect->ShareLink());
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RateUsPressed, 0), 1);
   EXPECT_EQ(machine.opened, std::vector<std::string>{"https://play.example/cindral"});
+}
+
+// The shared subject and text follow the game's language (the scene hands
+// the services its translations).
+TEST_F(DeviceServices, TheSharedTextIsInThePlayersLanguage) {
+  sdk::SetTranslator([](const std::string& english, const std::vector<std::string>&) { return "<" + english + ">"; });
+  auto* redirect = scene.CreateObject("Redirect")->AddComponent<RedirectScript>();
+  redirect->SharetoAnyApp();
+  EXPECT_EQ(machine.Clipboard(), "<Check this link: >https://www.facebook.com/cindralgame");
+  sdk::SetTranslator(nullptr);
 }
 
 TEST_F(DeviceServices, TheStorePageIsTheOneTheMachineCanOpen) {

@@ -18,6 +18,7 @@
 #include "engine/Runtime.h"
 #include "engine/Visuals.h"
 #include "engine/WallClock.h"
+#include "platform/sdl/Culture.h"
 #include "tests/engine/EngineTestUtil.h"
 
 namespace screentest {
@@ -46,6 +47,17 @@ class ScreenPlatform : public enginetest::FakePlatform {
     return opens;
   }
   bool OpensStoreLinks() const override { return storeLinks; }
+  // Numbers, months and language names as each language writes them, as
+  // on the desktop.
+  std::string FormatInteger(const std::string& locale, int64_t value) const override {
+    return platform::culture::FormatInteger(locale, value);
+  }
+  std::string MonthAbbreviation(const std::string& locale, int month) const override {
+    return platform::culture::MonthAbbreviation(locale, month);
+  }
+  std::string NativeLanguageName(const std::string& locale) const override {
+    return platform::culture::NativeLanguageName(locale);
+  }
   // Whether the machine says it is online (the connectivity checks ask).
   bool online = true;
   bool NetworkReachable() const override { return online; }
