@@ -238,7 +238,7 @@ void GamePanel::UpdateLevel() {
   const bool saturated = stored == std::numeric_limits<int32_t>::max();
   nowScore = targetScore = saturated && record.lastRecord > stored ? record.lastRecord : stored;
   if (labNow) labNow->text = FormatScore(nowScore);
-  if (levelText) levelText->text = language::Tr("Level : {0}", {std::to_string(Prefs().GetInt(PrefKeys::PlayerLevel, 1))});
+  Game::ShowLevel(levelText);
   costTim = kept ? record.lastTime : 0.f;
   ShowPlayTime();
   if (Game::main) Game::main->GameInit();
