@@ -16,6 +16,7 @@ using engine::Color;
 using engine::SceneObject;
 using engine::TextAlign;
 using ui::Child;
+using ui::RoomChild;
 using ui::Image;
 using ui::Text;
 
@@ -74,8 +75,8 @@ SceneObject* BuildLeaderboardPanel(SceneObject* canvas, UIManager* root) {
   panel->popupChild = box;
 
   SceneObject* ribbon = Child(box, "LeaderboardRibbon", {0.5f, 1.f}, {0, -10}, {860, 200});
-  Image(ribbon, "dialog_ribbon");
-  Text(Child(ribbon, "LeaderboardTitle", {0.5f, 0.5f}, {0, 12}, {560, 110}), "LEADERBOARD", 58, Color::White());
+  ui::Ribbon(ribbon);
+  Text(RoomChild(ribbon, "LeaderboardTitle"), "LEADERBOARD", 58, Color::White());
   ui::RoundButton(box, "LeaderboardCloseButton", {1.f, 1.f}, {-50, -40}, 130, "icon_close",
                   [panel] { panel->OnClose(); });
 
@@ -118,9 +119,9 @@ SceneObject* BuildLeaderboardPanel(SceneObject* canvas, UIManager* root) {
   Image(ui::WindowChild(welcome, "LeaderboardWelcomeDim"), "dim", {1, 1, 1, 0.5f})->raycastTarget = true;
   SceneObject* card = Child(welcome, "LeaderboardWelcomeBox", {0.5f, 0.5f}, {0, 0}, {800, 978});
   Image(card, "dialog_box");
-  SceneObject* wRibbon = Child(card, "LeaderboardWelcomeRibbon", {0.5f, 1.f}, {0, -20}, {700, 175});
-  Image(wRibbon, "dialog_ribbon");
-  Text(Child(wRibbon, "LeaderboardWelcomeTitle", {0.5f, 0.5f}, {0, 10}, {600, 100}), "WELCOME!", 66, Color::White());
+  SceneObject* wRibbon = Child(card, "LeaderboardWelcomeRibbon", {0.5f, 1.f}, {0, -20}, {800, 200});
+  ui::Ribbon(wRibbon);
+  Text(RoomChild(wRibbon, "LeaderboardWelcomeTitle"), "WELCOME!", 66, Color::White());
   Image(Child(card, "LeaderboardWelcomeIcon", {0.5f, 0.5f}, {0, 160}, {200, 200}), "icon_rank",
         {1.f, 0.84f, 0.3f, 1});
   auto* note = Text(Child(card, "LeaderboardWelcomeText", {0.5f, 0.5f}, {0, -90}, {660, 260}),

@@ -18,6 +18,7 @@ using engine::Color;
 using engine::SceneObject;
 using engine::TextAlign;
 using ui::Child;
+using ui::RoomChild;
 using ui::Image;
 using ui::Text;
 
@@ -62,8 +63,8 @@ SceneObject* BuildProfilePanel(SceneObject* canvas, UIManager* root) {
   panel->popupChild = box;
 
   SceneObject* ribbon = Child(box, "ProfileRibbon", {0.5f, 1.f}, {0, -10}, {760, 200});
-  Image(ribbon, "dialog_ribbon");
-  Text(Child(ribbon, "ProfileTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "PROFILE", 72, Color::White());
+  ui::Ribbon(ribbon);
+  Text(RoomChild(ribbon, "ProfileTitle"), "PROFILE", 72, Color::White());
   ui::RoundButton(box, "ProfileCloseButton", {1.f, 1.f}, {-50, -40}, 130, "icon_close", [panel] { panel->OnClose(); });
 
   // The card: the avatar, the display name and the full id.
