@@ -12,6 +12,7 @@
 #include "app/store/PrefKeys.h"
 #include "app/ui/GlowAnim.h"
 #include "app/ui/Layout.h"
+#include "app/ui/LineOfTwo.h"
 #include "app/ui/PopupController.h"
 #include "board/NumberFormat.h"
 #include "economy/RewardedIncreament.h"
@@ -141,6 +142,9 @@ void BuildHomePage(SceneObject* menu, UIManager* root) {
   levelCaption->align = engine::TextAlign::Right;
   home->levelText = Text(Child(plate, "LevelValue", {0.5f, 0.5f}, {375, -22}, {170, 64}), " - 1", 48, Color::White());
   home->levelText->align = engine::TextAlign::Left;
+  auto* levelLine = plate->AddComponent<ui::LineOfTwo>();
+  levelLine->first = levelCaption;
+  levelLine->second = home->levelText;
 
   // The balance; a tap opens the shop.
   auto* panel = root->menuPanel;

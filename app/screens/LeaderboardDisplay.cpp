@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
+#include "language/LocaleDropdown.h"
 #include "language/LocalizedText.h"
 #include "online/LeaderboardForms.h"
 #include "online/PlayerIdentity.h"
@@ -225,6 +226,9 @@ void LeaderboardDisplay::CreateRows(const std::vector<DisplayEntry>& rows, const
     if (ui->scoreText) ui->scoreText->text = forms::ScoreForm(e.Score);
     ui->highlighted = mine;
     ui->ShowMedal(k);
+    // A row built after the language's look was applied takes it too, so
+    // a right-to-left name keeps under its heading.
+    LocaleDropdown::ApplyTextLook(row);
   }
 }
 

@@ -4,7 +4,6 @@
 // languages keep words with their numbers and headings over their columns.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -31,9 +30,10 @@ using engine::Prefs;
 
 // A machine with the game's real fonts, to measure texts as they are drawn.
 platform::Platform& Fonts() {
+  static enginetest::TempDir dir;
   static std::unique_ptr<platform::Platform> fonts = [] {
     platform::PlatformOptions options;
-    options.dataDir = (std::filesystem::temp_directory_path() / "cindral-fonts-test").string();
+    options.dataDir = (dir.Path() / "data").string();
     std::string error;
     auto p = platform::CreateHeadlessPlatform(options, &error);
     if (!p) throw std::runtime_error("no headless platform: " + error);
@@ -109,6 +109,55 @@ TEST_F(Languages, ALanguageChosenFromTheListChangesEveryLabelOnScreenAtOnce) {
     Open("SettingsBackButton");
     r.back(*this);
     EXPECT_EQ(EnglishLeftOn(Canvas(), "ja"), std::vector<std::string>{});
+    runtime->Close();
+  }
+}
+
+// ---------------------------------------------------------- right to left
+
+// In Arabic and Hebrew the home plate's level word stays with its number
+// (the line reads from the right: the word, then " - 3"), and the
+// leaderboard's names sit under their heading, in rows built after the
+// language's look was applied as in the others. In English the same
+// holds from the left.
+TEST_F(Languages, RightToLeftKeepsEachWordWithItsNumberAndEachNameUnderItsHeading) {
+  platform::Platform& fonts = Fonts();
+  for (const char* code : {"en", "ar", "he"}) {
+    SCOPED_TRACE(code);
+    const bool rtl = std::string(code) != "en";
+    StartIn(code, [] { Prefs().SetInt(PrefKeys::PlayerLevel, 3); });
+    auto label = [this](const char* path) { return Comp<engine::TextVisual>(path); };
+    ASSERT_TRUE(label("HomePlate/LevelCaption") && label("HomePlate/LevelValue"));
+    const DrawnText word = DrawnTextOf(*label("HomePlate/LevelCaption"), fonts);
+    const DrawnText number = DrawnTextOf(*label("HomePlate/LevelValue"), fonts);
+    EXPECT_EQ(label("HomePlate/LevelValue")->text, " - 3");
+    // The two touch, in reading order.
+    if (rtl)
+      EXPECT_NEAR(number.right, word.left, 2.f) << "the number right after the word, to its left";
+    else
+      EXPECT_NEAR(word.right, number.left, 2.f);
+
+    Open("LeaderboardButton");
+    Tap("LeaderboardWelcomeOkButton");
+    Frames(30);
+    const auto rows = UIManager::selfInstance->leaderboardPanel->display->ShownRows();
+    ASSERT_EQ(rows.size(), 10u);
+    const DrawnText heading = DrawnTextOf(*label("LeaderboardCaptions/CaptionName"), fonts);
+    std::vector<engine::TextVisual*> names;
+    for (engine::SceneObject* row : {Find("LeaderboardRows")})
+      row->GetComponentsInChildren(names, false);
+    int checked = 0;
+    for (engine::TextVisual* t : names) {
+      if (t->Object()->Name() != "RowName") continue;
+      ++checked;
+      const DrawnText name = DrawnTextOf(*t, fonts);
+      // Under the heading, from the edge the language reads from.
+      if (rtl)
+        EXPECT_NEAR(name.right, heading.right, 2.f) << t->text;
+      else
+        EXPECT_NEAR(name.left, heading.left, 2.f) << t->text;
+    }
+    EXPECT_EQ(checked, 10);
     runtime->Close();
   }
 }

@@ -125,36 +125,61 @@ std::vector<std::string> EnglishLeftOn(const engine::SceneObject* root, const st
   return out;
 }
 
+namespace {
+
+// The draw call of `t` at the canvas's pixels, its size times `textScale`,
+// and what the platform draws of it.
+struct Laid {
+  platform::TextDraw call;
+  platform::FittedText fitted;
+  bool oneLine = true;
+  Rect drawn{0, 0, 0, 0}, box{0, 0, 0, 0};
+};
+
+Laid LayOut(const engine::TextVisual& t, platform::Platform& fonts, float textScale) {
+  Laid l;
+  l.call = t.DrawCall(CanvasView(t.Object()));
+  l.call.pixelSize *= textScale;
+  const platform::TextDraw& d = l.call;
+  l.fitted = d.pixelSize >= 1 ? fonts.FitText(d) : platform::FittedText{};
+  // A line's height is its font size; more lines, what they take.
+  l.oneLine = !d.wrap && t.text.find('\n') == std::string::npos;
+  const float w = l.fitted.width, h = l.oneLine ? l.fitted.pixelSize : l.fitted.height;
+  const float halfBox = d.boxWidth * 0.5f;
+  const float left = d.align == platform::TextAlign::Left    ? d.center.x - halfBox
+                     : d.align == platform::TextAlign::Right ? d.center.x + halfBox - w
+                                                             : d.center.x - w * 0.5f;
+  l.drawn = {left, d.center.y - h * 0.5f, left + w, d.center.y + h * 0.5f};
+  l.box = {d.center.x - halfBox, d.center.y - d.boxHeight * 0.5f, d.center.x + halfBox, d.center.y + d.boxHeight * 0.5f};
+  return l;
+}
+
+}  // namespace
+
+DrawnText DrawnTextOf(const engine::TextVisual& label, platform::Platform& fonts, float textScale) {
+  const Laid l = LayOut(label, fonts, textScale);
+  return {l.drawn.left, l.drawn.top, l.drawn.right, l.drawn.bottom};
+}
+
 std::vector<std::string> TextFitFaults(const engine::SceneObject* root, platform::Platform& fonts,
                                        const TextFitOptions& options) {
   const engine::View view = CanvasView(root);
   std::vector<std::string> out;
   for (const engine::TextVisual* t : ShownLabels(root)) {
-    platform::TextDraw d = t->DrawCall(view);
+    const Laid l = LayOut(*t, fonts, options.textScale);
+    const platform::TextDraw& d = l.call;
     // Turned labels (a praise word's swing) are drawn as they are.
-    if (std::abs(d.rotationDeg) > 0.5f || d.boxWidth < 1 || d.boxHeight < 1) continue;
-    d.pixelSize *= options.textScale;
-    if (d.pixelSize < 1) continue;
-    const platform::FittedText f = fonts.FitText(d);
+    if (std::abs(d.rotationDeg) > 0.5f || d.boxWidth < 1 || d.boxHeight < 1 || d.pixelSize < 1) continue;
     std::string shown = t->text;
     for (size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at)) shown.replace(at, 1, " / ");
     const std::string what = PathOf(t->Object()) + " \"" + shown + "\": ";
-    // A line's height is its font size; more lines, what they take.
-    const bool oneLine = !d.wrap && t->text.find('\n') == std::string::npos;
-    const float w = f.width, h = oneLine ? f.pixelSize : f.height;
-    const float halfBox = d.boxWidth * 0.5f;
-    const float left = d.align == platform::TextAlign::Left    ? d.center.x - halfBox
-                       : d.align == platform::TextAlign::Right ? d.center.x + halfBox - w
-                                                               : d.center.x - w * 0.5f;
-    const Rect drawn{left, d.center.y - h * 0.5f, left + w, d.center.y + h * 0.5f};
-    const Rect box{d.center.x - halfBox, d.center.y - d.boxHeight * 0.5f, d.center.x + halfBox,
-                   d.center.y + d.boxHeight * 0.5f};
-    if (!drawn.Inside(box, 1.f))
-      out.push_back(what + "runs outside its box (" + std::to_string(static_cast<int>(w)) + " x " +
-                    std::to_string(static_cast<int>(h)) + " in " + std::to_string(static_cast<int>(d.boxWidth)) +
-                    " x " + std::to_string(static_cast<int>(d.boxHeight)) + ")");
-    if (oneLine && f.pixelSize < options.smallestShare * d.pixelSize)
-      out.push_back(what + "shrinks to " + Percent(f.pixelSize / d.pixelSize) + " of its size to fit its box");
+    if (!l.drawn.Inside(l.box, 1.f))
+      out.push_back(what + "runs outside its box (" + std::to_string(static_cast<int>(l.drawn.right - l.drawn.left)) +
+                    " x " + std::to_string(static_cast<int>(l.drawn.bottom - l.drawn.top)) + " in " +
+                    std::to_string(static_cast<int>(d.boxWidth)) + " x " + std::to_string(static_cast<int>(d.boxHeight)) +
+                    ")");
+    if (l.oneLine && l.fitted.pixelSize < options.smallestShare * d.pixelSize)
+      out.push_back(what + "shrinks to " + Percent(l.fitted.pixelSize / d.pixelSize) + " of its size to fit its box");
     // The room of the picture under it: the nearest one up its parents.
     for (const engine::SceneObject* o = t->Object()->Parent(); o; o = o->Parent()) {
       const auto* room = o->GetComponent<engine::place::TextRoom>();
@@ -163,7 +188,7 @@ std::vector<std::string> TextFitFaults(const engine::SceneObject* root, platform
       const engine::Vec2 size = o->Size();
       const Rect r = RectOf(o, view, {1 - room->left - room->right, 1 - room->top - room->bottom},
                             room->OffsetFor(size));
-      if (!drawn.Inside(r, 1.f)) out.push_back(what + "runs outside the room of " + o->Name());
+      if (!l.drawn.Inside(r, 1.f)) out.push_back(what + "runs outside the room of " + o->Name());
       break;
     }
   }

@@ -9,6 +9,7 @@
 
 namespace engine {
 class SceneObject;
+class TextVisual;
 }
 namespace platform {
 class Platform;
@@ -41,5 +42,13 @@ struct TextFitOptions {
 // "Object "text": what is wrong".
 std::vector<std::string> TextFitFaults(const engine::SceneObject* root, platform::Platform& fonts,
                                        const TextFitOptions& options = {});
+
+// Where the text of `label` is drawn, in pixels of the canvas drawn at
+// 1080 x 1920 (y down): its letters' width, aligned in its box, and its
+// font size (or its lines) tall.
+struct DrawnText {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+DrawnText DrawnTextOf(const engine::TextVisual& label, platform::Platform& fonts, float textScale = 1.f);
 
 }  // namespace screentest
