@@ -28,8 +28,10 @@ constexpr Color kBlockBadge{0.55f, 0.42f, 0.98f, 1};
 constexpr float kRowWidth = 860, kRowHeight = 112;
 constexpr float kListHeight = 1262;
 // Column centres (the name's left edge), from the row's left edge; a
-// name is at most seven characters, the block and score four.
-constexpr float kRankX = 70, kNameX = 140, kNameWidth = 360, kBlockX = 560, kScoreRight = 36;
+// name is at most seven characters, the block and score four. The name's
+// box ends clear of the block's badge (485), where a right-to-left name
+// ends.
+constexpr float kRankX = 70, kNameX = 140, kNameWidth = 325, kBlockX = 560, kScoreRight = 36;
 
 SceneObject* MakeRow(SceneObject* parent, bool mine) {
   SceneObject* row = parent->CreateChild(mine ? "LeaderboardRowMe" : "LeaderboardRow");
