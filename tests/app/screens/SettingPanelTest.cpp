@@ -299,7 +299,9 @@ TEST_F(ResetWithLeaderboard, TheResetStartsANewPlayerOnTheProfileAndTheLeaderboa
   EXPECT_EQ(TextOf("ProfileId"), id);
   EXPECT_EQ(TextOf("NicknameDisplay"), id.substr(0, 10) + "...");
   EXPECT_EQ(TextOf("NicknameText"), "") << "the old nickname is not in the field";
-  EXPECT_EQ(Comp<engine::ImageVisual>("ProfileBox/ProfileAvatar")->sprite, "avatar_0");
+  const engine::ImageVisual* picture = Comp<engine::ImageVisual>("ProfileBox/ProfileAvatar");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->sprite, "avatar_0");
   EXPECT_FALSE(ObjShown("Avatar3/Tick"));
   // A save writes no old nickname back.
   ASSERT_TRUE(Tap("ProfileSaveButton"));
