@@ -9,8 +9,9 @@
 # `setup.sh bench` wrk for the service's load measurements
 # (scripts/bench-leaderboard.sh);
 # `setup.sh web` what the web build needs (Emscripten, the font subsetter);
-# `setup.sh web-test` also the browser and Node.js for its tests. Several
-# groups may be named at once.
+# `setup.sh web-test` also the browser and Node.js for its tests;
+# `setup.sh balance` gnuplot for the balancing charts
+# (scripts/balancing-chart.sh). Several groups may be named at once.
 set -euo pipefail
 
 PACKAGES=(
@@ -28,6 +29,7 @@ for extra in "$@"; do
     postgres) PACKAGES+=(postgresql) ;;
     deploy) PACKAGES+=(nginx openssl python3) ;;
     bench) PACKAGES+=(wrk) ;;
+    balance) PACKAGES+=(gnuplot-nox) ;;
     web) PACKAGES+=(emscripten binaryen fonttools python3-brotli) ;;
     web-test) PACKAGES+=(emscripten binaryen fonttools python3-brotli chromium) ;;
   esac
