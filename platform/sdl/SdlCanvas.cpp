@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/common/PosixFiles.h"
 #include "platform/common/RasterSizes.h"
 
 namespace platform::sdl {
@@ -401,6 +402,7 @@ bool Canvas::SaveScreenshot(const std::string& path, std::string* error) {
     return false;
   };
   if (!drawn_) return fail("nothing drawn yet");
+  if (std::string why; !posix::IsReplaceable(path, &why)) return fail(why);
 
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   int w = 0, h = 0;
