@@ -182,12 +182,15 @@ def moment_of_store(values):
 
 def moment_of_dump(d):
     p = d["prefs"]
-    if d.get("board") and d.get("score"):
+    record = d.get("record") or {}
+    # A finished game is forgotten at once (the record keeps no board, and
+    # "CurrentScore" its last score until the next game starts), though the
+    # fresh deal already shows behind the result screen.
+    if d.get("board") and d.get("score") and record.get("lastGames"):
         levels = tuple(v for column in d["board"]["levels"] for v in column)
         target = d["score"]["target"]
         return (levels, target, min(target, INT_MAX)) + economy(p)
     # Before the game screen first shows, the kept game is the record's.
-    record = d.get("record") or {}
     return (tuple(record.get("lastGames", [])), record.get("lastRecord", 0), p.get("CurrentScore", 0)) + economy(p)
 
 def without_clock(record_text):
@@ -219,7 +222,7 @@ class Series:
         self.data = os.path.join(self.dir, "data")
         self.figures = dict(kills=0, runs_that_ended_first=0, unreadable=0, inconsistent=0, restart_mismatch=0,
                             killed_mid_write=0, leftovers_after_restart=0, rolled_back_to_start=0,
-                            chains_planned=0, merges_seen=0, coin_grants_seen=0, claims_seen=0,
+                            chains_planned=0, merges_seen=0, games_ended_seen=0, coin_grants_seen=0, claims_seen=0,
                             purchases_planned=0, purchases_seen=0, backgrounds=0, distinct_moments=0, problems=[])
         self.moments = set()
         self.day = 0
@@ -298,8 +301,10 @@ class Series:
                 restored = (m, d)
             reference.add(m)
             if previous is not None:
-                if m[1] != previous[1]:
+                if m[1] != previous[1] and m[0]:
                     self.figures["merges_seen"] += 1
+                if previous[0] and not m[0]:
+                    self.figures["games_ended_seen"] += 1
                 if m[3] > previous[3]:
                     self.figures["coin_grants_seen"] += 1
                 if m[7] != previous[7]:
@@ -319,7 +324,9 @@ class Series:
                 self.problem("unreadable", "the player record failed its check at the restart")
             m, d = restored
             board_ok = not start_moment[0] or all(s < 0 or s == v for s, v in zip(start_moment[0], m[0]))
-            score = start_moment[2] if start_moment[2] < INT_MAX else max(start_moment[1], start_moment[2])
+            # Without a kept game the restart deals a new one, at 0.
+            score = 0 if not start_moment[0] else \
+                start_moment[2] if start_moment[2] < INT_MAX else max(start_moment[1], start_moment[2])
             if not (board_ok and m[1] == score):
                 self.problem("restart_mismatch", "the restart showed the board and score %s for the stored %s"
                              % (m[1:3], start_moment[1:3]))
