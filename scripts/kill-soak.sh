@@ -222,6 +222,7 @@ class Series:
         self.data = os.path.join(self.dir, "data")
         self.figures = dict(kills=0, runs_that_ended_first=0, unreadable=0, inconsistent=0, restart_mismatch=0,
                             killed_mid_write=0, leftovers_after_restart=0, rolled_back_to_start=0,
+                            stored_after_the_claim=0, stored_after_the_purchase=0, stored_after_a_merge=0,
                             chains_planned=0, merges_seen=0, games_ended_seen=0, coin_grants_seen=0, claims_seen=0,
                             purchases_planned=0, purchases_seen=0, backgrounds=0, distinct_moments=0, problems=[])
         self.moments = set()
@@ -355,6 +356,14 @@ class Series:
             return True
         m = moment_of_store(after)
         self.moments.add(m)
+        # How far the killed run got, as its store tells: the day's claim,
+        # the purchase, a merge.
+        if m[:3] != start_moment[:3]:
+            self.figures["stored_after_a_merge"] += 1
+        elif m[8] != start_moment[8]:
+            self.figures["stored_after_the_purchase"] += 1
+        elif m[7] != start_moment[7]:
+            self.figures["stored_after_the_claim"] += 1
         if m == start_moment:
             self.figures["rolled_back_to_start"] += 1
         elif m not in reference:
