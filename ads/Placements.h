@@ -46,7 +46,7 @@ class AdOnReturn : public engine::Component {
   static constexpr float kNoticeAfterAdSeconds = 1.f;
 
   void ResetIdle();
-  // A finger or the mouse button is down.
+  // A finger or the mouse button is down, or a key is held.
   bool IsUserInteracting() const;
   void ShowAd();
   void HideAdNotice();

@@ -14,6 +14,11 @@ namespace automation {
 
 using platform::InputEvent;
 
+namespace {
+// The key a script holds and releases (`key hold`, `key release`).
+constexpr int64_t kScriptKey = 1;
+}  // namespace
+
 engine::Vec2 CanvasToWorld(float x, float y) {
   return {(x - ui::kCanvasWidth * 0.5f) * ui::kCanvasToWorld,
           (ui::kCanvasHeight * 0.5f - y) * ui::kCanvasToWorld};
@@ -140,6 +145,16 @@ void Automation::Run(const TimedLine& line) {
     case K::KeySubmit:
       simple(InputEvent::Kind::Submit);
       break;
+    case K::KeyHold:
+    case K::KeyRelease: {
+      // One key of its own, so a hold and its release always pair up.
+      InputEvent e;
+      e.kind = InputEvent::Kind::Key;
+      e.phase = line.kind == K::KeyHold ? platform::PointerPhase::Down : platform::PointerPhase::Up;
+      e.fingerId = kScriptKey;
+      platform->InjectEvent(e);
+      break;
+    }
     case K::Type: {
       InputEvent e;
       e.kind = InputEvent::Kind::Text;

@@ -248,11 +248,15 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
       tl.kind = TimedLine::Kind::Tap;
       tl.text = w[3];
     } else if (cmd == "key") {
-      if (w.size() != 4 || (w[3] != "back" && w[3] != "backspace" && w[3] != "enter"))
-        return fail("expected: at T key back|backspace|enter");
-      tl.kind = w[3] == "back" ? TimedLine::Kind::KeyBack
-                : w[3] == "enter" ? TimedLine::Kind::KeySubmit
-                                  : TimedLine::Kind::KeyErase;
+      static const char* const kKeys[] = {"back", "backspace", "enter", "hold", "release"};
+      const bool known =
+          w.size() == 4 && std::any_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return w[3] == k; });
+      if (!known) return fail("expected: at T key back|backspace|enter|hold|release");
+      tl.kind = w[3] == "back"      ? TimedLine::Kind::KeyBack
+                : w[3] == "enter"   ? TimedLine::Kind::KeySubmit
+                : w[3] == "hold"    ? TimedLine::Kind::KeyHold
+                : w[3] == "release" ? TimedLine::Kind::KeyRelease
+                                    : TimedLine::Kind::KeyErase;
     } else if (cmd == "background" || cmd == "foreground") {
       if (w.size() != 3) return fail("expected: at T " + cmd);
       tl.kind = cmd == "background" ? TimedLine::Kind::Background : TimedLine::Kind::Foreground;

@@ -32,6 +32,7 @@ struct TimedLine {
     PointerDown, PointerMove, PointerUp,  // canvas point x, y
     CellDown, CellMove, CellUp,           // board cell column, row
     Tap, KeyBack, KeyErase, KeySubmit, Type, Background, Foreground, Dump, Screenshot,
+    KeyHold, KeyRelease,  // a key of the keyboard (none of the three above) goes down / up
     ClockForward  // the wall clock moves `seconds` on
   } kind;
   double at = 0;

@@ -24,6 +24,12 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
 
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::Back) back_ = true;
+    if (e.kind == InputEvent::Kind::Key) {
+      const auto held = std::find(keysHeld_.begin(), keysHeld_.end(), e.fingerId);
+      if (e.phase == PointerPhase::Down && held == keysHeld_.end()) keysHeld_.push_back(e.fingerId);
+      if (e.phase != PointerPhase::Down && held != keysHeld_.end()) keysHeld_.erase(held);
+    }
+    if (e.kind == InputEvent::Kind::FocusLost || e.kind == InputEvent::Kind::Background) keysHeld_.clear();
     if (e.kind == InputEvent::Kind::Text) {
       // What is erased after a text comes off that text first.
       typed_ += e.text;

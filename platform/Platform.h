@@ -32,11 +32,12 @@ struct InputEvent {
     Text,         // characters typed (UTF-8 in `text`)
     Erase,        // the key that erases the character before the caret
     Submit,       // the key that ends the entry (Enter)
+    Key,          // any key went down (phase Down) or up (Up); `fingerId` is its code
   };
   Kind kind = Kind::Pointer;
   PointerSource source = PointerSource::Mouse;
   PointerPhase phase = PointerPhase::Move;
-  int64_t fingerId = 0;  // touch: the platform's finger id; mouse: 0
+  int64_t fingerId = 0;  // touch: the platform's finger id; mouse: 0; Key: the key's code
   float x = 0, y = 0;    // window pixels
   std::string text;      // Text: what was typed
 };

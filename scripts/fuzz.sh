@@ -5,15 +5,15 @@
 #                                    (CINDRAL_FUZZ_RUNS, default 20000) from a
 #                                    fixed seed, on its seed corpus: ./test.sh
 #   scripts/fuzz.sh TARGET [ARG...]  one target (store, record, strings,
-#                                    script, consent or window) with libFuzzer's arguments,
-#                                    growing the working corpus build-fuzz/corpus/TARGET
+#                                    script, consent, replay or window) with libFuzzer's
+#                                    arguments, growing the working corpus build-fuzz/corpus/TARGET
 #
 # A fault leaves the input that caused it in build-fuzz/crash-TARGET-*.
 # docs/reliability.md says more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(store record strings script consent window)
+targets=(store record strings script consent replay window)
 dict_of() {
   case $1 in
     store | record | consent | window) echo fuzz/json.dict ;;
@@ -32,7 +32,7 @@ max_len_of() {
 if [ $# -gt 0 ]; then
   case " ${targets[*]} " in
     *" $1 "*) ;;
-    *) echo "usage: scripts/fuzz.sh [store|record|strings|script|consent|window [libFuzzer arguments]]" >&2; exit 2 ;;
+    *) echo "usage: scripts/fuzz.sh [store|record|strings|script|consent|replay|window [libFuzzer arguments]]" >&2; exit 2 ;;
   esac
 fi
 

@@ -22,6 +22,15 @@ InputEvent Simple(InputEvent::Kind kind) {
   return e;
 }
 
+// A key down or up, by its place on the keyboard.
+InputEvent KeyEvent(PointerPhase phase, SDL_Scancode code) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Key;
+  e.phase = phase;
+  e.fingerId = static_cast<int64_t>(code);
+  return e;
+}
+
 InputEvent Pointer(PointerSource source, PointerPhase phase, int64_t finger, float x, float y) {
   InputEvent e;
   e.kind = InputEvent::Kind::Pointer;
@@ -287,7 +296,11 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     case SDL_RENDER_DEVICE_RESET:
       canvas_->ForgetFrame();
       break;
+    case SDL_KEYUP:
+      out.push_back(KeyEvent(PointerPhase::Up, e.key.keysym.scancode));
+      break;
     case SDL_KEYDOWN:
+      if (!e.key.repeat) out.push_back(KeyEvent(PointerPhase::Down, e.key.keysym.scancode));
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
         out.push_back(Simple(Kind::Back));
       else if (e.key.keysym.sym == SDLK_BACKSPACE)

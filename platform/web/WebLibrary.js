@@ -6,7 +6,8 @@
 //
 // Events go to the game through the exported cindral_web_* functions, with
 // the numbers of platform::InputEvent: kinds Pointer 0, Back 1, Background 2,
-// Foreground 3, FocusLost 4, FocusGained 5, Resized 7, Erase 9, Submit 10;
+// Foreground 3, FocusLost 4, FocusGained 5, Resized 7, Erase 9, Submit 10,
+// Key 11;
 // phases Down 0, Move 1, Up 2, Cancel 3; sources Mouse 0, Touch 1. Typed
 // text goes through cindral_web_text.
 
@@ -253,9 +254,19 @@ mergeInto(LibraryManager.library, {
           .forEach(function(type) { document.addEventListener(type, stop, {passive: false}); });
       document.addEventListener('wheel', function(e) { if (e.ctrlKey) stop(e); }, {passive: false});
 
+      // Every key held counts as the player being there (the idle ad waits);
+      // the key's code goes where a finger's id would.
+      var keyCode = function(e) {
+        var code = e.code || e.key || '';
+        var h = 0;
+        for (var i = 0; i < code.length; i++) h = (h * 31 + code.charCodeAt(i)) | 0;
+        return h;
+      };
+      document.addEventListener('keyup', function(e) { CW.send(11, 0, 2, keyCode(e), 0, 0); });
       document.addEventListener('keydown', function(e) {
         CW.unlockAudio();
         if (e.repeat) return;
+        CW.send(11, 0, 0, keyCode(e), 0, 0);
         if (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') {
           CW.send(1, 0, 0, 0, 0, 0);
           e.preventDefault();

@@ -498,7 +498,7 @@ EMSCRIPTEN_KEEPALIVE void cindral_web_event(int kind, int source, int phase, dou
   using Kind = platform::InputEvent::Kind;
   platform::WebPlatform* p = platform::WebPlatform::Instance();
   // Text comes through cindral_web_text, with its characters.
-  if (!p || kind < 0 || kind > static_cast<int>(Kind::Submit) || kind == static_cast<int>(Kind::Text)) return;
+  if (!p || kind < 0 || kind > static_cast<int>(Kind::Key) || kind == static_cast<int>(Kind::Text)) return;
   platform::InputEvent e;
   e.kind = static_cast<platform::InputEvent::Kind>(kind);
   e.source = source == 1 ? platform::PointerSource::Touch : platform::PointerSource::Mouse;

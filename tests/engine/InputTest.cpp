@@ -143,6 +143,33 @@ TEST(InputStateTest, BackLastsOneFrameAndOtherKindsAreNotPointers) {
   EXPECT_FALSE(in.BackPressed());
 }
 
+TEST(InputStateTest, AKeyIsHeldFromItsDownToItsUpAndLosingTheFocusLetsGoOfAll) {
+  auto key = [](PointerPhase phase, int64_t code) {
+    InputEvent e = Key(InputEvent::Kind::Key);
+    e.phase = phase;
+    e.fingerId = code;
+    return e;
+  };
+  InputState in;
+  in.BeginFrame({key(PointerPhase::Down, 7)});
+  EXPECT_TRUE(in.AnyKeyHeld());
+  EXPECT_FALSE(in.PointerHeld()) << "a key is not a pointer";
+  in.BeginFrame({});
+  EXPECT_TRUE(in.AnyKeyHeld()) << "held over frames";
+  in.BeginFrame({key(PointerPhase::Down, 8), key(PointerPhase::Up, 7)});
+  EXPECT_TRUE(in.AnyKeyHeld()) << "the other is still down";
+  in.BeginFrame({key(PointerPhase::Up, 8)});
+  EXPECT_FALSE(in.AnyKeyHeld());
+  in.BeginFrame({key(PointerPhase::Up, 9)});
+  EXPECT_FALSE(in.AnyKeyHeld()) << "a release without its press";
+  // Released while another window had the focus: no up ever comes.
+  for (const InputEvent::Kind lost : {InputEvent::Kind::FocusLost, InputEvent::Kind::Background}) {
+    in.BeginFrame({key(PointerPhase::Down, 7), key(PointerPhase::Down, 8)});
+    in.BeginFrame({Key(lost)});
+    EXPECT_FALSE(in.AnyKeyHeld());
+  }
+}
+
 // A button in the middle of a 540 x 960 window: 2 x 1 world units, so
 // 192 x 96 pixels around (270, 480).
 class PointerDispatchTest : public ::testing::Test {

@@ -44,10 +44,11 @@ SDL_Event Window(Uint8 what) {
   return e;
 }
 
-SDL_Event Key(SDL_Keycode sym, bool repeat = false) {
+SDL_Event Key(SDL_Keycode sym, bool repeat = false, Uint32 type = SDL_KEYDOWN) {
   SDL_Event e{};
-  e.type = SDL_KEYDOWN;
+  e.type = type;
   e.key.keysym.sym = sym;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
   e.key.repeat = repeat ? 1 : 0;
   return e;
 }
@@ -174,9 +175,21 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
     std::vector<SDL_Event> sdl;
     std::vector<Expected> expected;
   };
+  // Every key's press (not its repeats) and release, by its place on the
+  // keyboard; the back key besides.
+  auto key = [](PointerPhase phase, SDL_Keycode sym) {
+    return Expected{Kind::Key, PointerSource::Mouse, phase, static_cast<int64_t>(SDL_GetScancodeFromKey(sym))};
+  };
   const Case cases[] = {
-      {"escape is back", true, {Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, true), Key(SDLK_a)}, {{Kind::Back}}},
-      {"android back", true, {Key(SDLK_AC_BACK)}, {{Kind::Back}}},
+      {"escape is back",
+       true,
+       {Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, true), Key(SDLK_a)},
+       {key(PointerPhase::Down, SDLK_ESCAPE), {Kind::Back}, key(PointerPhase::Down, SDLK_a)}},
+      {"android back", true, {Key(SDLK_AC_BACK)}, {key(PointerPhase::Down, SDLK_AC_BACK), {Kind::Back}}},
+      {"a key held, repeated and let go",
+       true,
+       {Key(SDLK_SPACE), Key(SDLK_SPACE, true), Key(SDLK_SPACE, false, SDL_KEYUP)},
+       {key(PointerPhase::Down, SDLK_SPACE), key(PointerPhase::Up, SDLK_SPACE)}},
       {"minimise and restore once each",
        true,
        {Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_HIDDEN), Window(SDL_WINDOWEVENT_RESTORED),
@@ -235,6 +248,10 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
       const Expected& x = c.expected[i];
       SCOPED_TRACE("event " + std::to_string(i));
       EXPECT_EQ(g.kind, x.kind);
+      if (x.kind == Kind::Key) {
+        EXPECT_EQ(g.phase, x.phase);
+        EXPECT_EQ(g.fingerId, x.finger);
+      }
       if (x.kind != Kind::Pointer) continue;
       EXPECT_EQ(g.source, x.source);
       EXPECT_EQ(g.phase, x.phase);
@@ -277,17 +294,17 @@ TEST(Desktop, AnIdleFrameEndsWhenAnEventComes) {
   struct Case {
     const char* name;
     std::function<void(platform::Platform&)> send;
-    Kind expected;
+    std::vector<Kind> expected;
   };
   const Case cases[] = {
-      {"from the machine", [](platform::Platform&) { Push(Key(SDLK_ESCAPE)); }, Kind::Back},
+      {"from the machine", [](platform::Platform&) { Push(Key(SDLK_ESCAPE)); }, {Kind::Key, Kind::Back}},
       {"injected",
        [](platform::Platform& p) {
          InputEvent e;
          e.kind = Kind::FocusLost;
          p.InjectEvent(e);
        },
-       Kind::FocusLost},
+       {Kind::FocusLost}},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -303,8 +320,9 @@ TEST(Desktop, AnIdleFrameEndsWhenAnEventComes) {
     p->FinishFrame();
     std::vector<InputEvent> got;
     p->PollEvents(got);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].kind, c.expected);
+    std::vector<Kind> kinds;
+    for (const InputEvent& e : got) kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, c.expected);
   }
 }
 
