@@ -102,11 +102,16 @@ void TextVisual::Draw(DrawContext& ctx) {
   if (text.empty()) return;
   const float a = color.a * ctx.alpha;
   if (a <= 0.f) return;
+  const platform::TextDraw d = DrawCall(ctx.GetView(), ctx.alpha);
+  if (d.pixelSize >= 1.f) ctx.Draw(d);
+}
+
+platform::TextDraw TextVisual::DrawCall(const View& view, float alpha) const {
   const SceneObject* o = Object();
   const Affine m = o->LocalToWorld();
   const Vec2 mn = o->RectMin(), s = o->Size();
-  const Vec2 centre = ctx.GetView().WorldToScreen(m.Apply(mn + s * 0.5f));
-  const float k = ctx.GetView().PixelsPerWorld();
+  const Vec2 centre = view.WorldToScreen(m.Apply(mn + s * 0.5f));
+  const float k = view.PixelsPerWorld();
   const Vec2 sc = m.Scale();
   platform::TextDraw d;
   d.utf8 = text;
@@ -118,12 +123,12 @@ void TextVisual::Draw(DrawContext& ctx) {
   d.wrap = wrap;
   d.align = align == TextAlign::Left ? platform::TextAlign::Left
                                      : (align == TextAlign::Right ? platform::TextAlign::Right : platform::TextAlign::Center);
-  d.color = ToRGBA(color, ctx.alpha);
+  d.color = ToRGBA(color, alpha);
   d.center = {centre.x, centre.y};
   d.boxWidth = s.x * sc.x * k;
   d.boxHeight = s.y * sc.y * k;
   d.rotationDeg = m.RotationDeg();
-  if (d.pixelSize >= 1.f) ctx.Draw(d);
+  return d;
 }
 
 void PushButton::PointerDown() {

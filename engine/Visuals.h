@@ -85,6 +85,9 @@ class TextVisual : public Visual {
   bool shrinkToFit = true;
   TextAlign align = TextAlign::Center;
   void Draw(DrawContext& ctx) override;
+  // The draw call of this text in `view` (window pixels), as Draw sends it
+  // with its colour's alpha times `alpha`.
+  platform::TextDraw DrawCall(const View& view, float alpha = 1.f) const;
 };
 
 // A tappable control. The image on the same object, if any, is tinted by
