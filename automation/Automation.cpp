@@ -137,9 +137,28 @@ void Automation::Run(const TimedLine& line) {
     case K::KeyErase:
       simple(InputEvent::Kind::Erase);
       break;
-    case K::KeySubmit:
+    case K::KeySubmit: {
+      // The Enter key ends a text entry and presses what has the focus,
+      // as the keyboard's does.
       simple(InputEvent::Kind::Submit);
+      InputEvent e;
+      e.kind = InputEvent::Kind::Key;
+      e.text = "enter";
+      platform->InjectEvent(e);
       break;
+    }
+    case K::Key:
+    case K::Pad: {
+      // Escape is the desktop's back key too.
+      if (line.kind == K::Key && line.text == "escape") simple(InputEvent::Kind::Back);
+      InputEvent e;
+      e.kind = line.kind == K::Key ? InputEvent::Kind::Key : InputEvent::Kind::Pad;
+      e.text = line.text;
+      e.shift = line.shift;
+      e.ctrl = line.ctrl;
+      platform->InjectEvent(e);
+      break;
+    }
     case K::Type: {
       InputEvent e;
       e.kind = InputEvent::Kind::Text;

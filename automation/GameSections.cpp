@@ -7,6 +7,7 @@
 #include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
 #include "app/ui/BasePanel.h"
+#include "app/ui/FocusNavigator.h"
 #include "app/ui/PopupController.h"
 #include "automation/Automation.h"
 #include "automation/StateDump.h"
@@ -159,9 +160,20 @@ Json LocaleSection() {
   return l ? Json(l->code) : Json(nullptr);
 }
 
+// The keyboard's and game controllers' focus: the focused cell as
+// [column, row], the focused control's name, or null before it first moved.
+Json FocusSection() {
+  const ui::FocusNavigator* nav = ui::FocusNavigator::Current();
+  if (!nav) return nullptr;
+  if (const auto cell = nav->FocusedCell()) return Json{(*cell)[0], (*cell)[1]};
+  if (const auto name = nav->FocusedName()) return *name;
+  return nullptr;
+}
+
 }  // namespace
 
 void RegisterGameSections() {
+  StateDump::AddSection("focus", FocusSection);
   StateDump::AddSection("locale", LocaleSection);
   StateDump::AddSection("texts", TextsSection);
   StateDump::AddSection("visible", VisibleSection);

@@ -19,9 +19,11 @@ Dot* DotOf(engine::SceneObject* obj) { return obj ? obj->GetComponent<Dot>() : n
 // ---------------------------------------------------------------- touch ---
 
 void Game::OnTouched(int /*index*/, TouchBaseType touchType, Vec3 touchPos) {
+  TouchAt(touchType, ScreenToBoard({touchPos.x, touchPos.y}));
+}
+
+void Game::TouchAt(TouchBaseType touchType, Vec2 point) {
   if (holdTouchTim > 0 || status != PLAYSTATUS::RUN || IsEnding()) return;
-  const Vec2 point = ScreenToBoard({touchPos.x, touchPos.y});
-  if (status != PLAYSTATUS::RUN) return;
   switch (touchType) {
     case TouchBaseType::TouchMove:
       HoldTouch(point);

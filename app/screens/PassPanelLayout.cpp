@@ -8,6 +8,7 @@
 #include "app/store/AppSettings.h"
 #include "app/ui/Layout.h"
 #include "economy/TreasureTwo.h"
+#include "engine/Accessibility.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -66,6 +67,10 @@ class TitleAnimation : public engine::Component {
     SceneObject* title = Object();
     tweens.Kill(title);
     if (!on) {
+      title->SetLocalScale(Vec3::One(1));
+      return;
+    }
+    if (engine::access::ReduceMotion()) {
       title->SetLocalScale(Vec3::One(1));
       return;
     }

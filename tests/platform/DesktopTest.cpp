@@ -3,6 +3,7 @@
 // window's frame texture, waiting while nothing moves, the window's size and
 // place, and sound on and off.
 #include <functional>
+#include <string>
 
 #include "platform/sdl/SdlPlatform.h"
 #include "tests/platform/PlatformTestUtil.h"
@@ -42,11 +43,19 @@ SDL_Event Window(Uint8 what) {
   return e;
 }
 
-SDL_Event Key(SDL_Keycode sym, bool repeat = false) {
+SDL_Event Key(SDL_Keycode sym, bool repeat = false, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
   e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+SDL_Event PadButton(Uint8 button) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = button;
   return e;
 }
 
@@ -163,6 +172,8 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
     platform::PointerPhase phase = platform::PointerPhase::Move;
     int64_t finger = 0;
     float x = 0, y = 0;
+    std::string name = {};  // a key's or a pad button's
+    bool shift = false, ctrl = false;
   };
   using platform::PointerPhase;
   using platform::PointerSource;
@@ -173,7 +184,30 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
     std::vector<Expected> expected;
   };
   const Case cases[] = {
-      {"escape is back", true, {Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, true), Key(SDLK_a)}, {{Kind::Back}}},
+      // Escape is the back key and a key of its own; a held key counts once,
+      // but held arrows and Tab repeat.
+      {"escape is back",
+       true,
+       {Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, true), Key(SDLK_a)},
+       {{Kind::Back}, {.kind = Kind::Key, .name = "escape"}, {.kind = Kind::Key, .name = "a"}}},
+      {"keys of the focus",
+       true,
+       {Key(SDLK_LEFT), Key(SDLK_LEFT, true), Key(SDLK_SPACE), Key(SDLK_SPACE, true), Key(SDLK_TAB, false, KMOD_LSHIFT),
+        Key(SDLK_z, false, KMOD_RCTRL), Key(SDLK_F1)},
+       {{.kind = Kind::Key, .name = "left"},
+        {.kind = Kind::Key, .name = "left"},
+        {.kind = Kind::Key, .name = "space"},
+        {.kind = Kind::Key, .name = "tab", .shift = true},
+        {.kind = Kind::Key, .name = "z", .ctrl = true}}},
+      {"enter ends an entry and presses",
+       true,
+       {Key(SDLK_RETURN), Key(SDLK_KP_ENTER, true)},
+       {{Kind::Submit}, {.kind = Kind::Key, .name = "enter"}}},
+      {"a game controller's buttons",
+       true,
+       {PadButton(SDL_CONTROLLER_BUTTON_A), PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+        PadButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), PadButton(SDL_CONTROLLER_BUTTON_GUIDE)},
+       {{.kind = Kind::Pad, .name = "a"}, {.kind = Kind::Pad, .name = "left"}, {.kind = Kind::Pad, .name = "lb"}}},
       {"android back", true, {Key(SDLK_AC_BACK)}, {{Kind::Back}}},
       {"minimise and restore once each",
        true,
@@ -233,6 +267,11 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
       const Expected& x = c.expected[i];
       SCOPED_TRACE("event " + std::to_string(i));
       EXPECT_EQ(g.kind, x.kind);
+      if (x.kind == Kind::Key || x.kind == Kind::Pad) {
+        EXPECT_EQ(g.text, x.name);
+        EXPECT_EQ(g.shift, x.shift);
+        EXPECT_EQ(g.ctrl, x.ctrl);
+      }
       if (x.kind != Kind::Pointer) continue;
       EXPECT_EQ(g.source, x.source);
       EXPECT_EQ(g.phase, x.phase);
@@ -301,7 +340,7 @@ TEST(Desktop, AnIdleFrameEndsWhenAnEventComes) {
     p->FinishFrame();
     std::vector<InputEvent> got;
     p->PollEvents(got);
-    ASSERT_EQ(got.size(), 1u);
+    ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0].kind, c.expected);
   }
 }
