@@ -1,5 +1,9 @@
 #include "engine/Visuals.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Accessibility.h"
 #include "engine/DrawList.h"
 #include "engine/Scene.h"
 #include "platform/Platform.h"
@@ -112,7 +116,7 @@ void TextVisual::Draw(DrawContext& ctx) {
   d.utf8 = text;
   d.font = font;
   d.shrinkToFit = shrinkToFit;
-  d.pixelSize = fontSize * sc.y * k;
+  d.pixelSize = fontSize * sc.y * k * access::TextScale();
   d.bold = bold;
   d.rightToLeft = rightToLeft;
   d.wrap = wrap;
@@ -123,7 +127,36 @@ void TextVisual::Draw(DrawContext& ctx) {
   d.boxWidth = s.x * sc.x * k;
   d.boxHeight = s.y * sc.y * k;
   d.rotationDeg = m.RotationDeg();
+  if (access::LargeText()) FitLarger(ctx, d);
   if (d.pixelSize >= 1.f) ctx.Draw(d);
+}
+
+float TextVisual::MeasuredWidth(DrawContext& ctx, const platform::TextDraw& d) const {
+  if (measured_ != d.utf8 || measuredPixels_ != d.pixelSize || measuredBold_ != d.bold) {
+    measured_ = d.utf8;
+    measuredPixels_ = d.pixelSize;
+    measuredBold_ = d.bold;
+    // The widest line of the text, as it is written.
+    measuredWidth_ = 0;
+    size_t start = 0;
+    while (start <= d.utf8.size()) {
+      const size_t end = std::min(d.utf8.find('\n', start), d.utf8.size());
+      const std::string line = d.utf8.substr(start, end - start);
+      if (!line.empty())
+        measuredWidth_ = std::max(measuredWidth_, ctx.GetPlatform()->MeasureText(line, d.pixelSize, d.bold).width);
+      start = end + 1;
+    }
+  }
+  return measuredWidth_;
+}
+
+void TextVisual::FitLarger(DrawContext& ctx, platform::TextDraw& d) const {
+  if (!ctx.GetPlatform() || d.wrap || d.boxWidth < 1 || d.boxHeight < 1) return;
+  const float width = MeasuredWidth(ctx, d);
+  if (width <= d.boxWidth) return;
+  // A box that holds two lines takes the text on two; elsewhere the
+  // shrink to fit keeps it inside its box.
+  if (d.boxHeight >= 2.4f * d.pixelSize && d.utf8.find(' ') != std::string::npos) d.wrap = true;
 }
 
 void PushButton::PointerDown() {

@@ -85,6 +85,16 @@ class TextVisual : public Visual {
   bool shrinkToFit = true;
   TextAlign align = TextAlign::Center;
   void Draw(DrawContext& ctx) override;
+
+ private:
+  // With large text (engine::access::LargeText) a label that would not fit
+  // its box on one line any more wraps when the box holds two lines; the
+  // shrink to fit keeps every other inside its box.
+  void FitLarger(DrawContext& ctx, platform::TextDraw& d) const;
+  float MeasuredWidth(DrawContext& ctx, const platform::TextDraw& d) const;
+  mutable std::string measured_;
+  mutable float measuredPixels_ = 0, measuredWidth_ = 0;
+  mutable bool measuredBold_ = false;
 };
 
 // A tappable control. The image on the same object, if any, is tinted by

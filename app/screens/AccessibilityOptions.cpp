@@ -78,10 +78,11 @@ void Row(SceneObject* box, const char* name, float y, const char* icon, const ch
   faces.on = ui::Glyph(b, "On", icon);
   faces.off = ui::Glyph(b, "Off", (std::string(icon) + "_off").c_str());
   faces.off->SetActive(false);
-  auto* t = ui::Text(ui::Child(box, (std::string(name) + "Title").c_str(), {0.5f, 0.5f}, {110, y + 42}, {540, 72}),
+  auto* t = ui::Text(ui::Child(box, (std::string(name) + "Title").c_str(), {0.5f, 0.5f}, {105, y + 50}, {590, 70}),
                      title, 50, Color::White());
   t->align = engine::TextAlign::Left;
-  auto* l = ui::Text(ui::Child(box, (std::string(name) + "Line").c_str(), {0.5f, 0.5f}, {110, y - 38}, {540, 92}),
+  // Room for two lines of large text.
+  auto* l = ui::Text(ui::Child(box, (std::string(name) + "Line").c_str(), {0.5f, 0.5f}, {105, y - 50}, {590, 150}),
                      line, 36, kSoft, false);
   l->align = engine::TextAlign::Left;
   l->wrap = true;
@@ -112,7 +113,7 @@ AccessibilityOptions* BuildAccessibilityOptions(SceneObject* panelObj, BasePanel
   Row(box, "LargeTextButton", -110, "icon_text", "LARGE TEXT", "Every word a quarter larger.", options->largeText,
       [options] { options->OnLargeText(); });
   // The game's keys, for those who play without a touch screen.
-  auto* keys = ui::Text(ui::Child(box, "KeysHelp", {0.5f, 0.5f}, {0, -282}, {780, 150}),
+  auto* keys = ui::Text(ui::Child(box, "KeysHelp", {0.5f, 0.5f}, {0, -292}, {780, 150}),
                         "Keys: arrows and Q, E, A, D move on the board, Space links and merges, Esc drops the chain, H, "
                         "M and U are the power-ups, Tab goes through the buttons.",
                         32, kSoft, false);

@@ -33,7 +33,7 @@ void PanelSwitchAnimation::OnState(int value) {
   if (value == inValue) {
     // The entry always starts from nothing, also on a panel shown again.
     group_->alpha = 0.f;
-    Object()->SetLocalScale(restScale_ * hiddenScale);
+    Object()->SetLocalScale(engine::access::ReduceMotion() ? restScale_ : restScale_ * hiddenScale);
     Play(value, 1.f, 1.f);
   } else if (value == outValue) {
     Play(value, 0.f, hiddenScale);

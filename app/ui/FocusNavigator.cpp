@@ -189,16 +189,20 @@ std::optional<FocusMove> MoveOfKey(const engine::KeyPress& k) {
   return it->second;
 }
 
-// A switch shows one of two faces, "On" and "Off".
+// A switch shows one of two faces, "On" and "Off" ("SoundOn", "SoundOff").
 std::optional<bool> SwitchState(const SceneObject* o) {
+  auto ends = [](const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+  };
   const SceneObject* on = nullptr;
   const SceneObject* off = nullptr;
   for (size_t i = 0; i < o->ChildCount(); ++i) {
     const SceneObject* c = o->Child(i);
-    if (c->Name() == "On") on = c;
-    if (c->Name() == "Off") off = c;
+    if (ends(c->Name(), "On")) on = c;
+    if (ends(c->Name(), "Off")) off = c;
   }
-  if (!on || !off) return std::nullopt;
+  if (!on || !off || on->Name().substr(0, on->Name().size() - 2) != off->Name().substr(0, off->Name().size() - 3))
+    return std::nullopt;
   return on->ActiveSelf();
 }
 

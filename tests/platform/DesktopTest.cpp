@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/common/PadStick.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "tests/platform/PlatformTestUtil.h"
 
@@ -280,6 +281,24 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
       EXPECT_FLOAT_EQ(g.y, x.y);
     }
   }
+}
+
+TEST(PadStick, EightDirectionsWithRoomToSettle) {
+  struct Case {
+    float x, y;
+    const char* before;
+    const char* now;
+  } cases[] = {
+      {0, -1, "", "up"},          {1, 0, "", "right"},        {0, 1, "", "down"},           {-1, 0, "", "left"},
+      {0.7f, -0.7f, "", "upright"}, {-0.7f, 0.7f, "", "downleft"}, {-0.7f, -0.7f, "", "upleft"},
+      {0.7f, 0.7f, "", "downright"},
+      {0.9f, -0.2f, "", "right"},  // within a sector's half-width of the axis
+      {0.45f, 0, "up", "up"},       // half-way back: it keeps what it had
+      {0.45f, 0, "", ""},
+      {0.2f, 0.1f, "left", ""},     // near the middle: nowhere
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::StickDirection(c.x, c.y, c.before), c.now) << c.x << ", " << c.y << " after " << c.before;
 }
 
 TEST(Desktop, NothingIsDrawnWhileMinimisedAndAStillFrameIsKept) {
