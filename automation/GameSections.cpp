@@ -13,6 +13,7 @@
 #include "automation/StateDump.h"
 #include "board/Game.h"
 #include "economy/LoadingScreen.h"
+#include "engine/Accessibility.h"
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
 #include "language/LocalePackage.h"
@@ -170,9 +171,18 @@ Json FocusSection() {
   return nullptr;
 }
 
+// The accessibility switches in force (a "ReduceMotion" never set follows
+// the machine).
+Json AccessibilitySection() {
+  return Json{{"tileMarks", engine::access::TileMarks()},
+              {"reduceMotion", engine::access::ReduceMotion()},
+              {"largeText", engine::access::LargeText()}};
+}
+
 }  // namespace
 
 void RegisterGameSections() {
+  StateDump::AddSection("accessibility", AccessibilitySection);
   StateDump::AddSection("focus", FocusSection);
   StateDump::AddSection("locale", LocaleSection);
   StateDump::AddSection("texts", TextsSection);

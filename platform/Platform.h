@@ -222,7 +222,10 @@ class Platform {
   // page's accessible mirror), and a polite announcement of what happened.
   // Only a backend that follows them is sent them (FollowsAccessibility).
   virtual bool FollowsAccessibility() const { return false; }
-  virtual void SetAccessibleControls(const std::vector<AccessibleControl>& /*controls*/) {}
+  // `language` is the code of the player's language ("en", "ar"), whose
+  // words the names are in.
+  virtual void SetAccessibleControls(const std::vector<AccessibleControl>& /*controls*/,
+                                     const std::string& /*language*/) {}
   virtual void Announce(const std::string& /*text*/) {}
 
   // ---- drawing (coordinates in window pixels)

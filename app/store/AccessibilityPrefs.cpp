@@ -17,6 +17,10 @@ void Load(const platform::Platform* machine) {
                                                                           : wish);
 }
 
+void FollowMachine(bool reduce) {
+  if (!Prefs().HasKey(PrefKeys::ReduceMotion)) engine::access::SetReduceMotion(reduce);
+}
+
 namespace {
 void Keep(const char* key, bool on) {
   Prefs().SetInt(key, on ? 1 : 0);

@@ -14,6 +14,10 @@ namespace accessprefs {
 // prefers-reduced-motion).
 void Load(const platform::Platform* machine);
 
+// The machine's wish for less motion changed: a player who never chose
+// follows it.
+void FollowMachine(bool reduce);
+
 // Turns a switch and keeps it in the store at once.
 void SetTileMarks(bool on);
 void SetReduceMotion(bool on);

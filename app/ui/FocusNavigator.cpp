@@ -520,14 +520,33 @@ std::vector<platform::AccessibleControl> FocusNavigator::AccessibleControls() co
 void FocusNavigator::OnFrame() {
   platform::Platform* machine = GetScene().GetPlatform();
   if (!machine || !machine->FollowsAccessibility()) return;
-  // A few times a second, and at once after a key.
+  // A few times a second, and at once after a key; a look left out comes a
+  // tenth of a second later (a timer, so a page that has gone still runs
+  // the frame for it).
   const uint64_t frame = GetScene().Clock().frame;
-  if (frame - publishedFrame_ < 6 && GetScene().Input().Keys().empty()) return;
-  publishedFrame_ = frame;
+  if (frame - publishedFrame_ < 6 && GetScene().Input().Keys().empty()) {
+    if (!later_.Running()) later_ = StartRoutine(PublishLater());
+    return;
+  }
+  Publish();
+}
+
+engine::Routine FocusNavigator::PublishLater() {
+  // Real time: a screen that stops game time still reaches the reader.
+  co_await engine::WaitRealtime(0.1f);
+  Publish();
+}
+
+void FocusNavigator::Publish() {
+  platform::Platform* machine = GetScene().GetPlatform();
+  if (!machine || !machine->FollowsAccessibility()) return;
+  publishedFrame_ = GetScene().Clock().frame;
   auto controls = AccessibleControls();
-  if (controls == published_) return;
+  const std::string language = language::LocalePackage::Get().SelectedCode();
+  if (controls == published_ && language == publishedLanguage_) return;
   published_ = std::move(controls);
-  machine->SetAccessibleControls(published_);
+  publishedLanguage_ = language;
+  machine->SetAccessibleControls(published_, language);
 }
 
 void FocusNavigator::Draw(engine::DrawContext& ctx) {

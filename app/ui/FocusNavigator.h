@@ -19,6 +19,7 @@
 #include "engine/Focus.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Visuals.h"
 #include "platform/Platform.h"
@@ -72,6 +73,10 @@ class FocusNavigator : public engine::Visual {
 
  private:
   void Route();
+  // Tells the platform the controls, when they changed.
+  void Publish();
+  engine::Routine PublishLater();
+  engine::RoutineHandle later_;
   void Focus(const Stop& stop, std::optional<engine::Vec2> from);
   void ClearFocus();
   // Makes sure the focus is on a reachable stop: the preferred control of
@@ -92,6 +97,7 @@ class FocusNavigator : public engine::Visual {
   std::vector<Stop> frameStops_;
   uint64_t frameStopsAt_ = 0;
   std::vector<platform::AccessibleControl> published_;
+  std::string publishedLanguage_;
 };
 
 }  // namespace ui

@@ -52,7 +52,9 @@ class ScreenPlatform : public enginetest::FakePlatform {
   std::vector<platform::AccessibleControl> mirrored;
   std::vector<std::string> announced;
   bool FollowsAccessibility() const override { return reader; }
-  void SetAccessibleControls(const std::vector<platform::AccessibleControl>& c) override { mirrored = c; }
+  void SetAccessibleControls(const std::vector<platform::AccessibleControl>& c, const std::string&) override {
+    mirrored = c;
+  }
   void Announce(const std::string& text) override { announced.push_back(text); }
   // The machine's wish for less motion (the page's prefers-reduced-motion).
   bool lessMotion = false;
