@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "app/ui/Canvas.h"
@@ -224,6 +225,7 @@ FocusNavigator* FocusNavigator::Current() { return gCurrent; }
 void FocusNavigator::OnCreated() {
   gCurrent = this;
   engine::Resources::Get().LoadSprite("focus_ring");
+  engine::Resources::Get().LoadSprite("focus_ring_pill");
   GetScene().keyRouter = [this] { Route(); };
 }
 
@@ -351,16 +353,34 @@ void FocusNavigator::Focus(const Stop& stop, std::optional<Vec2> from) {
   }
 }
 
-void FocusNavigator::KeepFocusValid(const std::vector<Stop>& stops) {
-  if (Find(stops, focused_)) return;
-  ClearFocus();
+bool FocusNavigator::KeepFocusValid(const std::vector<Stop>& stops) {
+  // A screen that opens takes the focus to its first control (or the
+  // board), though what had it may still show beside it (the top bar).
+  auto preferred = [](const Stop& s) {
+    return std::find_if(Preferred().begin(), Preferred().end(),
+                        [&](const char* n) { return s.object->Name() == n; }) != Preferred().end();
+  };
+  std::set<std::string> starts;
+  for (const Stop& s : stops)
+    if (s.area || (s.enabled && preferred(s))) starts.insert(s.object->Name());
+  bool opened = false;
+  for (const std::string& n : starts) opened = opened || !starts_.count(n);
+  starts_ = std::move(starts);
+  const Stop* current = Find(stops, focused_);
+  if (current && !opened) return false;
+  const Stop* target = nullptr;
   for (const char* name : Preferred())
     for (const Stop& s : stops)
-      if (s.enabled && s.object->Name() == name) return Focus(s, std::nullopt);
+      if (!target && s.enabled && s.object->Name() == name) target = &s;
   for (const Stop& s : stops)
-    if (s.area) return Focus(s, std::nullopt);
+    if (!target && s.area) target = &s;
   for (const Stop& s : stops)
-    if (s.enabled) return Focus(s, std::nullopt);
+    if (!target && s.enabled) target = &s;
+  if (target && target == current) return false;
+  const bool had = focused_ != nullptr;
+  ClearFocus();
+  if (target) Focus(*target, std::nullopt);
+  return had || target;
 }
 
 void FocusNavigator::Route() {
@@ -383,12 +403,14 @@ void FocusNavigator::HandleKey(const engine::KeyPress& key) {
     field->EndEdit();
   }
   const std::vector<Stop> stops = ReachableStops();
-  const bool had = Find(stops, focused_) != nullptr;
-  KeepFocusValid(stops);
+  // A first key, or one after a screen opened, shows where the focus is
+  // before it moves it or presses.
+  const bool valid = Find(stops, focused_) != nullptr;
+  const bool moved = KeepFocusValid(stops);
+  const bool had = valid && !moved;
   ShowRing(true);
   const std::optional<FocusMove> move = MoveOfKey(key);
   const bool activates = key.pad ? key.name == "a" : (key.name == "space" || key.name == "enter");
-  // A first key shows where the focus is before it moves it or presses.
   if (!had && (move || activates || (!key.pad && key.name == "tab"))) return;
 
   if (!key.pad && key.name == "tab") return Step(key.shift ? -1 : 1);
@@ -574,9 +596,24 @@ void FocusNavigator::Draw(engine::DrawContext& ctx) {
     ctx.Draw(d);
     return;
   }
+  const Vec2 ux = (c[1] - c[0]) * (1.f / w), uy = (c[3] - c[0]) * (1.f / h);
+  const float unit = ctx.GetView().PixelsPerWorld() * kCanvasToWorld;  // pixels per canvas unit
+  if (std::fabs(w / h - 10.f / 3.f) < 0.4f) {
+    // A pill: a ring of its shape around it.
+    platform::SpriteDraw d;
+    d.sprite = "focus_ring_pill";
+    const float hw = w * 0.5f + 16.f * unit, hh = h * 0.5f + 16.f * unit;
+    const Vec2 corners[4] = {centre - ux * hw - uy * hh, centre + ux * hw - uy * hh, centre + ux * hw + uy * hh,
+                             centre - ux * hw + uy * hh};
+    for (int i = 0; i < 4; ++i) d.corners[i] = {corners[i].x, corners[i].y};
+    d.color = {1, 1, 1, ctx.alpha};
+    d.pixelWidth = static_cast<int>(2 * hw);
+    d.pixelHeight = static_cast<int>(2 * hh);
+    ctx.Draw(d);
+    return;
+  }
   // Any other shape: a frame of two bands, dark outside and bright inside,
   // that shows on every background.
-  const Vec2 ux = (c[1] - c[0]) * (1.f / w), uy = (c[3] - c[0]) * (1.f / h);
   auto band = [&](float grow, float thick, platform::RGBA colour) {
     const float hw = w * 0.5f + grow, hh = h * 0.5f + grow;
     auto quad = [&](Vec2 a, Vec2 b, Vec2 cc, Vec2 dd) {
@@ -594,7 +631,6 @@ void FocusNavigator::Draw(engine::DrawContext& ctx) {
     quad(at(-hw, -hh + thick), at(-hw + thick, -hh + thick), at(-hw + thick, hh - thick), at(-hw, hh - thick));
     quad(at(hw - thick, -hh + thick), at(hw, -hh + thick), at(hw, hh - thick), at(hw - thick, hh - thick));
   };
-  const float unit = ctx.GetView().PixelsPerWorld() * kCanvasToWorld;  // pixels per canvas unit
   band(16.f * unit, 6.f * unit, {0.05f, 0.05f, 0.1f, 0.85f * ctx.alpha});
   band(10.f * unit, 7.f * unit, {1.f, 0.84f, 0.29f, ctx.alpha});
 }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,8 @@ class FocusNavigator : public engine::Visual {
   void ClearFocus();
   // Makes sure the focus is on a reachable stop: the preferred control of
   // the screen that shows, the board, or the first in reading order.
-  void KeepFocusValid(const std::vector<Stop>& stops);
+  // Returns whether the focus moved.
+  bool KeepFocusValid(const std::vector<Stop>& stops);
   void Step(int by);
   void MoveTowards(engine::FocusMove move);
   void Activate();
@@ -91,6 +93,8 @@ class FocusNavigator : public engine::Visual {
 
   engine::SceneObject* focused_ = nullptr;  // compared only, never followed unless reachable
   std::string focusedName_;
+  // The first controls (and areas) that showed at the last look.
+  std::set<std::string> starts_;
   bool ringShown_ = false;
   uint64_t publishedFrame_ = 0;
   // The stops the key router found this frame, for the drawing.

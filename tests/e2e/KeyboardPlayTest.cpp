@@ -173,6 +173,34 @@ void PlayWholeGame(bool pad, bool spaceForChains) {
 
 TEST(KeyboardPlay, AWholeGameByTheKeyboardAlone) { PlayWholeGame(false, false); }
 
+// The accessibility switches turned by keys in the settings hold over a
+// restart of the program.
+TEST(KeyboardPlay, TheAccessibilitySwitchesHoldOverARestart) {
+  TempDir dir;
+  const std::string data = dir / "data";
+  // The settings' first row: the back button, then the accessibility
+  // button; in the dialog the focus starts on the tile marks, the large
+  // text two controls on.
+  std::string s = "loading skip\nat 0.3 tap SettingsButton\nat 1.2 key tab\nat 1.3 key tab\n";
+  s += "at 1.4 dump " + dir / "focus.json" + "\nat 1.5 key enter\n";
+  s += "at 1.8 key enter\nat 1.9 key tab\nat 2.0 key tab\nat 2.1 key space\n";
+  s += "at 2.3 dump " + dir / "chosen.json" + "\n";
+  WriteAll(dir / "choose.txt", s);
+  auto r = RunGame("--headless --data-dir " + data + " --script " + dir / "choose.txt", dir);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadJson(dir / "focus.json")["focus"], "AccessibilityButton");
+  const json chosen = ReadJson(dir / "chosen.json");
+  EXPECT_EQ(chosen["accessibility"], json({{"tileMarks", true}, {"reduceMotion", false}, {"largeText", true}}));
+  EXPECT_EQ(chosen["prefs"]["TileMarks"], 1);
+  EXPECT_EQ(chosen["prefs"]["LargeText"], 1);
+  EXPECT_FALSE(chosen["prefs"].contains("ReduceMotion"));
+
+  WriteAll(dir / "again.txt", "loading skip\nat 0.2 dump " + dir / "again.json" + "\n");
+  r = RunGame("--headless --data-dir " + data + " --script " + dir / "again.txt", dir);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadJson(dir / "again.json")["accessibility"], chosen["accessibility"]);
+}
+
 TEST(KeyboardPlay, SpaceDrawsTheChainsAsEnterDoes) { PlayWholeGame(false, true); }
 
 TEST(KeyboardPlay, AWholeGameByAGameControllerAlone) { PlayWholeGame(true, false); }
