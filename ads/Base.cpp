@@ -86,6 +86,9 @@ void Base::WatchVideoFor(int powerUp) {
     }
     engine::Log::Info("A video granted one " + std::string(powerUp == 0 ? "hammer" : powerUp == 1 ? "hint" : "undo"));
     UpdateCount();
+    randomRewardindex = powerUp == 0 || powerUp == 1 ? powerUp : 2;
+    randomRewardCount = 1;
+    if (onGift) onGift();
   });
 }
 

@@ -53,9 +53,13 @@ class Base : public engine::Component {
   engine::SceneObject* noAdsPopup = nullptr;
   // Sprites of an available and an unavailable video button.
   std::string videoEnable, videoDisable;
-  // The power-up a random reward grants (0 hammer, 1 hint, 2 undo) and how many.
+  // The power-up a gift granted (0 hammer, 1 hint, 2 undo) and how many:
+  // the last power-up video's.
   int randomRewardindex = 0;
   int randomRewardCount = 1;
+  // Runs once a power-up video's gift has been granted and written above
+  // (the gift popup announces it).
+  std::function<void()> onGift;
 
   // The rewarded-video service (the ads wrapper); none without ads.
   static inline RewardedVideoService* rewardedVideos = nullptr;
@@ -75,7 +79,7 @@ class Base : public engine::Component {
   // whose stock is empty its video button.
   void UpdateCount();
   // A power-up video (0 hammer, 1 hint, 2 undo): watched to its end, one of
-  // that power-up.
+  // that power-up, announced as a gift (`onGift`).
   void WatchVideoFor(int powerUp);
 
   void OnCreated() override;

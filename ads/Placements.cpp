@@ -5,6 +5,7 @@
 #include "ads/AdsInitializer.h"
 #include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
+#include "economy/Balance.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -74,7 +75,9 @@ void AdOnReturn::ResetIdle() {
 
 bool AdOnReturn::IsUserInteracting() const {
   const engine::InputState& input = GetScene().Input();
-  return input.PointerHeld() || input.TouchCount() > 0;
+  // A press of the keys or a pad that play the game counts too: a pad has
+  // no key to hold.
+  return input.PointerHeld() || input.TouchCount() > 0 || input.AnyKeyHeld() || !input.Keys().empty();
 }
 
 void AdOnReturn::OnFrame() {
@@ -172,7 +175,6 @@ void RewardedAds::ShowRewardedAd(int rewardValue) {
 }
 
 void RewardedAds::GiveReward(int value) {
-  const int coins = Prefs().GetInt(PrefKeys::Coins, 0);
   int grant = value;
   if (value <= 0) {
     grant = IntKey::Add(0, 2 * static_cast<int64_t>(Prefs().GetInt(PrefKeys::SelectedDailyReward, 0)));
@@ -180,7 +182,7 @@ void RewardedAds::GiveReward(int value) {
   } else {
     engine::Log::Info("Reward granted: " + std::to_string(value) + " coins");
   }
-  Prefs().SetInt(PrefKeys::Coins, IntKey::Add(coins, grant));
+  Balance::AddCoins(grant);
   Prefs().Save();
 }
 
@@ -195,7 +197,7 @@ void RewardedAds::ShowPodRewardedAd() {
   ads->LoadAndShowRewarded(
       rewardedIdPod,
       [value] {
-        Prefs().SetInt(PrefKeys::Coins, IntKey::Add(Prefs().GetInt(PrefKeys::Coins, 0), value));
+        Balance::AddCoins(value);
         Prefs().Save();
       },
       [](const std::string& error) { engine::Log::Error("Failed to load ad: " + error); });

@@ -14,6 +14,13 @@ namespace automation {
 
 using platform::InputEvent;
 
+namespace {
+// The key a script holds and releases (`key hold`, `key release`), and
+// the one its named keys are pressed with (`key left`).
+constexpr int64_t kScriptKey = 1;
+constexpr int64_t kScriptPressedKey = 2;
+}  // namespace
+
 engine::Vec2 CanvasToWorld(float x, float y) {
   return {(x - ui::kCanvasWidth * 0.5f) * ui::kCanvasToWorld,
           (ui::kCanvasHeight * 0.5f - y) * ui::kCanvasToWorld};
@@ -91,6 +98,20 @@ void Automation::Run(const TimedLine& line) {
     e.y = s.y;
     platform->InjectEvent(e);
   };
+  // A key the game uses, pressed and let go as a keyboard's is.
+  auto pressKey = [&](const std::string& name, bool shift, bool ctrl) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.phase = platform::PointerPhase::Down;
+    e.fingerId = kScriptPressedKey;
+    e.text = name;
+    e.shift = shift;
+    e.ctrl = ctrl;
+    platform->InjectEvent(e);
+    e.phase = platform::PointerPhase::Up;
+    e.text.clear();
+    platform->InjectEvent(e);
+  };
   auto simple = [&](InputEvent::Kind kind) {
     InputEvent e;
     e.kind = kind;
@@ -137,25 +158,31 @@ void Automation::Run(const TimedLine& line) {
     case K::KeyErase:
       simple(InputEvent::Kind::Erase);
       break;
-    case K::KeySubmit: {
+    case K::KeySubmit:
       // The Enter key ends a text entry and presses what has the focus,
       // as the keyboard's does.
       simple(InputEvent::Kind::Submit);
+      pressKey("enter", false, false);
+      break;
+    case K::Key:
+      // Escape is the desktop's back key too.
+      if (line.text == "escape") simple(InputEvent::Kind::Back);
+      pressKey(line.text, line.shift, line.ctrl);
+      break;
+    case K::Pad: {
       InputEvent e;
-      e.kind = InputEvent::Kind::Key;
-      e.text = "enter";
+      e.kind = InputEvent::Kind::Pad;
+      e.text = line.text;
       platform->InjectEvent(e);
       break;
     }
-    case K::Key:
-    case K::Pad: {
-      // Escape is the desktop's back key too.
-      if (line.kind == K::Key && line.text == "escape") simple(InputEvent::Kind::Back);
+    case K::KeyHold:
+    case K::KeyRelease: {
+      // One key of its own, so a hold and its release always pair up.
       InputEvent e;
-      e.kind = line.kind == K::Key ? InputEvent::Kind::Key : InputEvent::Kind::Pad;
-      e.text = line.text;
-      e.shift = line.shift;
-      e.ctrl = line.ctrl;
+      e.kind = InputEvent::Kind::Key;
+      e.phase = line.kind == K::KeyHold ? platform::PointerPhase::Down : platform::PointerPhase::Up;
+      e.fingerId = kScriptKey;
       platform->InjectEvent(e);
       break;
     }

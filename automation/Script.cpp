@@ -227,9 +227,12 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
       tl.text = w[3];
     } else if (cmd == "key") {
       const auto& keys = ScriptKeys();
+      static const char* const kOthers[] = {"back", "backspace", "enter", "hold", "release"};
       const bool named = w.size() == 4 && std::find(keys.begin(), keys.end(), w[3]) != keys.end();
-      if (w.size() != 4 || (!named && w[3] != "back" && w[3] != "backspace" && w[3] != "enter")) {
-        std::string all = "back|backspace|enter";
+      const bool other = w.size() == 4 && std::any_of(std::begin(kOthers), std::end(kOthers),
+                                                      [&](const char* k) { return w[3] == k; });
+      if (!named && !other) {
+        std::string all = "back|backspace|enter|hold|release";
         for (const auto& k : keys) all += "|" + k;
         return fail("expected: at T key " + all);
       }
@@ -240,9 +243,11 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
         tl.ctrl = name.rfind("ctrl+", 0) == 0;
         tl.text = name.substr(name.find('+') == std::string::npos ? 0 : name.find('+') + 1);
       } else {
-        tl.kind = w[3] == "back" ? TimedLine::Kind::KeyBack
-                  : w[3] == "enter" ? TimedLine::Kind::KeySubmit
-                                    : TimedLine::Kind::KeyErase;
+        tl.kind = w[3] == "back"      ? TimedLine::Kind::KeyBack
+                  : w[3] == "enter"   ? TimedLine::Kind::KeySubmit
+                  : w[3] == "hold"    ? TimedLine::Kind::KeyHold
+                  : w[3] == "release" ? TimedLine::Kind::KeyRelease
+                                      : TimedLine::Kind::KeyErase;
       }
     } else if (cmd == "pad") {
       const auto& buttons = ScriptPadButtons();

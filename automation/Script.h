@@ -32,8 +32,9 @@ struct TimedLine {
     PointerDown, PointerMove, PointerUp,  // canvas point x, y
     CellDown, CellMove, CellUp,           // board cell column, row
     Tap, KeyBack, KeyErase, KeySubmit, Type, Background, Foreground, Dump, Screenshot,
+    KeyHold, KeyRelease,  // a key of the keyboard (none of the three above) goes down / up
     ClockForward,  // the wall clock moves `seconds` on
-    Key,           // a key of the keyboard: `text` names it, `shift` and `ctrl` held
+    Key,           // a key of the keyboard pressed: `text` names it, `shift` and `ctrl` held
     Pad            // a game controller's button or direction, `text` names it
   } kind;
   double at = 0;

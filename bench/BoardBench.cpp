@@ -3,22 +3,25 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
 #include "app/store/Storage.h"
+#include "bench/BenchSupport.h"
 #include "board/Game.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "platform/Platform.h"
-#include "scene/SceneBuilder.h"
 
 namespace {
 
 // The whole game, as the program builds it, on a headless platform with its
-// data in a temporary folder.
+// data in a temporary folder, on the game screen of a player past the
+// tutorial: the app opens on the home menu and its play button is pressed,
+// so the board exists (it is made when the game screen first shows).
 struct HeadlessGame {
   std::unique_ptr<platform::Platform> platform;
   std::unique_ptr<engine::Runtime> runtime;
@@ -26,7 +29,7 @@ struct HeadlessGame {
 
   explicit HeadlessGame(bool draw) {
     platform::PlatformOptions o;
-    o.dataDir = "/tmp/cindral-bench";
+    o.dataDir = bench::RunFolder();
     o.drawEveryFrame = draw;
     o.deterministicClock = true;
     std::string err;
@@ -34,12 +37,9 @@ struct HeadlessGame {
     engine::Entropy::SetFixedSeed(1);
     engine::Resources::Get().SetPlatform(platform.get());
     engine::Prefs().Open(platform.get(), o.dataDir + "/bench-prefs.json");
-    engine::Prefs().DeleteAll();
-    GameUser::Instance().guideStep = 4;
+    bench::PastTheTutorial();
     runtime = std::make_unique<engine::Runtime>(platform.get());
-    scene::BuildScene(runtime->GetScene());
-    game = Game::main;
-    for (int i = 0; i < 90; ++i) runtime->RunFrame();  // the first board settles
+    game = bench::OpenGameScreen(*runtime, 120);  // the screen comes in, the board settles
   }
 
   // Puts a chain of six level-2 tiles up column 0 and the bottom of column 1.

@@ -13,6 +13,7 @@
 #include "app/shell/StartupHooks.h"
 #include "app/store/AppSettings.h"
 #include "app/store/GameUser.h"
+#include "bench/BenchSupport.h"
 #include "board/Game.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -92,7 +93,7 @@ struct GameScreen {
 
   GameScreen() {
     platform::PlatformOptions o;
-    o.dataDir = "/tmp/cindral-scene-bench";
+    o.dataDir = bench::RunFolder();
     o.deterministicClock = true;
     std::string err;
     auto fonts = platform::CreateHeadlessPlatform(o, &err);
@@ -104,17 +105,9 @@ struct GameScreen {
     engine::Random::InitState(1);
     engine::Resources::Get().SetPlatform(platform.get());
     engine::Prefs().Open(platform.get(), o.dataDir + "/bench-prefs.json");
-    engine::Prefs().DeleteAll();
-    engine::Prefs().SetInt("IsGuide1", 0);
-    GameUser::Instance().guideStep = 4;
-    StartupHooks::openOnHomeMenu = true;
+    bench::PastTheTutorial();
     runtime = std::make_unique<engine::Runtime>(platform.get());
-    scene::BuildScene(runtime->GetScene());
-    Frames(30);
-    if (auto* play = runtime->GetScene().Find("PlayButton"))
-      if (auto* b = play->GetComponent<engine::PushButton>()) b->Click();
-    Frames(180);  // the screen comes in, the board is dealt and the ads load
-    game = Game::main;
+    game = bench::OpenGameScreen(*runtime, 180);  // the screen comes in, the board is dealt and the ads load
   }
 
   void Frames(int n) {

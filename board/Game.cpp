@@ -11,6 +11,7 @@
 #include "app/store/GameUser.h"
 #include "app/store/PrefKeys.h"
 #include "board/Res.h"
+#include "economy/Balance.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -111,6 +112,7 @@ void Game::OnCreated() {
         [this](int index, TouchBaseType type, Vec3 pos) { OnTouched(index, type, pos); });
   for (int64_t m : levelMilestones)
     if (Prefs().GetInt(PrefKeys::Milestone(m), 0) == 1) unlockedMilestones.insert(m);
+  balanceHandler_ = Balance::Changed().Add([this](int coins) { ShowBalance(coins); });
   RegisterInvokable("GameFinish", [this] { GameFinish(); });
   RegisterInvokable("GuideFill", [this] { GuideFill(); });
   LoadLastGameData();
@@ -148,6 +150,7 @@ void Game::OnAppPaused(bool paused) {
 }
 
 void Game::OnDestroyed() {
+  Balance::Changed().Remove(balanceHandler_);
   if (main == this) main = nullptr;
 }
 

@@ -177,6 +177,9 @@ class Game : public engine::Component {
   void CheckAndUnlockNewRange(int64_t value);
   void ShowFloatingScore(int64_t score, engine::Vec3 startPosition);
   void UpdateText();
+  // The coin label shows `coins` (it follows every change of the balance).
+  void ShowBalance(int coins);
+  int balanceHandler_ = 0;
   engine::Routine HideFeedbackAfterDelay(engine::SceneObject* obj, float delay);
   // Moves the floating score 2.5 units up from `start` in 2.5 s, fading it
   // out, then puts it back in its place, hidden.

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/audio/AudioSystem.h"
-#include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "board/Game.h"
+#include "economy/Balance.h"
 #include "board/Res.h"
 #include "board/Rules.h"
 #include "engine/Accessibility.h"
@@ -88,7 +88,7 @@ void Game::ReleaseChain() {
       break;
   }
   if (coins > 0) {
-    Prefs().SetInt(PrefKeys::Coins, IntKey::Add(Prefs().GetInt(PrefKeys::Coins, 0), coins));
+    Balance::AddCoins(coins);
     if (n == 6) Prefs().Save();
     UpdateText();
     const Vec2 from = word ? word->WorldPosition() : Object()->WorldPosition();
@@ -187,5 +187,9 @@ engine::Routine Game::RiseFloatingScore(engine::TextVisual* text, Vec2 start) {
 
 void Game::UpdateText() {
   Prefs().Save();
-  if (diamondQuantity) diamondQuantity->text = std::to_string(Prefs().GetInt(PrefKeys::Coins, 0));
+  ShowBalance(Balance::Coins());
+}
+
+void Game::ShowBalance(int coins) {
+  if (diamondQuantity) diamondQuantity->text = std::to_string(coins);
 }

@@ -1,6 +1,7 @@
 // The board's spawn and refill: a restored board, the fixed mix of a fresh
 // deal, or the gravity refill with weighted random levels.
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "board/Game.h"
 #include "board/Rules.h"
 #include "engine/Log.h"
-#include "engine/Math.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 
@@ -63,16 +63,10 @@ void Game::FillDots(bool firstFill) {
     for (int x = 0; x < cellSizeX; ++x)
       for (int y = 0; y < cellSizeY; ++y) cells.push_back({x, y, engine::Uuid::New()});
     std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.key.bytes < b.key.bytes; });
-    const double shares[6] = {0.25, 0.1, 0.25, 0.1, 0.1, 0.2};
-    int counts[6], sumCounts = 0;
-    for (int i = 0; i < 6; ++i) {
-      counts[i] = engine::math::RoundHalfEven(total * shares[i]);
-      sumCounts += counts[i];
-    }
-    counts[0] += total - sumCounts;
+    const std::array<int, 6> counts = rules::FreshDealCounts(total);
     size_t next = 0;
     for (int level = 1; level <= 6; ++level)
-      for (int k = 0; k < counts[level - 1] && next < cells.size(); ++k, ++next) {
+      for (int k = 0; k < counts[static_cast<size_t>(level - 1)] && next < cells.size(); ++k, ++next) {
         const Cell& c = cells[next];
         dots[c.x][c.y] = NewDot(level, c.x, c.y, SpawnPos(c.x, cellSizeY + 1));
       }

@@ -12,7 +12,19 @@ int Coins() {
 }
 
 void AddCoins(int64_t amount) {
-  engine::Prefs().SetInt(PrefKeys::Coins, IntKey::Add(Coins(), amount));
+  const int before = Coins();
+  const int after = IntKey::Add(before, amount);
+  engine::Prefs().SetInt(PrefKeys::Coins, after);
+  if (after != before) Changed()(after);
+}
+
+engine::Multicast<int>& Changed() {
+  static engine::Multicast<int> changed;
+  return changed;
+}
+
+void Announce() {
+  Changed()(Coins());
 }
 
 void AddStocks(int64_t hints, int64_t hammers, int64_t undos) {

@@ -14,6 +14,10 @@ int64_t WholeSeconds(float seconds) {
 }
 }  // namespace
 
+int64_t ButtonCooldown::Left() const {
+  return Cooldowns::Remaining(cooldownKey, WholeSeconds(cooldownDuration));
+}
+
 void ButtonCooldown::OnCreated() {
   targetButton = Object()->GetComponent<engine::PushButton>();
   cooldownKey = PrefKeys::Cooldown(Object()->Name());
@@ -21,26 +25,25 @@ void ButtonCooldown::OnCreated() {
 }
 
 void ButtonCooldown::OnShown() {
-  const int64_t left = Cooldowns::Remaining(cooldownKey, WholeSeconds(cooldownDuration));
+  const int64_t left = Left();
   if (targetButton) targetButton->SetInteractable(left == 0);
   if (left > 0) {
     if (running_.Running()) StopRoutine(running_);
-    running_ = StartRoutine(Cooldown(left));
+    running_ = StartRoutine(Cooldown());
   }
 }
 
 void ButtonCooldown::OnClick() {
   if (targetButton) targetButton->SetInteractable(false);
-  const int64_t seconds = WholeSeconds(cooldownDuration);
-  Cooldowns::Start(cooldownKey, seconds);
+  Cooldowns::Start(cooldownKey, WholeSeconds(cooldownDuration));
   engine::Prefs().Save();
   if (running_.Running()) StopRoutine(running_);
-  running_ = StartRoutine(Cooldown(seconds));
+  running_ = StartRoutine(Cooldown());
 }
 
-engine::Routine ButtonCooldown::Cooldown(int64_t seconds) {
-  const int64_t until = Cooldowns::Now() + seconds;
-  co_await engine::Until([until] { return Cooldowns::Now() >= until; });
+engine::Routine ButtonCooldown::Cooldown() {
+  // On the stored deadline, as the shop's: a clock set back cannot stretch it.
+  co_await engine::Until([this] { return Left() == 0; });
   if (targetButton) targetButton->SetInteractable(true);
   engine::Prefs().DeleteKey(cooldownKey);
 }

@@ -3,6 +3,7 @@
 // "Cooldown_" and the name of the button's object, on the wall clock.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Routine.h"
@@ -22,8 +23,10 @@ class ButtonCooldown : public engine::Component {
   // Takes up a cooldown still running (hiding stops its routine).
   void OnShown() override;
   void OnClick();
+  // Seconds the button still rests; 0 when it takes presses.
+  int64_t Left() const;
 
  private:
-  engine::Routine Cooldown(int64_t seconds);
+  engine::Routine Cooldown();
   engine::RoutineHandle running_;
 };

@@ -32,7 +32,14 @@ int64_t Start(const std::string& key, int64_t seconds) {
 int64_t Remaining(const std::string& key, int64_t longest) {
   const std::optional<int64_t> deadline = Deadline(key);
   if (!deadline) return 0;
-  return std::clamp<int64_t>(*deadline - Now(), 0, std::max<int64_t>(longest, 0));
+  const int64_t left = *deadline - Now();
+  if (left <= 0) return 0;
+  const int64_t most = std::max<int64_t>(longest, 0);
+  if (left <= most) return left;
+  // Clamping only what is read would give the full length at every look,
+  // and the cooldown would never end: the deadline itself moves.
+  Start(key, most);
+  return most;
 }
 
 }  // namespace Cooldowns

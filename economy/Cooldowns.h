@@ -18,8 +18,8 @@ std::optional<int64_t> Deadline(const std::string& key);
 int64_t Start(const std::string& key, int64_t seconds);
 // Seconds until the deadline under `key`: 0 when there is none or it has
 // passed. A deadline further ahead than `longest` (the clock was set back
-// since it was stored) counts from now, so a cooldown never lasts longer
-// than itself.
+// since it was stored) is stored again as `longest` from now (not flushed),
+// so the cooldown lasts its own length once more and then runs out.
 int64_t Remaining(const std::string& key, int64_t longest);
 
 }  // namespace Cooldowns

@@ -20,6 +20,15 @@ std::optional<int64_t> DaysSince(const std::string& stamp, const engine::CivilTi
   return (engine::WallClock::TicksFromCivil(todayDate) - engine::WallClock::TicksFromCivil(thenDate)) / kTicksPerDay;
 }
 
+int64_t SecondsUntilNextDay(const std::string& stamp, const engine::CivilTime& now) {
+  const std::optional<engine::CivilTime> then = ParseStamp(stamp);
+  if (!then) return 0;
+  constexpr int64_t kDay = 86400 * engine::WallClock::kTicksPerSecond;
+  const int64_t opens = engine::WallClock::TicksFromCivil({then->year, then->month, then->day}) + kDay;
+  const int64_t left = opens - engine::WallClock::TicksFromCivil(now);
+  return left > 0 ? left / engine::WallClock::kTicksPerSecond : 0;
+}
+
 bool CanClaimToday(int hasClaimedToday, const std::string& lastClaimDate, const engine::CivilTime& today) {
   if (hasClaimedToday != 1) return true;
   const std::optional<int64_t> days = DaysSince(lastClaimDate, today);

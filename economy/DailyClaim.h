@@ -22,6 +22,10 @@ std::optional<engine::CivilTime> ParseStamp(const std::string& stamp);
 // of day ignored; negative when the clock went back); nullopt without a
 // readable stamp.
 std::optional<int64_t> DaysSince(const std::string& stamp, const engine::CivilTime& today);
+// Seconds from `now` until the next claim after the one stamped `stamp`
+// opens: the local midnight that ends the stamp's date. Days ahead when the
+// clock was set back since; 0 when it has come, or without a readable stamp.
+int64_t SecondsUntilNextDay(const std::string& stamp, const engine::CivilTime& now);
 // Whether today's reward is still to claim: no claim stands on today's date.
 // A claim without a readable stamp stands (the daily screen stamps it now).
 bool CanClaimToday(int hasClaimedToday, const std::string& lastClaimDate, const engine::CivilTime& today);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "app/ui/Slider.h"
 #include "economy/Balance.h"
@@ -124,13 +125,15 @@ void DailyOffer::UpdateButtonVisibility() {
 
 void DailyOffer::ClaimButtonStateUpdate() {
   const bool claimed = Prefs().GetInt(PrefKeys::HasClaimedToday, 0) == 1;
-  SetClaimButtonsInteractable(!claimed);
+  SetClaimButtonsInteractable(!claimed && !doubleClaimPending_);
   if (!claimed && ComeBackShowing()) comeBackTomorrowPanel->SetActive(false);
   UpdateButtonVisibility();
 }
 
 void DailyOffer::DayChangeCheck() {
-  if (hasUnlockedToday) return;
+  // A doubled claim waiting for its video belongs to the day it was pressed
+  // on: the day it would pay must not move under it.
+  if (hasUnlockedToday || doubleClaimPending_) return;
   const bool completed = Prefs().GetInt(PrefKeys::HasCompletedCycle, 0) == 1;
   const std::string last = Prefs().GetString(PrefKeys::LastClaimDate, "");
   // A stamp that does not read as a date counts as none.
@@ -200,22 +203,40 @@ void DailyOffer::ClaimRewardX2(int dayIndex) {
 }
 
 void DailyOffer::OnDoublePressed() {
+  if (doubleClaimPending_) return;
   const int day = currentDayIndex;
+  const std::string pressed = NowStamp();
   std::weak_ptr<DailyOffer*> alive = alive_;
-  auto claim = [alive, day] {
+  // Each press ends once, whichever way and however often the video says so.
+  auto ended = std::make_shared<bool>(false);
+  auto finish = [alive, ended]() -> DailyOffer* {
+    auto self = alive.lock();
+    if (*ended || !self || !*self) return nullptr;
+    *ended = true;
+    (*self)->doubleClaimPending_ = false;
+    return *self;
+  };
+  auto claim = [finish, day, pressed] {
     // A video may end after the screen has gone, or after a single claim
     // the player made meanwhile: the reward is paid once a day.
-    auto self = alive.lock();
-    if (!self || !*self || Prefs().GetInt(PrefKeys::HasClaimedToday, 0) == 1) return;
-    (*self)->ClaimRewardX2(day);
+    DailyOffer* self = finish();
+    if (!self || Prefs().GetInt(PrefKeys::HasClaimedToday, 0) == 1 || self->currentDayIndex != day) return;
+    self->Claim(day, 2, pressed);
   };
-  if (beforeDoubleClaim)
-    beforeDoubleClaim(claim);
-  else
+  if (!beforeDoubleClaim) {
     claim();
+    return;
+  }
+  doubleClaimPending_ = true;
+  SetClaimButtonsInteractable(false);
+  beforeDoubleClaim(claim, [finish] { finish(); });
 }
 
 void DailyOffer::ClaimRewardInternal(int dayIndex, int multiplier) {
+  Claim(dayIndex, multiplier, NowStamp());
+}
+
+void DailyOffer::Claim(int dayIndex, int multiplier, const std::string& stamp) {
   if (dayIndex < 0) return;
   if (dayIndex < static_cast<int>(dailyImages.size()) && dailyImages[static_cast<size_t>(dayIndex)]) {
     dailyImages[static_cast<size_t>(dayIndex)]->SetActive(true);
@@ -224,31 +245,33 @@ void DailyOffer::ClaimRewardInternal(int dayIndex, int multiplier) {
   }
   const int day = dayIndex + 1;
   const int m = multiplier;
+  // The amounts as the layout's table gives them: m times each, 0 when not
+  // above 0; the keys saturate on their own (Balance).
+  auto times = [m](int amount) { return amount > 0 ? IntKey::Saturate(static_cast<int64_t>(amount) * m) : 0; };
+  lastPaid = {day, 0, 0, 0, 0};
   if (day == CycleLength()) {
     const bool rich = engine::Random::Range(0, 2) == 1;
-    const int stocks = (rich ? kRichBonusStocks : kPlainBonusStocks) * m;
-    Balance::AddStocks(stocks, stocks, stocks);
-    Balance::AddCoins(static_cast<int64_t>(rich ? kRichBonusCoins : kPlainBonusCoins) * m);
+    const int stocks = times(rich ? kRichBonusStocks : kPlainBonusStocks);
+    lastPaid = {day, times(rich ? kRichBonusCoins : kPlainBonusCoins), stocks, stocks, stocks};
     Prefs().SetInt(PrefKeys::SelectedDailyReward, kSelectedDailyReward);
     Prefs().SetInt(PrefKeys::HasCompletedCycle, 1);
   } else {
     const auto row = std::find_if(dailyRewards.begin(), dailyRewards.end(),
                                   [day](const DailyReward& r) { return r.day == day; });
-    if (row != dailyRewards.end()) {
-      if (row->coins > 0) Balance::AddCoins(static_cast<int64_t>(row->coins) * m);
-      Balance::AddStocks(row->hint > 0 ? static_cast<int64_t>(row->hint) * m : 0,
-                         row->hammer > 0 ? static_cast<int64_t>(row->hammer) * m : 0,
-                         row->undo > 0 ? static_cast<int64_t>(row->undo) * m : 0);
-    }
+    if (row != dailyRewards.end())
+      lastPaid = {day, times(row->coins), times(row->hint), times(row->hammer), times(row->undo)};
   }
+  Balance::AddStocks(lastPaid.hint, lastPaid.hammer, lastPaid.undo);
+  if (lastPaid.coins > 0) Balance::AddCoins(lastPaid.coins);
   Prefs().SetInt(PrefKeys::HasClaimedToday, 1);
-  Prefs().SetString(PrefKeys::LastClaimDate, NowStamp());
+  Prefs().SetString(PrefKeys::LastClaimDate, stamp);
   const int next = ((Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0) + 1) % 8 + 8) % 8;
   Prefs().SetInt(PrefKeys::TotalDaysClaimed, next <= 1 ? 1 : next);
   Prefs().Save();
 
   UpdateProgressSliders();
   SetClaimButtonsInteractable(false);
+  if (onPaid) onPaid();
   PlayDayPopup(dayIndex);
   ShowComeBackTomorrowPanel();
   if (onClaimed) onClaimed();

@@ -63,6 +63,9 @@ class DailyOffer : public engine::Component {
   engine::RoutineHandle popupRoutine;
   int currentDayIndex = 0;
   bool hasUnlockedToday = false;
+  // What the last claim paid: its day (1-based) and the amounts, the
+  // multiplier and the last day's draw included.
+  DailyReward lastPaid;
 
   // ---- hooks of the layout
   // The double button shows only while this holds (the layout asks whether
@@ -70,9 +73,16 @@ class DailyOffer : public engine::Component {
   std::function<bool()> doubleClaimOffered;
   // Runs when the double button is pressed, with the doubled claim to make
   // once the player has earned it (the layout plays a rewarded video
-  // first). Unset, the doubled claim is made at once. The claim is made
-  // only while today's reward is still to claim and the screen exists.
-  std::function<void(std::function<void()> claim)> beforeDoubleClaim;
+  // first) and what to run when it is not earned (the video closed early,
+  // or none could show); one of the two must follow. Unset, the doubled
+  // claim is made at once. Until then the cycle stands still: a midnight
+  // during the video neither moves nor breaks it, and the claim pays the
+  // day pressed for, stamped at the press, once, while the screen exists
+  // and that day is still to claim.
+  std::function<void(std::function<void()> claim, std::function<void()> notEarned)> beforeDoubleClaim;
+  // After a claim has paid, before its day's popup plays (the layout writes
+  // `lastPaid` on the popup).
+  std::function<void()> onPaid;
   // After every claim (the home page refreshes its daily icon).
   std::function<void()> onClaimed;
 
@@ -86,6 +96,9 @@ class DailyOffer : public engine::Component {
   void ResetAllDailyStates();
   void ShowComeBackTomorrowPanel();
   void UpdateProgressSliders();
+
+  // A doubled claim waits for its video.
+  bool DoubleClaimPending() const { return doubleClaimPending_; }
 
   // Set-up, the first time the screen shows.
   void OnCreated() override;
@@ -109,10 +122,14 @@ class DailyOffer : public engine::Component {
   void SetCardSprite(int dayIndex, const std::string& sprite);
   bool ComeBackShowing() const;
   void OnDoublePressed();
+  // The claim of `dayIndex` with `multiplier`, made at the moment `stamp`
+  // ("yyyy-MM-dd HH:mm:ss", local).
+  void Claim(int dayIndex, int multiplier, const std::string& stamp);
   engine::Routine DayPopup(engine::SceneObject* popup);
   engine::Routine PopupFade(engine::SceneObject* popup, float duration, float fromAlpha, float toAlpha,
                             float fromScale, float toScale);
 
   // Cleared when the screen goes, so a video that ends later pays nothing.
   std::shared_ptr<DailyOffer*> alive_;
+  bool doubleClaimPending_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/store/PrefKeys.h"
+#include "economy/Balance.h"
 #include "economy/RewardInventory.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -24,11 +25,9 @@ void LoadingScreen::GiveFirstTimeReward() {
     return;
   }
   engine::Log::Info("🎁 Giving first-time install bonus...");
-  if (RewardInventory* inv = RewardInventory::instance) {
-    inv->tipRemoveCount(inv->tipRemoveCount() + kBonusHammers);
-    inv->tipLightCount(inv->tipLightCount() + kBonusHints);
-    inv->tipUndoCount(inv->tipUndoCount() + kBonusUndos);
-  }
+  // Through the inventory only: without one, no stock changes. The sums
+  // saturate as every other grant's.
+  if (RewardInventory::instance) Balance::AddStocks(kBonusHints, kBonusHammers, kBonusUndos);
   Prefs().SetInt(PrefKeys::FirstTimeRewardGiven, 1);
   Prefs().Save();
   engine::Log::Info("✅ First-time rewards granted!");

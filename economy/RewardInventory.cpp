@@ -1,7 +1,6 @@
 #include "economy/RewardInventory.h"
 
 #include "app/store/PrefKeys.h"
-#include "economy/CoinGrants.h"
 #include "engine/PreferenceStore.h"
 
 RewardInventory* RewardInventory::instance = nullptr;
@@ -29,16 +28,6 @@ void RewardInventory::OnCreated() {
   instance = this;
 }
 
-void RewardInventory::OnFrame() {
-  CoinGrants::Deliver();
-}
-
-void RewardInventory::OnAppPaused(bool paused) {
-  if (paused) CoinGrants::Deliver();
-}
-
 void RewardInventory::OnDestroyed() {
-  // The scene is going away; keep what the ads paid in the last frame.
-  CoinGrants::Deliver();
   if (instance == this) instance = nullptr;
 }

@@ -6,9 +6,6 @@
 // The setters do not flush the store: a new count becomes durable with the
 // next flush by anyone, or the store's save when the app exits. Reading back
 // in the same frame sees the new count at once.
-//
-// The inventory also owns the per-frame hand-over of coin grants from other
-// threads (see CoinGrants).
 #pragma once
 
 #include "engine/SceneObject.h"
@@ -27,10 +24,5 @@ class RewardInventory : public engine::Component {
   void tipUndoCount(int count);
 
   void OnCreated() override;
-  // Delivers the coin grants posted since the previous frame.
-  void OnFrame() override;
-  // Going to the background may be the last chance before the app is
-  // killed, so waiting grants are delivered (and flushed) then as well.
-  void OnAppPaused(bool paused) override;
   void OnDestroyed() override;
 };

@@ -26,8 +26,24 @@ std::string RewardedIncreament::ShortBalance(int64_t coins) {
   return std::to_string(coins);
 }
 
+void RewardedIncreament::OnCreated() {
+  balanceHandler_ = Balance::Changed().Add([this](int coins) { Show(coins); });
+}
+
+void RewardedIncreament::OnDestroyed() {
+  Balance::Changed().Remove(balanceHandler_);
+}
+
+void RewardedIncreament::Show(int coins) {
+  if (DiamondUIText) DiamondUIText->text = ShortBalance(coins);
+}
+
+void RewardedIncreament::OnShown() {
+  Show(Balance::Coins());
+}
+
 void RewardedIncreament::OnFrame() {
-  if (DiamondUIText) DiamondUIText->text = ShortBalance(Balance::Coins());
+  Show(Balance::Coins());
 }
 
 void RewardedIncreament::RewardedUpdate() {

@@ -22,7 +22,16 @@ class RewardedIncreament : public engine::Component {
   // trailing zero) and "K", "M", "B" or "T": 1500 -> 1.5K, 2000 -> 2K.
   static std::string ShortBalance(int64_t coins);
 
+  // The label follows every change of the balance as it is made, and is
+  // refreshed when shown and every frame as well.
+  void OnCreated() override;
+  void OnShown() override;
   void OnFrame() override;
+  void OnDestroyed() override;
   // "Coins" + "SelectedDailyReward", flushed.
   void RewardedUpdate();
+
+ private:
+  void Show(int coins);
+  int balanceHandler_ = 0;
 };

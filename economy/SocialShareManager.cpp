@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/store/PrefKeys.h"
 #include "economy/Balance.h"
@@ -52,15 +53,22 @@ void SocialShareManager::CheckPurchaseCooldown() {
     if (b) b->SetInteractable(left == 0);
   if (left > 0) {
     if (cooldown_.Running()) StopRoutine(cooldown_);
-    cooldown_ = StartRoutine(CooldownSequence(left));
+    cooldown_ = StartRoutine(CooldownSequence());
   }
+}
+
+int SocialShareManager::PackCost(size_t i) const {
+  const int costs[] = {BeginnerCost, ExpertCost, UltraCost};
+  return i < std::size(costs) ? costs[i] : UltraCost;
 }
 
 void SocialShareManager::UpdatePurchaseButtonInteractable() {
   const bool cooling = CooldownLeft() > 0;
-  const bool usable = !cooling && Balance::Coins() >= kPurchaseThreshold;
-  for (engine::PushButton* b : purchasePowerupButton)
-    if (b) b->SetInteractable(usable);
+  const int balance = Balance::Coins();
+  // A button takes a press only for a pack the balance can pay: one below
+  // its price that looked pressable would refuse every press.
+  for (size_t i = 0; i < purchasePowerupButton.size(); ++i)
+    if (engine::PushButton* b = purchasePowerupButton[i]) b->SetInteractable(!cooling && balance >= PackCost(i));
   if (EnableImageOnCooldown) EnableImageOnCooldown->SetActive(cooling);
 }
 
@@ -121,7 +129,7 @@ void SocialShareManager::PurchasePowerUpPack(int cost, int hints, int hammers, i
     Cooldowns::Start(purchaseCooldownKey, duration);
     Prefs().Save();
     if (cooldown_.Running()) StopRoutine(cooldown_);
-    cooldown_ = StartRoutine(CooldownSequence(duration));
+    cooldown_ = StartRoutine(CooldownSequence());
   }
   UpdatePurchaseButtonInteractable();
 }
@@ -136,10 +144,10 @@ void SocialShareManager::PlayEffect() {
   if (purchaseSoundEffect && !purchaseSoundEffect->IsPlaying()) purchaseSoundEffect->Play();
 }
 
-engine::Routine SocialShareManager::CooldownSequence(int64_t remaining) {
-  // On the wall clock, so a clock moved on ends the cooldown with it.
-  const int64_t until = Cooldowns::Now() + remaining;
-  co_await engine::Until([until] { return Cooldowns::Now() >= until; });
+engine::Routine SocialShareManager::CooldownSequence() {
+  // On the stored deadline and the wall clock: a clock moved on ends the
+  // cooldown with it, one set back cannot stretch it.
+  co_await engine::Until([this] { return CooldownLeft() == 0; });
   for (engine::PushButton* b : purchasePowerupButton)
     if (b) b->SetInteractable(true);
   Prefs().DeleteKey(purchaseCooldownKey);

@@ -4,8 +4,9 @@
 //
 // A purchase starts a cooldown that locks the purchase buttons; its
 // deadline is kept on the wall clock (see Cooldowns), so it carries over a
-// restart. The buttons take presses from 500 coins whatever the pack costs;
-// a pack the balance cannot pay is refused with a fading message.
+// restart. Each pack's button takes presses once the lock has run out and
+// the balance reaches that pack's price; a purchase asked for below the
+// price all the same is refused with a fading message.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,6 @@ class TextVisual;
 
 class SocialShareManager : public engine::Component {
  public:
-  static constexpr int kPurchaseThreshold = 500;  // the buttons' bar, whatever the pack
   static constexpr int kShareReward = 100;
   static constexpr int kRefillCost = 500;
 
@@ -36,7 +36,8 @@ class SocialShareManager : public engine::Component {
   // on the photo network and on the social network.
   std::string messengerLink, photoPageLink, socialPageLink;
 
-  // The purchase buttons the cooldown locks (one per pack in our shop).
+  // The purchase buttons the cooldown locks: one per pack, in the order
+  // Beginner, Expert, Ultra (PackCost).
   std::vector<engine::PushButton*> purchasePowerupButton;
   float purchaseCooldownDuration = 300;  // seconds
   std::string purchaseCooldownKey = "PurchasePowerupCooldown";
@@ -80,6 +81,8 @@ class SocialShareManager : public engine::Component {
   void CheckPurchaseCooldown();
   // Seconds the purchase cooldown has left; 0 when the buttons are free.
   int64_t CooldownLeft() const;
+  // The price of the pack of purchase button `i`.
+  int PackCost(size_t i) const;
 
   void OnCreated() override;
   void OnShown() override;
@@ -90,7 +93,8 @@ class SocialShareManager : public engine::Component {
   void OpenLink(const std::string& url);
   // Pays `kShareReward` once for the channel of `key` and hides its badge.
   void PayShareOnce(const char* key, engine::SceneObject* badge);
-  engine::Routine CooldownSequence(int64_t remaining);
+  // Waits until the stored deadline has passed, then frees the buttons.
+  engine::Routine CooldownSequence();
   engine::Routine FadeMessage(std::string message, float fade, float stay);
 
   engine::RoutineHandle cooldown_;

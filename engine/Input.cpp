@@ -26,6 +26,12 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
 
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::Back) back_ = true;
+    if (e.kind == InputEvent::Kind::Key) {
+      const auto held = std::find(keysHeld_.begin(), keysHeld_.end(), e.fingerId);
+      if (e.phase == PointerPhase::Down && held == keysHeld_.end()) keysHeld_.push_back(e.fingerId);
+      if (e.phase != PointerPhase::Down && held != keysHeld_.end()) keysHeld_.erase(held);
+    }
+    if (e.kind == InputEvent::Kind::FocusLost || e.kind == InputEvent::Kind::Background) keysHeld_.clear();
     if (e.kind == InputEvent::Kind::Text) {
       // What is erased after a text comes off that text first.
       typed_ += e.text;
@@ -40,7 +46,10 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
       }
     }
     if (e.kind == InputEvent::Kind::Submit) submitted_ = true;
-    if (e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::Pad)
+    // A key the game uses going down (held arrows and Tab repeat), or a
+    // pad's press.
+    if ((e.kind == InputEvent::Kind::Key && e.phase == PointerPhase::Down && !e.text.empty()) ||
+        e.kind == InputEvent::Kind::Pad)
       keys_.push_back({e.text, e.shift, e.ctrl, e.kind == InputEvent::Kind::Pad});
     if (e.kind == InputEvent::Kind::Pointer && e.phase == PointerPhase::Down) pointerUsed_ = true;
     if (e.kind != InputEvent::Kind::Pointer) continue;

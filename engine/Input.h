@@ -48,13 +48,18 @@ class InputState {
   bool MultiTouch() const { return multiTouch_; }
 
   bool BackPressed() const { return back_; }
+  // Some key of the keyboard is held down (the keys above included). A key
+  // let go while the app had no focus sends no release: losing the focus
+  // lets go of every key.
+  bool AnyKeyHeld() const { return !keysHeld_.empty(); }
   // Text typed this frame (UTF-8), how many characters were erased after
   // it, and whether the entry was ended.
   const std::string& TypedText() const { return typed_; }
   int Erased() const { return erased_; }
   bool Submitted() const { return submitted_; }
 
-  // Keys and pad buttons pressed this frame, in the order they came.
+  // The keys the game uses (those the platform names) and pad buttons
+  // pressed this frame, in the order they came.
   const std::vector<KeyPress>& Keys() const { return keys_; }
   // Whether a pointer went down this frame (the player uses the mouse or a
   // finger).
@@ -72,6 +77,7 @@ class InputState {
   bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;
   Vec2 mouse_;
   std::vector<Touch> touches_;
+  std::vector<int64_t> keysHeld_;
   bool multiTouch_ = true;
   bool back_ = false;
   std::string typed_;

@@ -32,13 +32,14 @@ struct InputEvent {
     Text,         // characters typed (UTF-8 in `text`)
     Erase,        // the key that erases the character before the caret
     Submit,       // the key that ends the entry (Enter)
-    Key,          // a key pressed, named in `text` ("left", "space", "tab", "h"), with `shift` and `ctrl`
-    Pad,          // a game controller's button or direction, named in `text` ("up", "a", "lb")
+    Key,          // any key went down (phase Down) or up (Up); `fingerId` is its code; a key the game
+                  // uses is named in `text` ("left", "space", "tab", "h"), with `shift` and `ctrl`
+    Pad,          // a game controller's button or direction pressed, named in `text` ("up", "a", "lb")
   };
   Kind kind = Kind::Pointer;
   PointerSource source = PointerSource::Mouse;
   PointerPhase phase = PointerPhase::Move;
-  int64_t fingerId = 0;  // touch: the platform's finger id; mouse: 0
+  int64_t fingerId = 0;  // touch: the platform's finger id; mouse: 0; Key: the key's code
   float x = 0, y = 0;    // window pixels
   std::string text;      // Text: what was typed; Key, Pad: the name
   bool shift = false, ctrl = false;  // Key: the modifiers held

@@ -7,7 +7,8 @@
 #   scripts/build-web.sh [--test] [--settings FILE]
 #
 # --test: also what the browser tests need (the leaderboard service among
-# them). --settings FILE: the page's settings.json (a JSON object of the
+# them) and the board's pure model built by emscripten for node, which
+# plays the recorded games again (build-web-model/, web/tests/replays.test.mjs). --settings FILE: the page's settings.json (a JSON object of the
 # game's settings, such as {"leaderboard.url": "https://..."}), which the
 # page gives the game at its start; without it the page has none ({}).
 set -euo pipefail
@@ -53,8 +54,13 @@ cmake --build build-web -j"$jobs" --target cindral
 # The icons come from our SVG through the desktop's own SVG reader.
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCINDRAL_TESTS=OFF -DCINDRAL_BENCH=OFF >/dev/null
 cmake --build build-release -j"$jobs" --target cindral_svg_to_png
-# The browser tests play against a real leaderboard service.
-if [ $testing = 1 ]; then cmake --build build-release -j"$jobs" --target cindral-leaderboard; fi
+# The browser tests play against a real leaderboard service, and check the
+# recorded games in WebAssembly.
+if [ $testing = 1 ]; then
+  cmake --build build-release -j"$jobs" --target cindral-leaderboard
+  emcmake cmake -S . -B build-web-model -DCMAKE_BUILD_TYPE=Release -DCINDRAL_MODEL_ONLY=ON -DCINDRAL_WERROR=ON >/dev/null
+  cmake --build build-web-model -j"$jobs" --target cindral-replay-check
+fi
 
 stage="$top/build-web/dist"
 rm -rf "$stage"

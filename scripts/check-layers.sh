@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks the direction of the rooms: every project include of a source file
 # points at its own room or at a room below it (the table below, which is the
-# map of docs/architecture.md), only platform/ backends include SDL, and no
-# source file sits directly in app/. Prints each offending include and fails.
+# map of docs/architecture.md), only platform/ backends include SDL, no
+# source file sits directly in app/, and the board's pure model
+# (board/model/) has no floating point, so every build plays a recorded game
+# alike. Prints each offending line and fails.
 set -uo pipefail
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$top" || exit 2
@@ -23,20 +25,23 @@ declare -A below=(
   [services]="sdk app/store engine platform"
   [sdk]="app/store engine platform"
   [economy]="app/ui app/audio language app/strings app/store engine platform"
-  [board]="economy services app/audio language app/strings app/store engine platform"
+  [board/model]=""
+  [board]="board/model economy services app/audio language app/strings app/store engine platform"
   [online]="sdk app/store engine platform"
   [ads]="economy sdk app/ui app/audio language app/strings app/store engine platform"
-  [app/shell]="ads online sdk board economy services app/ui app/audio language app/strings app/store engine platform"
-  [app/screens]="app/shell ads online sdk board economy services app/ui app/audio language app/strings app/store engine platform"
-  [scene]="app/screens app/shell ads online sdk board economy services app/ui app/audio language app/strings app/store engine platform"
-  [server]=""
-  [automation]="scene app/screens app/shell ads online sdk board economy services app/ui app/audio language app/strings app/store engine platform"
+  [app/shell]="ads online sdk board board/model economy services app/ui app/audio language app/strings app/store engine platform"
+  [app/screens]="app/shell ads online sdk board board/model economy services app/ui app/audio language app/strings app/store engine platform"
+  [scene]="app/screens app/shell ads online sdk board board/model economy services app/ui app/audio language app/strings app/store engine platform"
+  [sim]="board/model"
+  [server]="board/model"
+  [automation]="scene app/screens app/shell ads online sdk board board/model economy services app/ui app/audio language app/strings app/store engine platform"
 )
 
 room_of() {
   case $1 in
     platform/Platform.h) echo platform ;;
     platform/*/*) echo "${1%/*}" ;;
+    board/model/*) echo board/model ;;
     app/*/*) echo "${1%/*}" ;;
     */*) echo "${1%%/*}" ;;
     *) echo main ;;
@@ -73,8 +78,14 @@ while IFS= read -r file; do
       *) echo "$file: $room includes $inc of $target, which is not below it"; status=1 ;;
     esac
   done < "$file"
-done < <(find app board economy online ads services language sdk scene automation engine platform server main.cpp main_web.cpp \
+done < <(find app board economy online ads services language sdk scene automation engine platform server sim main.cpp main_web.cpp \
            \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+
+# The model's integers only: "float" or "double" outside a comment.
+while IFS= read -r hit; do
+  echo "$hit: floating point in the board's pure model"
+  status=1
+done < <(grep -nE '^[^/]*\<(float|double)\>' board/model/*.h board/model/*.cpp 2>/dev/null)
 
 [ $status -eq 0 ] && echo "rooms depend one way"
 exit $status

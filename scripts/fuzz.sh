@@ -5,7 +5,7 @@
 #                                    (CINDRAL_FUZZ_RUNS, default 20000) from a
 #                                    fixed seed, on its seed corpus: ./test.sh
 #   scripts/fuzz.sh TARGET [ARG...]  one target (store, record, strings,
-#                                    script or consent) with libFuzzer's arguments, growing
+#                                    script, consent or replay) with libFuzzer's arguments, growing
 #                                    the working corpus build-fuzz/corpus/TARGET
 #
 # A fault leaves the input that caused it in build-fuzz/crash-TARGET-*.
@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(store record strings script consent)
+targets=(store record strings script consent replay)
 dict_of() {
   case $1 in
     store | record | consent) echo fuzz/json.dict ;;
@@ -24,7 +24,7 @@ dict_of() {
 if [ $# -gt 0 ]; then
   case " ${targets[*]} " in
     *" $1 "*) ;;
-    *) echo "usage: scripts/fuzz.sh [store|record|strings|script|consent [libFuzzer arguments]]" >&2; exit 2 ;;
+    *) echo "usage: scripts/fuzz.sh [store|record|strings|script|consent|replay [libFuzzer arguments]]" >&2; exit 2 ;;
   esac
 fi
 

@@ -5,7 +5,8 @@
 #   pg-test-cluster.sh start DIR [fast]   prints the connection URL
 #   pg-test-cluster.sh stop DIR           stops it and removes DIR
 # "fast" turns off the flushes to the disk (tests); without it the server
-# keeps PostgreSQL's durable defaults (benchmarks). As root the server runs
+# keeps PostgreSQL's durable defaults (benchmarks). PG_TEST_OPTIONS adds
+# server settings ("-c shared_buffers=2GB"). As root the server runs
 # as the postgres user, since PostgreSQL refuses to run as root.
 set -euo pipefail
 cmd=${1:-}
@@ -24,6 +25,7 @@ case $cmd in
       { cat "$dir/initdb.log" >&2; exit 1; }
     opts="-c listen_addresses='' -k $dir -c max_connections=300"
     [ "${3:-}" = fast ] && opts="$opts -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    opts="$opts ${PG_TEST_OPTIONS:-}"
     "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$opts" start >/dev/null ||
       { cat "$dir/server.log" >&2; exit 1; }
     echo "postgresql:///postgres?host=$dir&user=postgres"

@@ -4,18 +4,21 @@
 # otherwise it prints the exact line to run and stops. `setup.sh measure`
 # adds what scripts/measure-desktop.sh needs: a virtual display, a window
 # manager and tools to drive the window; `setup.sh postgres` a PostgreSQL
-# server for the leaderboard service's tests (CI); `setup.sh bench` wrk for
-# the service's load measurements (scripts/bench-leaderboard.sh);
+# server for the leaderboard service's tests (CI); `setup.sh deploy` nginx
+# and openssl for the deployment's test (scripts/deploy-test.sh);
+# `setup.sh bench` wrk for the service's load measurements
+# (scripts/bench-leaderboard.sh);
 # `setup.sh web` what the web build needs (Emscripten, the font subsetter);
-# `setup.sh web-test` also the browser and Node.js for its tests. Several
-# groups may be named at once.
+# `setup.sh web-test` also the browser and Node.js for its tests;
+# `setup.sh balance` gnuplot for the balancing charts
+# (scripts/balancing-chart.sh). Several groups may be named at once.
 set -euo pipefail
 
 PACKAGES=(
   cmake g++ make pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libmd-dev libicu-dev
-  libcpp-httplib-dev libsqlite3-dev libpq-dev
+  libcpp-httplib-dev libboost-dev libsqlite3-dev libpq-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
@@ -24,7 +27,9 @@ for extra in "$@"; do
   case $extra in
     measure) PACKAGES+=(xvfb xauth openbox xdotool wmctrl) ;;
     postgres) PACKAGES+=(postgresql) ;;
+    deploy) PACKAGES+=(nginx openssl python3) ;;
     bench) PACKAGES+=(wrk) ;;
+    balance) PACKAGES+=(gnuplot-nox) ;;
     web) PACKAGES+=(emscripten binaryen fonttools python3-brotli) ;;
     web-test) PACKAGES+=(emscripten binaryen fonttools python3-brotli chromium) ;;
   esac

@@ -22,6 +22,7 @@ CREATE TABLE IF NOT EXISTS players(
   token_hash TEXT NOT NULL UNIQUE,
   created_ms BIGINT NOT NULL
 );
+ALTER TABLE players ADD COLUMN IF NOT EXISTS banned BOOLEAN NOT NULL DEFAULT false;
 CREATE TABLE IF NOT EXISTS entries(
   board TEXT NOT NULL,
   player_id TEXT NOT NULL,
@@ -35,12 +36,169 @@ CREATE TABLE IF NOT EXISTS entries(
 -- the index alone.
 DROP INDEX IF EXISTS entries_by_rank;
 CREATE INDEX IF NOT EXISTS entries_ranked ON entries(board, score DESC, seq) INCLUDE (name);
+CREATE INDEX IF NOT EXISTS entries_of_player ON entries(player_id);
 CREATE TABLE IF NOT EXISTS rate_buckets(
   key TEXT PRIMARY KEY,
   tokens DOUBLE PRECISION NOT NULL,
   updated_ms BIGINT NOT NULL
 );
+CREATE INDEX IF NOT EXISTS rate_buckets_by_age ON rate_buckets(updated_ms);
 CREATE SEQUENCE IF NOT EXISTS upload_seq;
+CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);
+
+-- Ranks. Each board's entries are counted in score buckets that the upload
+-- keeps in its own transaction: a fine bucket is one score below 4096 and
+-- then a 2048th of each power of two (about 0.05 % of the score), a coarse
+-- bucket 64 fine ones. An entry's rank is one plus the coarse counts
+-- above its own, the fine counts above it within its coarse bucket, and
+-- the entries above it within its fine bucket (a short range of the
+-- ranked index): a few hundred rows read, however long the board.
+CREATE TABLE IF NOT EXISTS rank_buckets(
+  board TEXT NOT NULL,
+  level SMALLINT NOT NULL,  -- 0 fine, 1 coarse
+  bucket INTEGER NOT NULL,
+  n BIGINT NOT NULL,
+  PRIMARY KEY(board, level, bucket)
+);
+
+CREATE OR REPLACE FUNCTION lb_bucket(s BIGINT) RETURNS INTEGER LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE e INTEGER := 0; v BIGINT := s;
+BEGIN
+  WHILE v >= 4096 LOOP v := v >> 1; e := e + 1; END LOOP;
+  RETURN e * 2048 + v;
+END $$;
+
+-- The highest score of a fine bucket.
+CREATE OR REPLACE FUNCTION lb_bucket_top(b INTEGER) RETURNS BIGINT LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE e INTEGER;
+BEGIN
+  IF b < 4096 THEN RETURN b; END IF;
+  e := b / 2048 - 1;
+  RETURN ((b - e * 2048 + 1)::BIGINT << e) - 1;
+END $$;
+
+CREATE OR REPLACE FUNCTION lb_rank(p_board TEXT, p_score BIGINT, p_seq BIGINT) RETURNS BIGINT
+LANGUAGE plpgsql STABLE AS $$
+DECLARE b INTEGER := lb_bucket(p_score); c INTEGER := lb_bucket(p_score) >> 6; r BIGINT;
+BEGIN
+  SELECT 1
+    + COALESCE((SELECT sum(n) FROM rank_buckets WHERE board = p_board AND level = 1 AND bucket > c), 0)
+    + COALESCE((SELECT sum(n) FROM rank_buckets
+                WHERE board = p_board AND level = 0 AND bucket > b AND bucket < (c + 1) << 6), 0)
+    + (SELECT count(*) FROM entries WHERE board = p_board AND score > p_score AND score <= lb_bucket_top(b))
+    + (SELECT count(*) FROM entries WHERE board = p_board AND score = p_score AND seq < p_seq)
+  INTO r;
+  RETURN r;
+END $$;
+
+CREATE OR REPLACE FUNCTION lb_add(p_board TEXT, p_level INTEGER, p_bucket INTEGER, p_n BIGINT) RETURNS void
+LANGUAGE sql AS $$
+  INSERT INTO rank_buckets AS r(board, level, bucket, n) VALUES(p_board, p_level, p_bucket, p_n)
+  ON CONFLICT(board, level, bucket) DO UPDATE SET n = r.n + EXCLUDED.n
+$$;
+
+-- An entry moved from one score to another (NULL: none). The counts are
+-- changed in one order for every transaction (fine before coarse, lower
+-- buckets first), so that two uploads never wait for each other in turn.
+CREATE OR REPLACE FUNCTION lb_move(p_board TEXT, p_from BIGINT, p_to BIGINT) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE f INTEGER := lb_bucket(p_from); t INTEGER := lb_bucket(p_to); a INTEGER; b INTEGER;
+BEGIN
+  FOR lvl IN 0..1 LOOP
+    IF lvl = 1 THEN f := f >> 6; t := t >> 6; END IF;
+    IF f IS NOT DISTINCT FROM t THEN RETURN; END IF;
+    IF f IS NULL OR t IS NULL THEN
+      PERFORM lb_add(p_board, lvl, COALESCE(f, t), CASE WHEN f IS NULL THEN 1 ELSE -1 END);
+    ELSE
+      a := LEAST(f, t);
+      b := GREATEST(f, t);
+      PERFORM lb_add(p_board, lvl, a, CASE WHEN a = f THEN -1 ELSE 1 END);
+      PERFORM lb_add(p_board, lvl, b, CASE WHEN b = f THEN -1 ELSE 1 END);
+    END IF;
+  END LOOP;
+END $$;
+
+-- Takes one token from each bucket; raises when one is empty, so that the
+-- caller's block undoes the others.
+CREATE OR REPLACE FUNCTION lb_take(p_keys TEXT[], p_caps FLOAT8[], p_rates FLOAT8[], p_now BIGINT) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE i INTEGER;
+BEGIN
+  FOR i IN 1..COALESCE(array_length(p_keys, 1), 0) LOOP
+    INSERT INTO rate_buckets AS b(key, tokens, updated_ms) VALUES(p_keys[i], p_caps[i] - 1, p_now)
+    ON CONFLICT(key) DO UPDATE SET
+      tokens = LEAST(p_caps[i], b.tokens + GREATEST(0, p_now - b.updated_ms) * p_rates[i]) - 1,
+      updated_ms = GREATEST(b.updated_ms, p_now)
+    WHERE LEAST(p_caps[i], b.tokens + GREATEST(0, p_now - b.updated_ms) * p_rates[i]) >= 1;
+    IF NOT FOUND THEN RAISE EXCEPTION 'rate limited' USING ERRCODE = 'LB429'; END IF;
+  END LOOP;
+END $$;
+
+CREATE OR REPLACE FUNCTION lb_register(p_id TEXT, p_hash TEXT, p_now BIGINT,
+                                       p_keys TEXT[], p_caps FLOAT8[], p_rates FLOAT8[]) RETURNS BOOLEAN
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM lb_take(p_keys, p_caps, p_rates, p_now);
+  INSERT INTO players(id, token_hash, created_ms) VALUES(p_id, p_hash, p_now);
+  RETURN true;
+EXCEPTION WHEN SQLSTATE 'LB429' THEN RETURN false;
+END $$;
+
+-- The whole upload in one call: the tokens, the entry, its buckets and
+-- its rank after.
+CREATE OR REPLACE FUNCTION lb_upload(p_board TEXT, p_player TEXT, p_name TEXT, p_score BIGINT, p_now BIGINT,
+                                     p_keys TEXT[], p_caps FLOAT8[], p_rates FLOAT8[],
+                                     OUT refused BOOLEAN, OUT best BIGINT, OUT rank BIGINT)
+LANGUAGE plpgsql AS $$
+DECLARE old BIGINT; s BIGINT;
+BEGIN
+  refused := false;
+  BEGIN
+    PERFORM lb_take(p_keys, p_caps, p_rates, p_now);
+  EXCEPTION WHEN SQLSTATE 'LB429' THEN
+    refused := true;
+    RETURN;
+  END;
+  LOOP
+    SELECT score, seq INTO old, s FROM entries WHERE board = p_board AND player_id = p_player FOR UPDATE;
+    IF FOUND THEN
+      IF p_score > old THEN s := nextval('upload_seq'); END IF;
+      best := GREATEST(old, p_score);
+      UPDATE entries SET name = p_name, score = best, seq = s, updated_ms = p_now
+      WHERE board = p_board AND player_id = p_player;
+      EXIT;
+    END IF;
+    s := nextval('upload_seq');
+    best := p_score;
+    INSERT INTO entries(board, player_id, name, score, seq, updated_ms)
+    VALUES(p_board, p_player, p_name, p_score, s, p_now) ON CONFLICT DO NOTHING;
+    EXIT WHEN FOUND;
+    -- Another process stored the entry first: take it as the old one.
+  END LOOP;
+  IF old IS NULL OR best <> old THEN PERFORM lb_move(p_board, old, best); END IF;
+  rank := lb_rank(p_board, best, s);
+END $$;
+
+CREATE OR REPLACE FUNCTION lb_remove(p_board TEXT, p_player TEXT) RETURNS BOOLEAN LANGUAGE plpgsql AS $$
+DECLARE old BIGINT;
+BEGIN
+  DELETE FROM entries WHERE board = p_board AND player_id = p_player RETURNING score INTO old;
+  IF NOT FOUND THEN RETURN false; END IF;
+  PERFORM lb_move(p_board, old, NULL);
+  RETURN true;
+END $$;
+)";
+
+// Counts for the entries stored before the buckets existed.
+const char* kBuildBuckets = R"(
+BEGIN;
+DELETE FROM rank_buckets;
+INSERT INTO rank_buckets(board, level, bucket, n)
+  SELECT board, 0, lb_bucket(score), count(*) FROM entries GROUP BY board, lb_bucket(score);
+INSERT INTO rank_buckets(board, level, bucket, n)
+  SELECT board, 1, bucket >> 6, sum(n) FROM rank_buckets WHERE level = 0 GROUP BY board, bucket >> 6;
+INSERT INTO meta(name, value) VALUES('rank_buckets', '1');
+COMMIT;
 )";
 
 // Any number below 2^63; one lock for the schema, so that processes starting
@@ -49,30 +207,36 @@ constexpr const char* kSchemaLock = "SELECT pg_advisory_lock(7301294461)";
 constexpr const char* kSchemaUnlock = "SELECT pg_advisory_unlock(7301294461)";
 
 const std::pair<const char*, const char*> kStatements[] = {
-    {"create_player", "INSERT INTO players(id, token_hash, created_ms) VALUES($1, $2, $3::bigint)"},
-    {"player_by_token", "SELECT id FROM players WHERE token_hash = $1"},
-    {"take_token", R"(
-      INSERT INTO rate_buckets AS b(key, tokens, updated_ms) VALUES($1, $2::float8 - 1, $4::bigint)
-      ON CONFLICT(key) DO UPDATE SET
-        tokens = LEAST($2::float8, b.tokens + GREATEST(0, $4::bigint - b.updated_ms) * $3::float8) - 1,
-        updated_ms = GREATEST(b.updated_ms, $4::bigint)
-      WHERE LEAST($2::float8, b.tokens + GREATEST(0, $4::bigint - b.updated_ms) * $3::float8) >= 1
-      RETURNING tokens)"},
-    {"upsert", R"(
-      INSERT INTO entries AS e(board, player_id, name, score, seq, updated_ms)
-      VALUES($1, $2, $3, $4::bigint, nextval('upload_seq'), $5::bigint)
-      ON CONFLICT(board, player_id) DO UPDATE SET
-        name = EXCLUDED.name,
-        seq = CASE WHEN EXCLUDED.score > e.score THEN EXCLUDED.seq ELSE e.seq END,
-        score = GREATEST(e.score, EXCLUDED.score),
-        updated_ms = EXCLUDED.updated_ms
-      RETURNING score, seq)"},
-    {"rank_of", R"(
-      SELECT (SELECT count(*) FROM entries WHERE board = $1 AND score > $2::bigint)
-           + (SELECT count(*) FROM entries WHERE board = $1 AND score = $2::bigint AND seq < $3::bigint) + 1)"},
+    {"register", "SELECT lb_register($1, $2, $3::bigint, $4::text[], $5::float8[], $6::float8[])"},
+    {"player_by_token", "SELECT id, banned FROM players WHERE token_hash = $1"},
+    {"upload",
+     "SELECT refused, best, rank FROM lb_upload($1, $2, $3, $4::bigint, $5::bigint, $6::text[], $7::float8[], "
+     "$8::float8[])"},
     {"top", "SELECT name, score FROM entries WHERE board = $1 ORDER BY score DESC, seq ASC LIMIT $2::bigint"},
-    {"row_of", "SELECT name, score, seq FROM entries WHERE board = $1 AND player_id = $2"},
+    {"row_of", "SELECT name, score, lb_rank(board, score, seq) FROM entries WHERE board = $1 AND player_id = $2"},
+    {"entries_of", "SELECT board, name, score, lb_rank(board, score, seq) FROM entries WHERE player_id = $1"},
+    {"remove", "SELECT lb_remove($1, $2)"},
+    {"set_banned", "UPDATE players SET banned = $2::boolean WHERE id = $1 RETURNING id"},
+    {"prune", R"(
+      DELETE FROM rate_buckets WHERE key IN
+        (SELECT key FROM rate_buckets WHERE updated_ms < $1::bigint LIMIT $2::bigint FOR UPDATE SKIP LOCKED))"},
+    {"bucket_count", "SELECT count(*) FROM rate_buckets"},
 };
+
+// A list as a PostgreSQL array literal: {"a","b"}.
+std::string ArrayOf(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out.push_back(',');
+    out.push_back('"');
+    for (char c : items[i]) {
+      if (c == '"' || c == '\\') out.push_back('\\');
+      out.push_back(c);
+    }
+    out.push_back('"');
+  }
+  return out + "}";
+}
 
 std::string Text(double v) {
   char buf[40];
@@ -93,6 +257,10 @@ class Result {
     return std::string(PQgetvalue(r_, row, col), static_cast<size_t>(PQgetlength(r_, row, col)));
   }
   int64_t Int(int row, int col) const { return std::stoll(Text(row, col)); }
+  int64_t Affected() const {
+    const char* n = PQcmdTuples(r_);
+    return n && *n ? std::stoll(n) : 0;
+  }
 
  private:
   PGresult* r_;
@@ -123,11 +291,15 @@ class Connection {
     }
   }
 
-  void Exec(const char* sql) {
+  void Exec(const char* sql) { Query(sql); }
+  Result Query(const char* sql) {
     PGresult* r = PQexec(conn_, sql);
-    Result held(r);
     const ExecStatusType s = PQresultStatus(r);
-    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) Fail("", sql);
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
+      PQclear(r);
+      Fail("", sql);
+    }
+    return Result(r);
   }
 
   Result Run(const char* name, const std::vector<std::string>& params) {
@@ -147,7 +319,7 @@ class Connection {
   std::string Failure(const std::string& what, const std::string& name) const {
     std::string why = PQerrorMessage(conn_);
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-    return "PostgreSQL: " + what + name + ": " + why;
+    return "PostgreSQL: " + what + name.substr(0, 60) + ": " + why;
   }
   // Throws; a connection that broke is opened again first, so the next
   // request on it works once the server is back.
@@ -179,7 +351,9 @@ class PostgresStore final : public Store {
       first.Exec(kSchemaLock);
       try {
         first.Exec(kSchema);
+        if (first.Query("SELECT 1 FROM meta WHERE name = 'rank_buckets'").Rows() == 0) first.Exec(kBuildBuckets);
       } catch (...) {
+        first.Exec("ROLLBACK");
         first.Exec(kSchemaUnlock);
         throw;
       }
@@ -192,39 +366,31 @@ class PostgresStore final : public Store {
     }
   }
 
-  void CreatePlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs) override {
+  bool CreatePlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs,
+                    const std::vector<RateRule>& limits) override {
     auto c = pool_.Take();
-    c->Run("create_player", {id, tokenHash, std::to_string(nowMs)});
+    std::vector<std::string> p = {id, tokenHash, std::to_string(nowMs)};
+    AddRules(p, limits);
+    Result r = c->Run("register", p);
+    return r.Rows() == 1 && r.Text(0, 0) == "t";
   }
 
-  std::optional<std::string> PlayerByTokenHash(const std::string& tokenHash) override {
+  std::optional<Player> PlayerByTokenHash(const std::string& tokenHash) override {
     auto c = pool_.Take();
     Result r = c->Run("player_by_token", {tokenHash});
     if (r.Rows() == 0) return std::nullopt;
-    return r.Text(0, 0);
+    return Player{r.Text(0, 0), r.Text(0, 1) == "t"};
   }
 
   std::optional<UploadResult> Upload(const std::string& board, const std::string& playerId, const std::string& name,
                                      int64_t score, int64_t nowMs, const std::vector<RateRule>& limits) override {
     auto c = pool_.Take();
-    c->Exec("BEGIN");
-    for (const RateRule& rule : limits) {
-      Result r = c->Run("take_token", {rule.key, Text(rule.capacity), Text(rule.perSecond / 1000.0),
-                                       std::to_string(nowMs)});
-      if (r.Rows() == 0) {
-        c->Exec("ROLLBACK");
-        return std::nullopt;
-      }
-    }
-    Result r = c->Run("upsert", {board, playerId, name, std::to_string(score), std::to_string(nowMs)});
-    if (r.Rows() != 1) {
-      c->Exec("ROLLBACK");
-      throw StoreError("PostgreSQL: the upload stored nothing");
-    }
-    c->Exec("COMMIT");
-    const int64_t best = r.Int(0, 0), seq = r.Int(0, 1);
-    Result rank = c->Run("rank_of", {board, std::to_string(best), std::to_string(seq)});
-    return UploadResult{rank.Int(0, 0), best};
+    std::vector<std::string> p = {board, playerId, name, std::to_string(score), std::to_string(nowMs)};
+    AddRules(p, limits);
+    Result r = c->Run("upload", p);
+    if (r.Rows() != 1) throw StoreError("PostgreSQL: the upload stored nothing");
+    if (r.Text(0, 0) == "t") return std::nullopt;
+    return UploadResult{r.Int(0, 2), r.Int(0, 1)};
   }
 
   std::vector<Row> Top(const std::string& board, int limit) override {
@@ -240,25 +406,69 @@ class PostgresStore final : public Store {
     auto c = pool_.Take();
     Result r = c->Run("row_of", {board, playerId});
     if (r.Rows() == 0) return std::nullopt;
-    Row row{0, r.Text(0, 0), r.Int(0, 1)};
-    Result rank = c->Run("rank_of", {board, std::to_string(row.score), r.Text(0, 2)});
-    row.rank = rank.Int(0, 0);
-    return row;
+    return Row{r.Int(0, 2), r.Text(0, 0), r.Int(0, 1)};
   }
 
-  bool Healthy() override {
+  std::vector<PlayerEntry> EntriesOf(const std::string& playerId) override {
+    auto c = pool_.Take();
+    Result r = c->Run("entries_of", {playerId});
+    std::vector<PlayerEntry> out;
+    for (int i = 0; i < r.Rows(); ++i) out.push_back({r.Text(i, 0), Row{r.Int(i, 3), r.Text(i, 1), r.Int(i, 2)}});
+    return out;
+  }
+
+  bool RemoveEntry(const std::string& board, const std::string& playerId) override {
+    auto c = pool_.Take();
+    return c->Run("remove", {board, playerId}).Text(0, 0) == "t";
+  }
+
+  bool SetBanned(const std::string& playerId, bool banned) override {
+    auto c = pool_.Take();
+    return c->Run("set_banned", {playerId, banned ? "true" : "false"}).Rows() == 1;
+  }
+
+  int64_t PruneRateBuckets(int64_t beforeMs, int limit) override {
+    auto c = pool_.Take();
+    return c->Run("prune", {std::to_string(beforeMs), std::to_string(limit)}).Affected();
+  }
+
+  int64_t RateBucketCount() override {
+    auto c = pool_.Take();
+    return c->Run("bucket_count", {}).Int(0, 0);
+  }
+
+  bool Healthy(std::string* why) override {
+    // A transaction that writes its commit to the log: a full disk fails it.
     try {
       auto c = pool_.Take();
-      c->Exec("SELECT 1");
+      c->Exec("SELECT txid_current()");
       return true;
-    } catch (const StoreError&) {
+    } catch (const StoreError& e) {
+      if (why) *why = e.what();
       return false;
     }
+  }
+
+  bool Backup(const std::string&, std::string* error) override {
+    if (error) *error = "a PostgreSQL database is backed up with pg_dump (docs/leaderboard.md)";
+    return false;
   }
 
   const char* Kind() const override { return "postgresql"; }
 
  private:
+  static void AddRules(std::vector<std::string>& p, const std::vector<RateRule>& limits) {
+    std::vector<std::string> keys, caps, rates;
+    for (const RateRule& r : limits) {
+      keys.push_back(r.key);
+      caps.push_back(Text(r.capacity));
+      rates.push_back(Text(r.perSecond / 1000.0));
+    }
+    p.push_back(ArrayOf(keys));
+    p.push_back(ArrayOf(caps));
+    p.push_back(ArrayOf(rates));
+  }
+
   Pool<Connection> pool_;
 };
 

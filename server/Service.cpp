@@ -1,15 +1,14 @@
 #include "server/Service.h"
 
-#include <httplib.h>
-
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <thread>
 
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "server/Admin.h"
+#include "server/Log.h"
 #include "server/Secrets.h"
 #include "server/Validation.h"
 
@@ -18,31 +17,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kRequestThreads = 32;
+HttpResponse Answer(int status, const json& body) { return HttpResponse{status, body.dump()}; }
 
-void Answer(httplib::Response& res, int status, const json& body) {
-  res.status = status;
-  res.set_content(body.dump(), "application/json");
-}
-
-void Refuse(httplib::Response& res, int status, const std::string& message) {
-  Answer(res, status, json{{"error", message}});
-}
-
-// When the request began, for its log line.
-thread_local std::chrono::steady_clock::time_point requestStart;
-
-std::string UtcNow() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[80];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
-  return buf;
-}
+HttpResponse Refuse(int status, const std::string& message) { return Answer(status, json{{"error", message}}); }
 
 // Whole decimal number within 1..kMaxLimit, or -1.
 int ParseLimit(const std::string& s) {
@@ -88,17 +65,39 @@ void AppendRow(std::string& out, const Row& r) {
   out.push_back('}');
 }
 
-}  // namespace
-
-// The library's server, with a way to close a socket it bound but never
-// listened on (a Stop before Run).
-class LeaderboardServer::Http : public httplib::Server {
- public:
-  void CloseBound() {
-    const socket_t s = svr_sock_.exchange(INVALID_SOCKET);
-    if (s != INVALID_SOCKET) ::close(s);
+// The path split at '/', without the empty first part.
+std::vector<std::string> Parts(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t at = 1;
+  while (at <= path.size()) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    parts.push_back(path.substr(at, slash - at));
+    at = slash + 1;
   }
-};
+  return parts;
+}
+
+// The routes: /v1/boards/{key}/entries[/{playerId}] and the fixed ones.
+bool IsEntries(const std::vector<std::string>& p) { return p.size() == 4 && p[0] == "v1" && p[1] == "boards" && p[3] == "entries"; }
+bool IsEntry(const std::vector<std::string>& p) { return p.size() == 5 && p[0] == "v1" && p[1] == "boards" && p[3] == "entries"; }
+
+Route RouteOf(const HttpHead& h) {
+  // Every route of the public API takes a small JSON body at most. A route
+  // that needs more (a replay to check, say) gives its own limit here,
+  // before a byte of any body is read.
+  if (h.method == "OPTIONS") return {"options", kMaxBodyBytes};
+  if (h.control && h.path == "/admin") return {"admin", kMaxBodyBytes};
+  const auto p = Parts(h.path);
+  if (h.method == "GET" && h.path == "/healthz") return {"healthz", kMaxBodyBytes};
+  if (h.method == "GET" && h.path == "/metrics") return {"metrics", kMaxBodyBytes};
+  if (h.method == "POST" && h.path == "/v1/players") return {"register", kMaxBodyBytes};
+  if (h.method == "PUT" && IsEntry(p)) return {"upload", kMaxBodyBytes};
+  if (h.method == "GET" && IsEntries(p)) return {"read", kMaxBodyBytes};
+  return {"unknown", kMaxBodyBytes};
+}
+
+}  // namespace
 
 int64_t SystemMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -106,192 +105,198 @@ int64_t SystemMs() {
 }
 
 LeaderboardServer::LeaderboardServer(Store& store, ServiceOptions options)
-    : http_(std::make_unique<Http>()), store_(store), options_(std::move(options)) {
+    : store_(store), options_(std::move(options)) {
   if (!options_.nowMs) options_.nowMs = SystemMs;
-  Install();
+  HttpServer::Hooks hooks;
+  hooks.route = RouteOf;
+  hooks.handle = [this](const HttpRequest& req, const Route& route) { return Handle(req, route); };
+  hooks.finished = [this](const Finished& f) {
+    if (f.status == 429) ++metrics_.rateLimited;
+    if (f.status == 503) ++metrics_.unavailable;
+    if (!options_.log) return;
+    // The path and query hold no secret; headers (the token) are never logged.
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " %d %.1fms", f.status, f.ms);
+    options_.log(UtcNow() + " " + f.client + " " + f.method + " " + f.target + tail);
+  };
+  http_ = std::make_unique<HttpServer>(options_.http, std::move(hooks), metrics_);
 }
 
-LeaderboardServer::~LeaderboardServer() {
-  Stop();
-  http_->CloseBound();
+LeaderboardServer::~LeaderboardServer() { Stop(); }
+
+int LeaderboardServer::Bind(const std::string& address, int port) { return http_->Bind(address, port); }
+bool LeaderboardServer::BindControl(const std::string& path, std::string* error) {
+  return http_->BindControl(path, error);
+}
+bool LeaderboardServer::Run() { return http_->Run(); }
+void LeaderboardServer::Stop() { http_->Stop(); }
+
+HttpResponse LeaderboardServer::Unavailable(const char* operation, const StoreError& e) {
+  metrics_.StoreError(operation);
+  if (options_.log) options_.log(UtcNow() + " storage error (" + operation + "): " + e.what());
+  return Refuse(503, "storage unavailable");
 }
 
-int LeaderboardServer::Bind(const std::string& address, int port) {
-  if (port == 0) return http_->bind_to_any_port(address);
-  return http_->bind_to_port(address, port) ? port : -1;
+HttpResponse LeaderboardServer::Handle(const HttpRequest& req, const Route& route) {
+  const std::string& name = route.name;
+  if (name == "options") {
+    // The web build's page lives at another origin: the browser's check
+    // before an upload (which carries a token and a JSON body) is
+    // answered, and every answer carries Access-Control-Allow-Origin. The
+    // token travels in a header, never in a cookie, so an answer open to
+    // any page gives no page a player's rights.
+    HttpResponse r{204, ""};
+    r.headers = {{"Access-Control-Allow-Methods", "GET, POST, PUT, OPTIONS"},
+                 {"Access-Control-Allow-Headers", "Authorization, Content-Type, Accept"},
+                 {"Access-Control-Max-Age", "86400"}};
+    return r;
+  }
+  if (name == "healthz") {
+    std::string why;
+    if (store_.Healthy(&why)) return Answer(200, json{{"status", "ok"}, {"storage", store_.Kind()}});
+    return Unavailable("healthz", StoreError(why));
+  }
+  if (name == "metrics") {
+    HttpResponse r{200, metrics_.Text()};
+    r.contentType = "text/plain; version=0.0.4";
+    return r;
+  }
+  if (name == "register") return Register(req);
+  const auto p = Parts(req.head.path);
+  if (name == "upload") return Upload(req, p[2], p[4]);
+  if (name == "read") return Read(req, p[2]);
+  if (name == "admin") return Admin(req);
+  return Refuse(404, "no such resource");
 }
 
-bool LeaderboardServer::Run() {
-  runState_ = kStarting;
-  bool ok = true;
-  if (!stopRequested_) ok = http_->listen_after_bind();
-  http_->CloseBound();
-  runState_ = kDone;
-  return ok;
+std::vector<RateRule> RulesFor(const RateLimits& l, const std::string* player, const std::string& address) {
+  std::vector<RateRule> rules;
+  if (player) {
+    if (l.playerPerMinute > 0) rules.push_back({"player:" + *player, l.playerBurst, l.playerPerMinute / 60.0});
+    if (l.addressPerMinute > 0) rules.push_back({"address:" + address, l.addressBurst, l.addressPerMinute / 60.0});
+  } else if (l.registerPerMinute > 0) {
+    rules.push_back({"register:" + address, l.registerBurst, l.registerPerMinute / 60.0});
+  }
+  return rules;
 }
 
-void LeaderboardServer::Stop() {
-  stopRequested_ = true;
-  // The library's stop does nothing until its loop has begun: a Run that is
-  // starting is stopped again until it has ended.
-  while (runState_ == kStarting) {
-    http_->stop();
-    std::this_thread::yield();
+void LeaderboardServer::AfterWrite() {
+  if (options_.pruneEvery <= 0 || ++writes_ % options_.pruneEvery != 0) return;
+  // A bucket untouched for as long as the slowest one takes to fill up
+  // from empty is full: removing it changes nothing.
+  const RateLimits& l = options_.limits;
+  double fullMs = 0;
+  for (auto [burst, perMinute] : {std::pair{l.playerBurst, l.playerPerMinute}, {l.addressBurst, l.addressPerMinute},
+                                  {l.registerBurst, l.registerPerMinute}})
+    if (perMinute > 0) fullMs = std::max(fullMs, std::ceil(burst / perMinute * 60000.0));
+  try {
+    metrics_.rateBucketsPruned += store_.PruneRateBuckets(options_.nowMs() - static_cast<int64_t>(fullMs) - 1, 1000);
+  } catch (const StoreError& e) {
+    Unavailable("prune", e);
   }
 }
 
-void LeaderboardServer::Install() {
-  httplib::Server& http = *http_;
-  http.new_task_queue = [] { return new httplib::ThreadPool(kRequestThreads); };
-  http.set_payload_max_length(kMaxBodyBytes);
-  // An answer goes out in two writes (head, then body): without this the
-  // second waits for the client's delayed acknowledgement, 40 ms an answer.
-  http.set_tcp_nodelay(true);
-  http.set_keep_alive_max_count(1000);
-  http.set_read_timeout(10, 0);
-  http.set_write_timeout(10, 0);
-
-  // The web build's page lives at another origin: every answer may be read
-  // there, and the browser's check before an upload (which carries a token
-  // and a JSON body) is answered. The token travels in a header, never in a
-  // cookie, so an answer open to any page gives no page a player's rights.
-  http.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
-  http.Options(R"(/.*)", [](const httplib::Request&, httplib::Response& res) {
-    res.status = 204;
-    res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, OPTIONS");
-    res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, Accept");
-    res.set_header("Access-Control-Max-Age", "86400");
-  });
-
-  http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-    requestStart = std::chrono::steady_clock::now();
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  // Answers the library makes itself (no route, a body too large) get a
-  // message like every other refusal.
-  http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    if (res.status == 413)
-      Refuse(res, 413, "the request body is larger than 4096 bytes");
-    else if (res.status == 404)
-      Refuse(res, 404, "no such resource");
-    else
-      Refuse(res, res.status, "the request was refused");
-  });
-  http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    Refuse(res, 500, "internal error");
-  });
-  http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    if (!options_.log) return;
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
-    // The path and query hold no secret; headers (the token) are never logged.
-    const std::string& target = req.target.empty() ? req.path : req.target;
-    char tail[64];
-    std::snprintf(tail, sizeof tail, " %d %.1fms", res.status, ms);
-    options_.log(UtcNow() + " " + req.remote_addr + " " + req.method + " " + target + tail);
-  });
-
-  http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-    if (store_.Healthy())
-      Answer(res, 200, json{{"status", "ok"}, {"storage", store_.Kind()}});
-    else
-      Refuse(res, 503, "storage unavailable");
-  });
-
-  http.Post("/v1/players", [this](const httplib::Request&, httplib::Response& res) {
-    try {
-      const std::string id = NewPlayerId(), token = NewToken();
-      store_.CreatePlayer(id, TokenHash(token), options_.nowMs());
-      Answer(res, 201, json{{"playerId", id}, {"token", token}});
-    } catch (const StoreError&) {
-      Refuse(res, 503, "storage unavailable");
+HttpResponse LeaderboardServer::Register(const HttpRequest& req) {
+  try {
+    const std::string id = NewPlayerId(), token = NewToken();
+    const bool stored =
+        store_.CreatePlayer(id, TokenHash(token), options_.nowMs(), RulesFor(options_.limits, nullptr, req.client));
+    AfterWrite();
+    if (!stored) {
+      HttpResponse r = Refuse(429, "too many registrations from this address; try again later");
+      r.headers.emplace_back("Retry-After", "60");
+      return r;
     }
-  });
+    return Answer(201, json{{"playerId", id}, {"token", token}});
+  } catch (const StoreError& e) {
+    return Unavailable("register", e);
+  }
+}
 
-  http.Put(R"(/v1/boards/([^/]+)/entries/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string board = req.matches[1], playerId = req.matches[2];
-    if (!IsBoardKey(board)) return Refuse(res, 400, "the board key must be 64 lower-case hexadecimal digits");
-    const std::string auth = req.get_header_value("Authorization");
-    const std::string bearer = "Bearer ";
-    if (auth.compare(0, bearer.size(), bearer) != 0)
-      return Refuse(res, 401, "an Authorization: Bearer token is required");
-    const std::string token = auth.substr(bearer.size());
-    try {
-      std::optional<std::string> owner;
-      if (IsTokenForm(token)) owner = store_.PlayerByTokenHash(TokenHash(token));
-      if (!owner) return Refuse(res, 401, "the token is not valid");
-      if (*owner != playerId) return Refuse(res, 403, "the token belongs to another player");
+HttpResponse LeaderboardServer::Upload(const HttpRequest& req, const std::string& board, const std::string& playerId) {
+  if (!IsBoardKey(board)) return Refuse(400, "the board key must be 64 lower-case hexadecimal digits");
+  const std::string auth = req.Header("Authorization");
+  const std::string bearer = "Bearer ";
+  if (auth.compare(0, bearer.size(), bearer) != 0) return Refuse(401, "an Authorization: Bearer token is required");
+  const std::string token = auth.substr(bearer.size());
+  try {
+    std::optional<Player> owner;
+    if (IsTokenForm(token)) owner = store_.PlayerByTokenHash(TokenHash(token));
+    if (!owner) return Refuse(401, "the token is not valid");
+    if (owner->id != playerId) return Refuse(403, "the token belongs to another player");
+    if (owner->banned) return Refuse(403, "this player may not upload");
 
-      const json body = json::parse(req.body, nullptr, false);
-      if (body.is_discarded() || !body.is_object())
-        return Refuse(res, 400, "the body must be a JSON object with \"name\" and \"score\"");
-      if (!body.contains("name")) return Refuse(res, 400, "\"name\" is missing");
-      if (!body.contains("score")) return Refuse(res, 400, "\"score\" is missing");
-      if (auto why = CheckName(body["name"])) return Refuse(res, 400, *why);
-      if (auto why = CheckScore(body["score"])) return Refuse(res, 400, *why);
+    const json body = json::parse(req.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+      return Refuse(400, "the body must be a JSON object with \"name\" and \"score\"");
+    if (!body.contains("name")) return Refuse(400, "\"name\" is missing");
+    if (!body.contains("score")) return Refuse(400, "\"score\" is missing");
+    if (auto why = CheckName(body["name"])) return Refuse(400, *why);
+    if (auto why = CheckScore(body["score"])) return Refuse(400, *why);
 
-      std::string address = req.remote_addr;
-      if (options_.trustForwardedFor && req.has_header("X-Forwarded-For")) {
-        const std::string f = req.get_header_value("X-Forwarded-For");
-        const size_t comma = f.rfind(',');
-        address = f.substr(comma == std::string::npos ? 0 : comma + 1);
-        while (!address.empty() && address.front() == ' ') address.erase(0, 1);
-      }
-      const int64_t now = options_.nowMs();
-      std::vector<RateRule> rules;
-      const RateLimits& l = options_.limits;
-      if (l.playerPerMinute > 0) rules.push_back({"player:" + playerId, l.playerBurst, l.playerPerMinute / 60.0});
-      if (l.addressPerMinute > 0) rules.push_back({"address:" + address, l.addressBurst, l.addressPerMinute / 60.0});
-      const std::optional<UploadResult> r =
-          store_.Upload(board, playerId, body["name"].get<std::string>(), body["score"].get<int64_t>(), now, rules);
-      if (!r) {
-        res.set_header("Retry-After", "6");
-        return Refuse(res, 429, "too many uploads; try again later");
-      }
-      Answer(res, 200, json{{"rank", r->rank}, {"score", r->best}});
-    } catch (const StoreError&) {
-      Refuse(res, 503, "storage unavailable");
+    const std::optional<UploadResult> r =
+        store_.Upload(board, playerId, body["name"].get<std::string>(), body["score"].get<int64_t>(),
+                      options_.nowMs(), RulesFor(options_.limits, &playerId, req.client));
+    AfterWrite();
+    if (!r) {
+      HttpResponse refused = Refuse(429, "too many uploads; try again later");
+      refused.headers.emplace_back("Retry-After", "6");
+      return refused;
     }
-  });
+    return Answer(200, json{{"rank", r->rank}, {"score", r->best}});
+  } catch (const StoreError& e) {
+    return Unavailable("upload", e);
+  }
+}
 
-  http.Get(R"(/v1/boards/([^/]+)/entries)", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string board = req.matches[1];
-    if (!IsBoardKey(board)) return Refuse(res, 400, "the board key must be 64 lower-case hexadecimal digits");
-    int limit = kDefaultLimit;
-    if (req.has_param("limit")) {
-      limit = ParseLimit(req.get_param_value("limit"));
-      if (limit < 0) return Refuse(res, 400, "\"limit\" must be a whole number from 1 to 1000");
+HttpResponse LeaderboardServer::Read(const HttpRequest& req, const std::string& board) {
+  if (!IsBoardKey(board)) return Refuse(400, "the board key must be 64 lower-case hexadecimal digits");
+  int limit = kDefaultLimit;
+  std::string value;
+  if (req.Query("limit", value)) {
+    limit = ParseLimit(value);
+    if (limit < 0) return Refuse(400, "\"limit\" must be a whole number from 1 to 1000");
+  }
+  std::string around;
+  if (req.Query("around", around) && !IsPlayerId(around)) return Refuse(400, "\"around\" must be a player id");
+  try {
+    const std::vector<Row> top = store_.Top(board, limit);
+    std::optional<Row> own;
+    if (!around.empty()) {
+      own = store_.RowOf(board, around);
+      if (own && own->rank <= static_cast<int64_t>(top.size())) own.reset();
     }
-    std::string around;
-    if (req.has_param("around")) {
-      around = req.get_param_value("around");
-      if (!IsPlayerId(around)) return Refuse(res, 400, "\"around\" must be a player id");
+    std::string body = "{\"entries\":[";
+    body.reserve(64 + 80 * (top.size() + 1));
+    for (size_t i = 0; i < top.size(); ++i) {
+      if (i) body.push_back(',');
+      AppendRow(body, top[i]);
     }
-    try {
-      const std::vector<Row> top = store_.Top(board, limit);
-      std::optional<Row> own;
-      if (!around.empty()) {
-        own = store_.RowOf(board, around);
-        if (own && own->rank <= static_cast<int64_t>(top.size())) own.reset();
-      }
-      std::string body = "{\"entries\":[";
-      body.reserve(64 + 80 * (top.size() + 1));
-      for (size_t i = 0; i < top.size(); ++i) {
-        if (i) body.push_back(',');
-        AppendRow(body, top[i]);
-      }
-      if (own) {
-        if (!top.empty()) body.push_back(',');
-        AppendRow(body, *own);
-      }
-      body += "]}";
-      res.status = 200;
-      res.set_content(std::move(body), "application/json");
-    } catch (const StoreError&) {
-      Refuse(res, 503, "storage unavailable");
+    if (own) {
+      if (!top.empty()) body.push_back(',');
+      AppendRow(body, *own);
     }
-  });
+    body += "]}";
+    return HttpResponse{200, std::move(body)};
+  } catch (const StoreError& e) {
+    return Unavailable("read", e);
+  }
+}
+
+// The operator's commands, only through the control socket: POST /admin
+// with {"args": ["ban", "<player id>"]}; the answer carries the command's
+// exit code and output.
+HttpResponse LeaderboardServer::Admin(const HttpRequest& req) {
+  const json body = json::parse(req.body, nullptr, false);
+  if (req.head.method != "POST" || !body.is_object() || !body.value("args", json()).is_array())
+    return Refuse(400, "the body must be {\"args\": [...]}");
+  std::vector<std::string> args;
+  for (const json& a : body["args"]) {
+    if (!a.is_string()) return Refuse(400, "every argument must be a string");
+    args.push_back(a.get<std::string>());
+  }
+  const AdminResult r = RunAdmin(store_, args);
+  return Answer(200, json{{"exitCode", r.exitCode}, {"output", r.output}});
 }
 
 }  // namespace leaderboard

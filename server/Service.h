@@ -1,5 +1,6 @@
 // The leaderboard's HTTP API (docs/leaderboard.md) over a Store: guests
-// register, upload their best score per board, and read the boards.
+// register, upload their best score per board, and read the boards; the
+// operator's commands come through a control socket of their own.
 #pragma once
 
 #include <atomic>
@@ -8,37 +9,41 @@
 #include <memory>
 #include <string>
 
+#include "server/HttpServer.h"
+#include "server/Metrics.h"
 #include "server/Store.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace leaderboard {
 
-// Uploads allowed per player and per client address: a burst of `burst`,
-// then `perMinute` a minute. 0 a minute turns a limit off.
+// Requests allowed, each a burst of `...Burst`, then `...PerMinute` a
+// minute (0 a minute turns that limit off): uploads per player and per
+// client address, registrations per client address.
 struct RateLimits {
   double playerBurst = 10, playerPerMinute = 10;
   double addressBurst = 120, addressPerMinute = 120;
+  double registerBurst = 20, registerPerMinute = 10;
 };
 
 struct ServiceOptions {
   RateLimits limits;
-  // Behind a load balancer the client's address is the last one the
-  // balancer put in X-Forwarded-For, not the socket's.
-  bool trustForwardedFor = false;
+  // Connections, deadlines, threads; trustForwardedFor there too: behind a
+  // load balancer the client's address is the last one the balancer put
+  // in X-Forwarded-For, not the socket's.
+  HttpServerOptions http;
   // Milliseconds of the clock the rate limits and upload order follow.
   std::function<int64_t()> nowMs;
-  // One line per request goes here (never a token).
+  // One line per request goes here (never a token), and each storage error.
   std::function<void(const std::string& line)> log;
+  // Every this many registrations and uploads, buckets that have filled
+  // up again are removed from the storage.
+  int pruneEvery = 256;
 };
 
 inline constexpr size_t kMaxBodyBytes = 4096;
 inline constexpr int kDefaultLimit = 100;
 inline constexpr int kMaxLimit = 1000;
 
-// The service bound to a port, answering on a pool of threads.
+// The service bound to a port.
 class LeaderboardServer {
  public:
   LeaderboardServer(Store& store, ServiceOptions options);
@@ -47,22 +52,33 @@ class LeaderboardServer {
   LeaderboardServer& operator=(const LeaderboardServer&) = delete;
 
   // Binds to `address`; port 0 takes a free one. Returns the port, or -1.
+  // It listens from here on: connections wait in the queue until Run.
   int Bind(const std::string& address, int port);
+  // The operator's socket (cindral-leaderboard admin), beside the data.
+  bool BindControl(const std::string& path, std::string* error);
   // Answers requests until Stop; false when it could not listen.
   bool Run();
-  // Ends Run once the requests being answered have their answers; a Run
-  // that has not begun yet returns at once. Any thread may call it.
+  // Stops taking connections and ends Run once the requests being answered
+  // have their answers; a Run that has not begun yet returns at once. Any
+  // thread may call it.
   void Stop();
 
+  Metrics& GetMetrics() { return metrics_; }
+
  private:
-  enum RunState { kIdle, kStarting, kDone };
-  void Install();
-  std::atomic<int> runState_{kIdle};
-  std::atomic<bool> stopRequested_{false};
-  class Http;
-  std::unique_ptr<Http> http_;
+  HttpResponse Handle(const HttpRequest& req, const Route& route);
+  HttpResponse Register(const HttpRequest& req);
+  HttpResponse Upload(const HttpRequest& req, const std::string& board, const std::string& playerId);
+  HttpResponse Read(const HttpRequest& req, const std::string& board);
+  HttpResponse Admin(const HttpRequest& req);
+  HttpResponse Unavailable(const char* operation, const StoreError& e);
+  void AfterWrite();
+
   Store& store_;
   ServiceOptions options_;
+  Metrics metrics_;
+  std::atomic<int64_t> writes_{0};
+  std::unique_ptr<HttpServer> http_;
 };
 
 // The wall clock in milliseconds since 1970.

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ext/pb_ds/assoc_container.hpp>
@@ -62,17 +63,29 @@ CREATE TABLE IF NOT EXISTS entries(
 -- index alone.
 DROP INDEX IF EXISTS entries_by_rank;
 CREATE INDEX IF NOT EXISTS entries_ranked ON entries(board, score DESC, seq, name);
+CREATE INDEX IF NOT EXISTS entries_of_player ON entries(player_id);
 CREATE TABLE IF NOT EXISTS rate_buckets(
   key TEXT PRIMARY KEY,
   tokens REAL NOT NULL,
   updated_ms INTEGER NOT NULL
 ) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS rate_buckets_by_age ON rate_buckets(updated_ms);
 CREATE TABLE IF NOT EXISTS counters(
   name TEXT PRIMARY KEY,
   value INTEGER NOT NULL
 ) WITHOUT ROWID;
 INSERT OR IGNORE INTO counters(name, value) VALUES('upload', 0);
+INSERT OR IGNORE INTO counters(name, value) VALUES('health', 0);
 )";
+
+// The log's pages past which the writer empties it. Passive checkpoints
+// (on a thread of their own) copy the log into the database as it fills,
+// but the log starts again from its beginning only at a moment when no
+// reader uses it, which readers that never stop coming never give: it
+// grows without end. Past this size the writer, between two commits,
+// holds new reads back (the few in progress end first), copies what is
+// left and cuts the log to nothing: a pause of a few milliseconds.
+constexpr int kWalLimitPages = 4096;  // 16 MiB
 
 // One prepared statement, reset after each use.
 class Statement {
@@ -152,13 +165,23 @@ class Connection {
   }
   ~Connection() {
     for (auto* s : {&createPlayer, &playerByToken, &takeToken, &nextSeq, &upsert, &top, &rowOf, &allKeys, &begin,
-                    &commit, &rollback, &ping, &savepoint, &release, &rollbackTo})
+                    &commit, &rollback, &ping, &savepoint, &release, &rollbackTo, &entriesOf, &removeEntry, &setBanned,
+                    &prune, &bucketCount, &healthWrite})
       s->reset();
     sqlite3_close(db_);
   }
   void Prepare() {
     createPlayer = std::make_unique<Statement>(db_, "INSERT INTO players(id, token_hash, created_ms) VALUES(?1, ?2, ?3)");
-    playerByToken = std::make_unique<Statement>(db_, "SELECT id FROM players WHERE token_hash = ?1");
+    playerByToken = std::make_unique<Statement>(db_, "SELECT id, banned FROM players WHERE token_hash = ?1");
+    entriesOf = std::make_unique<Statement>(db_, "SELECT board, name, score, seq FROM entries WHERE player_id = ?1");
+    removeEntry = std::make_unique<Statement>(
+        db_, "DELETE FROM entries WHERE board = ?1 AND player_id = ?2 RETURNING score, seq");
+    setBanned = std::make_unique<Statement>(db_, "UPDATE players SET banned = ?2 WHERE id = ?1 RETURNING id");
+    prune = std::make_unique<Statement>(db_, R"(
+      DELETE FROM rate_buckets WHERE key IN
+        (SELECT key FROM rate_buckets WHERE updated_ms < ?1 ORDER BY updated_ms LIMIT ?2))");
+    bucketCount = std::make_unique<Statement>(db_, "SELECT count(*) FROM rate_buckets");
+    healthWrite = std::make_unique<Statement>(db_, "UPDATE counters SET value = value + 1 WHERE name = 'health'");
     takeToken = std::make_unique<Statement>(db_, R"(
       INSERT INTO rate_buckets(key, tokens, updated_ms) VALUES(?1, ?2 - 1, ?4)
       ON CONFLICT(key) DO UPDATE SET
@@ -200,11 +223,13 @@ class Connection {
   }
   // Copies the log's pages into the database as far as no reader needs
   // them, waiting for nobody.
-  void Checkpoint() {
-    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK &&
+  void Checkpoint(int mode = SQLITE_CHECKPOINT_PASSIVE) {
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, mode, nullptr, nullptr) != SQLITE_OK &&
         sqlite3_errcode(db_) != SQLITE_BUSY)
       throw StoreError(std::string("SQLite: checkpoint: ") + sqlite3_errmsg(db_));
   }
+  int Changes() const { return sqlite3_changes(db_); }
+  sqlite3* Handle() const { return db_; }
   void Exec(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -219,11 +244,46 @@ class Connection {
   }
 
   std::unique_ptr<Statement> createPlayer, playerByToken, takeToken, nextSeq, upsert, top, rowOf, allKeys, begin,
-      commit, rollback, ping, savepoint, release, rollbackTo;
+      commit, rollback, ping, savepoint, release, rollbackTo, entriesOf, removeEntry, setBanned, prune, bucketCount,
+      healthWrite;
 
  private:
   sqlite3* db_ = nullptr;
   std::function<void(int)> onCommit_;
+};
+
+// Reads pass unless the writer is emptying the log; then new ones wait
+// until it is done, and it waits for the ones in progress. (A plain
+// shared mutex may let a stream of readers keep the writer out.)
+class ReadGate {
+ public:
+  void lock_shared() {
+    std::unique_lock<std::mutex> l(m_);
+    open_.wait(l, [this] { return !closing_; });
+    ++reading_;
+  }
+  void unlock_shared() {
+    std::lock_guard<std::mutex> l(m_);
+    if (--reading_ == 0) drained_.notify_all();
+  }
+  void lock() {
+    std::unique_lock<std::mutex> l(m_);
+    closing_ = true;
+    drained_.wait(l, [this] { return reading_ == 0; });
+  }
+  void unlock() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      closing_ = false;
+    }
+    open_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable open_, drained_;
+  int reading_ = 0;
+  bool closing_ = false;
 };
 
 // The one writer: request threads hand it writes and wait for their
@@ -236,10 +296,11 @@ class Writer {
   // A checkpoint starts once the log holds this many pages (4 MiB).
   static constexpr int kCheckpointPages = 1000;
 
-  explicit Writer(const std::string& path)
-      : c_(std::make_unique<Connection>(path)), checkpointer_(std::make_unique<Connection>(path)) {
+  Writer(const std::string& path, ReadGate& readers)
+      : c_(std::make_unique<Connection>(path)), checkpointer_(std::make_unique<Connection>(path)), readers_(readers) {
     c_->Prepare();
     c_->OnCommit([this](int pages) {
+      if (pages >= kWalLimitPages) truncateDue_ = true;
       if (pages < kCheckpointPages) return;
       {
         std::lock_guard<std::mutex> lock(checkpointMutex_);
@@ -304,6 +365,12 @@ class Writer {
       lock.lock();
       for (Job* j : batch) j->finished = true;
       done_.notify_all();
+      if (truncateDue_) {
+        truncateDue_ = false;
+        lock.unlock();
+        Truncate();
+        lock.lock();
+      }
     }
   }
 
@@ -367,7 +434,23 @@ class Writer {
   bool stopping_ = false;
   std::thread thread_;
 
+  // On the writer's thread, between commits: with new reads held back, the
+  // log is copied into the database and emptied. Something else reading
+  // (a backup's connection) makes it give up at once; it tries again at
+  // the next commit past the limit.
+  void Truncate() {
+    std::unique_lock<ReadGate> hold(readers_);
+    sqlite3_busy_timeout(c_->Handle(), 0);
+    try {
+      c_->Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+    } catch (const StoreError&) {
+    }
+    sqlite3_busy_timeout(c_->Handle(), 5000);
+  }
+
+  bool truncateDue_ = false;  // the writer's thread only
   std::unique_ptr<Connection> checkpointer_;
+  ReadGate& readers_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
   bool checkpointDue_ = false, checkpointsStopping_ = false;
@@ -392,6 +475,11 @@ class Ranks {
     Tree& t = boards_[board];
     if (from) t.erase(*from);
     t.insert(to);
+  }
+  void Erase(const std::string& board, const Key& key) {
+    std::unique_lock<std::shared_mutex> lock(mutex_);
+    auto it = boards_.find(board);
+    if (it != boards_.end()) it->second.erase(key);
   }
 
  private:
@@ -428,10 +516,17 @@ class ProcessLock {
 
 class SqliteStore final : public Store {
  public:
-  explicit SqliteStore(const std::string& path) : lock_(path) {
+  explicit SqliteStore(const std::string& path) : path_(path), lock_(path) {
     {
       Connection first(path);
       first.Exec(kSchema);
+      // Databases from before bans.
+      bool hasBanned = false;
+      {
+        Statement columns(first.Handle(), "SELECT 1 FROM pragma_table_info('players') WHERE name = 'banned'");
+        hasBanned = columns.Step();
+      }
+      if (!hasBanned) first.Exec("ALTER TABLE players ADD COLUMN banned INTEGER NOT NULL DEFAULT 0");
     }
     for (int i = 0; i < kConnections; ++i) {
       auto c = std::make_unique<Connection>(path);
@@ -439,16 +534,19 @@ class SqliteStore final : public Store {
       pool_.Add(std::move(c));
     }
     {
-      auto c = pool_.Take();
+      std::shared_lock<ReadGate> reading(readers_);
+    auto c = pool_.Take();
       Use u(*c->allKeys);
       while (u->Step()) ranks_.Move(u->Text(0), std::nullopt, Ranks::KeyOf(u->Int(1), u->Int(2)));
     }
     // The writer starts after the load: nothing moves the entries before.
-    writer_ = std::make_unique<Writer>(path);
+    writer_ = std::make_unique<Writer>(path, readers_);
   }
 
-  void CreatePlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs) override {
-    writer_->Run([&](Connection& c) {
+  bool CreatePlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs,
+                    const std::vector<RateRule>& limits) override {
+    return writer_->Run([&](Connection& c) {
+      if (!TakeTokens(c, limits, nowMs)) return false;
       Use u(*c.createPlayer);
       u->Bind(1, id).Bind(2, tokenHash).Bind(3, nowMs);
       u->Step();
@@ -456,12 +554,13 @@ class SqliteStore final : public Store {
     });
   }
 
-  std::optional<std::string> PlayerByTokenHash(const std::string& tokenHash) override {
+  std::optional<Player> PlayerByTokenHash(const std::string& tokenHash) override {
+    std::shared_lock<ReadGate> reading(readers_);
     auto c = pool_.Take();
     Use u(*c->playerByToken);
     u->Bind(1, tokenHash);
     if (!u->Step()) return std::nullopt;
-    return u->Text(0);
+    return Player{u->Text(0), u->Int(1) != 0};
   }
 
   std::optional<UploadResult> Upload(const std::string& board, const std::string& playerId, const std::string& name,
@@ -471,12 +570,7 @@ class SqliteStore final : public Store {
     int64_t best = 0;
     const bool stored = writer_->Run(
         [&](Connection& c) {
-          // A bucket without a token undoes what the others gave.
-          for (const RateRule& r : limits) {
-            Use u(*c.takeToken);
-            u->Bind(1, r.key).Bind(2, r.capacity).Bind(3, r.perSecond / 1000.0).Bind(4, nowMs);
-            if (!u->Step()) return false;
-          }
+          if (!TakeTokens(c, limits, nowMs)) return false;
           {
             Use u(*c.rowOf);
             u->Bind(1, board).Bind(2, playerId);
@@ -503,6 +597,7 @@ class SqliteStore final : public Store {
   }
 
   std::vector<Row> Top(const std::string& board, int limit) override {
+    std::shared_lock<ReadGate> reading(readers_);
     auto c = pool_.Take();
     Use u(*c->top);
     u->Bind(1, board).Bind(2, static_cast<int64_t>(limit));
@@ -512,6 +607,7 @@ class SqliteStore final : public Store {
   }
 
   std::optional<Row> RowOf(const std::string& board, const std::string& playerId) override {
+    std::shared_lock<ReadGate> reading(readers_);
     auto c = pool_.Take();
     Row row;
     int64_t seq = 0;
@@ -527,22 +623,126 @@ class SqliteStore final : public Store {
     return row;
   }
 
-  bool Healthy() override {
+  std::vector<PlayerEntry> EntriesOf(const std::string& playerId) override {
+    std::shared_lock<ReadGate> reading(readers_);
+    auto c = pool_.Take();
+    Use u(*c->entriesOf);
+    u->Bind(1, playerId);
+    std::vector<PlayerEntry> out;
+    while (u->Step()) {
+      PlayerEntry e{u->Text(0), Row{0, u->Text(1), u->Int(2)}};
+      e.row.rank = ranks_.RankOf(e.board, Ranks::KeyOf(e.row.score, u->Int(3)));
+      out.push_back(std::move(e));
+    }
+    return out;
+  }
+
+  bool RemoveEntry(const std::string& board, const std::string& playerId) override {
+    std::optional<Ranks::Key> removed;
+    writer_->Run(
+        [&](Connection& c) {
+          Use u(*c.removeEntry);
+          u->Bind(1, board).Bind(2, playerId);
+          if (u->Step()) removed = Ranks::KeyOf(u->Int(0), u->Int(1));
+          return true;
+        },
+        [&] {
+          if (removed) ranks_.Erase(board, *removed);
+        });
+    return removed.has_value();
+  }
+
+  bool SetBanned(const std::string& playerId, bool banned) override {
+    bool found = false;
+    writer_->Run([&](Connection& c) {
+      Use u(*c.setBanned);
+      u->Bind(1, playerId).Bind(2, int64_t{banned ? 1 : 0});
+      found = u->Step();
+      return true;
+    });
+    return found;
+  }
+
+  int64_t PruneRateBuckets(int64_t beforeMs, int limit) override {
+    int64_t removed = 0;
+    writer_->Run([&](Connection& c) {
+      Use u(*c.prune);
+      u->Bind(1, beforeMs).Bind(2, static_cast<int64_t>(limit));
+      u->Step();
+      removed = c.Changes();
+      return true;
+    });
+    return removed;
+  }
+
+  int64_t RateBucketCount() override {
+    std::shared_lock<ReadGate> reading(readers_);
+    auto c = pool_.Take();
+    Use u(*c->bucketCount);
+    return u->Step() ? u->Int(0) : 0;
+  }
+
+  bool Healthy(std::string* why) override {
+    // A write, not a read: a full disk leaves reads working.
     try {
-      auto c = pool_.Take();
-      Use u(*c->ping);
-      return u->Step();
-    } catch (const StoreError&) {
+      writer_->Run([](Connection& c) {
+        c.Run(*c.healthWrite);
+        return true;
+      });
+      return true;
+    } catch (const StoreError& e) {
+      if (why) *why = e.what();
       return false;
     }
+  }
+
+  bool Backup(const std::string& path, std::string* error) override {
+    // SQLite's online backup, from a connection of its own: one read
+    // transaction, so the copy is the database at one moment, while the
+    // service goes on writing. It is written beside its place and moved
+    // there once whole.
+    const std::string partial = path + ".partial";
+    std::remove(partial.c_str());
+    sqlite3 *from = nullptr, *to = nullptr;
+    bool ok = sqlite3_open_v2(path_.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+              sqlite3_open_v2(partial.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+      sqlite3_busy_timeout(from, 5000);
+      sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+      ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+      if (sqlite3_backup_finish(b) != SQLITE_OK) ok = false;
+    }
+    if (!ok && error) *error = std::string("SQLite backup: ") + (to ? sqlite3_errmsg(to) : "cannot open");
+    sqlite3_close(from);
+    if (sqlite3_close(to) != SQLITE_OK) ok = false;
+    if (ok && std::rename(partial.c_str(), path.c_str()) != 0) {
+      ok = false;
+      if (error) *error = "cannot move the backup to " + path + ": " + std::strerror(errno);
+    }
+    if (!ok) std::remove(partial.c_str());
+    return ok;
   }
 
   const char* Kind() const override { return "sqlite"; }
 
  private:
+  // Takes one token from each bucket; false at the first that is empty
+  // (the caller undoes what the others gave).
+  static bool TakeTokens(Connection& c, const std::vector<RateRule>& limits, int64_t nowMs) {
+    for (const RateRule& r : limits) {
+      Use u(*c.takeToken);
+      u->Bind(1, r.key).Bind(2, r.capacity).Bind(3, r.perSecond / 1000.0).Bind(4, nowMs);
+      if (!u->Step()) return false;
+    }
+    return true;
+  }
+
+  std::string path_;
   ProcessLock lock_;
   Pool<Connection> pool_;  // the readers
   Ranks ranks_;
+  // Passed by each read, closed by the writer while it empties the log.
+  ReadGate readers_;
   std::unique_ptr<Writer> writer_;
 };
 

@@ -26,6 +26,17 @@ struct Row {
   int64_t score = 0;
 };
 
+struct Player {
+  std::string id;
+  bool banned = false;  // refused from the ban on (cindral-leaderboard admin ban)
+};
+
+// One of a player's entries, for the operator.
+struct PlayerEntry {
+  std::string board;
+  Row row;
+};
+
 struct UploadResult {
   int64_t rank = 0;
   int64_t best = 0;  // the entry's score after the upload: the best one sent
@@ -43,9 +54,13 @@ class Store {
  public:
   virtual ~Store() = default;
 
-  virtual void CreatePlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs) = 0;
+  // In one transaction: takes one token from every bucket of `limits` and
+  // stores the player; false (nothing stored, no token taken) when a
+  // bucket is empty.
+  virtual bool CreatePlayer(const std::string& id, const std::string& tokenHash, int64_t nowMs,
+                            const std::vector<RateRule>& limits) = 0;
   // The player whose token hashes to `tokenHash`.
-  virtual std::optional<std::string> PlayerByTokenHash(const std::string& tokenHash) = 0;
+  virtual std::optional<Player> PlayerByTokenHash(const std::string& tokenHash) = 0;
   // In one transaction: takes one token from every bucket of `limits` and
   // keeps the better of the stored and the new score, under the new name;
   // an entry that improves moves behind the entries that reached the same
@@ -58,8 +73,22 @@ class Store {
   virtual std::vector<Row> Top(const std::string& board, int limit) = 0;
   // The player's own entry with its rank.
   virtual std::optional<Row> RowOf(const std::string& board, const std::string& playerId) = 0;
-  // The database answers.
-  virtual bool Healthy() = 0;
+  // Every entry of the player, with its rank, on every board.
+  virtual std::vector<PlayerEntry> EntriesOf(const std::string& playerId) = 0;
+  // Takes the player's entry off the board; false when it had none.
+  virtual bool RemoveEntry(const std::string& board, const std::string& playerId) = 0;
+  // Bans (or lets back) a player; false when there is no such player.
+  virtual bool SetBanned(const std::string& playerId, bool banned) = 0;
+  // Removes up to `limit` rate-limit buckets last changed before
+  // `beforeMs`; the number removed. A bucket left alone long enough to be
+  // full again is the same as no bucket, so this changes no limit.
+  virtual int64_t PruneRateBuckets(int64_t beforeMs, int limit) = 0;
+  virtual int64_t RateBucketCount() = 0;
+  // The database takes a write now; when not, why.
+  virtual bool Healthy(std::string* why) = 0;
+  // A consistent copy of everything into a new file at `path`, while the
+  // service runs (SQLite; PostgreSQL has pg_dump).
+  virtual bool Backup(const std::string& path, std::string* error) = 0;
   // "sqlite" or "postgresql".
   virtual const char* Kind() const = 0;
 };

@@ -1,5 +1,7 @@
 #include "server/Validation.h"
 
+#include <unicode/uchar.h>
+
 namespace leaderboard {
 namespace {
 
@@ -44,6 +46,20 @@ bool IsBlank(uint32_t cp) {
          cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
 }
 
+// Embeddings, overrides and isolates: they turn the text after them (the
+// rest of a row, the next rows) around or aside.
+bool IsDirectionControl(uint32_t cp) { return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069); }
+
+// Characters that show nothing by themselves: blanks, zero-width and other
+// default-ignorable ones (joiners, fillers, variation selectors), and marks
+// that combine with the character before them.
+bool ShowsNothing(uint32_t cp) {
+  const auto c = static_cast<UChar32>(cp);
+  if (IsBlank(cp) || u_isUWhiteSpace(c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return true;
+  const int8_t type = u_charType(c);
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+}
+
 }  // namespace
 
 bool IsBoardKey(const std::string& key) {
@@ -71,7 +87,8 @@ std::optional<std::string> CheckName(const nlohmann::json& name) {
     uint32_t cp = 0;
     if (!NextCodePoint(s, i, cp)) return "\"name\" is not valid UTF-8";
     if (IsControl(cp)) return "\"name\" must not contain control characters";
-    if (!IsBlank(cp)) blank = false;
+    if (IsDirectionControl(cp)) return "\"name\" must not contain direction controls";
+    if (!ShowsNothing(cp)) blank = false;
     ++count;
   }
   if (count == 0 || blank) return "\"name\" must not be empty";

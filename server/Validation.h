@@ -19,8 +19,10 @@ bool IsBoardKey(const std::string& key);
 // Player ids are the 36-character identifiers the service hands out.
 bool IsPlayerId(const std::string& id);
 
-// A display name: 1 to 64 characters of UTF-8 text, not blank, without
-// control characters or line and paragraph separators.
+// A display name: 1 to 64 characters of UTF-8 text with at least one that
+// shows (not only blanks, zero-width characters or combining marks),
+// without control characters, line and paragraph separators, or direction
+// embeddings, overrides and isolates.
 std::optional<std::string> CheckName(const nlohmann::json& name);
 // A whole number from 0 to kMaxScore.
 std::optional<std::string> CheckScore(const nlohmann::json& score);

@@ -2,6 +2,7 @@
 
 #include "app/store/PrefKeys.h"
 #include "board/NumberFormat.h"
+#include "economy/Balance.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Visuals.h"
 #include "online/LeaderboardForms.h"
@@ -50,8 +51,20 @@ void AuthManager::AssignGuestID() {
   if (guestIDText) guestIDText->text = ShortenedName(id);
 }
 
+void AuthManager::OnCreated() {
+  balanceHandler_ = Balance::Changed().Add([this](int coins) { ShowCoins(coins); });
+}
+
+void AuthManager::OnDestroyed() {
+  Balance::Changed().Remove(balanceHandler_);
+}
+
+void AuthManager::ShowCoins(int coins) {
+  if (DiamondCountText) DiamondCountText->text = numberformat::Grouped(coins);
+}
+
 void AuthManager::OnShown() {
-  if (DiamondCountText) DiamondCountText->text = numberformat::Grouped(Prefs().GetInt(PrefKeys::Coins, 0));
+  ShowCoins(Balance::Coins());
 }
 
 void AuthManager::OnFrame() {

@@ -40,6 +40,13 @@ class AuthManager : public engine::Component {
   // The nickname when set, else the id ("Guest_Not_Found" without one).
   static std::string DisplayName();
 
+  // The coins follow every change of the balance.
+  void OnCreated() override;
   void OnShown() override;
   void OnFrame() override;
+  void OnDestroyed() override;
+
+ private:
+  void ShowCoins(int coins);
+  int balanceHandler_ = 0;
 };

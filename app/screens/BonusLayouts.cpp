@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/Base.h"
 #include "app/audio/AudioSystem.h"
 #include "app/screens/GamePanel.h"
 #include "app/screens/NewUIBlock.h"
@@ -158,13 +159,16 @@ SceneObject* BuildNewUIBlock(SceneObject* canvas, UIManager* root) {
   look->block = block;
   look->tap = block->rewardButton;
 
-  // Gems fly from the won amount to the gem counter.
-  SceneObject* counter = Child(box, "BonusGems", {0.5f, 0.5f}, {-330, 430}, {150, 80});
-  SceneObject* gem = Child(counter, "BonusGem", {0.f, 0.5f}, {36, 0}, {72, 72});
-  Image(gem, "coin");
+  // Gems fly from the won amount to the game screen's gem counter, which
+  // shows the new balance (the panel has no counter of its own that could
+  // read as one).
   auto* treasure = panelObj->AddComponent<TreasureTwo>();
-  treasure->coin = Text(Child(counter, "BonusGemCount", {0.f, 0.5f}, {110, 0}, {80, 60}), "0", 46, Color::White());
   treasure->coinStart = block->HighestReward->Object();
+  SceneObject* gem = root->gamePanel ? root->gamePanel->Object()->Find("CoinIcon") : nullptr;
+  if (!gem) {
+    gem = Child(box, "BonusGem", {0.5f, 0.5f}, {-330, 430}, {72, 72});
+    Image(gem, "coin");
+  }
   treasure->coinPos = gem;
   treasure->parent = box;
   treasure->coinTemplate = [](SceneObject* parent) {
@@ -176,8 +180,6 @@ SceneObject* BuildNewUIBlock(SceneObject* canvas, UIManager* root) {
   ding->clip = std::string(AudioSystem::kFolder) + "p8";
   treasure->sound = ding;
   block->treasureEffect = treasure;
-
-  (void)root;
   return holder;
 }
 
@@ -240,6 +242,8 @@ SceneObject* BuildRewardPopup(SceneObject* canvas, UIManager* root) {
     popup->ClosePopup();
   });
   root->rewardPopup = popup;
+  // It announces the power-up a video has just granted.
+  if (Base::_instance) Base::_instance->onGift = [panelObj] { panelObj->SetActive(true); };
   return panelObj;
 }
 

@@ -14,6 +14,7 @@
 #include "app/ui/PopupController.h"
 #include "app/ui/Slider.h"
 #include "economy/DailyButton.h"
+#include "economy/DailyClaim.h"
 #include "economy/DailyOffer.h"
 #include "economy/DateDisplay.h"
 #include "economy/RewardedIncreament.h"
@@ -50,12 +51,14 @@ bool VideoReady() {
   return Base::_instance && Base::_instance->IsRewardReady();
 }
 
-// Time left until the next local midnight, "HH:MM:SS".
-std::string UntilTomorrow() {
-  const engine::CivilTime now = engine::WallClock::LocalNow();
-  const int left = 86400 - (now.hour * 3600 + now.minute * 60 + now.second);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", left / 3600, left / 60 % 60, left % 60);
+// Time left until the next claim opens, "HH:MM:SS" (more hours than a
+// day's after the clock was set back).
+std::string UntilNextClaim() {
+  const int64_t left = DailyClaim::SecondsUntilNextDay(engine::Prefs().GetString(PrefKeys::LastClaimDate, ""),
+                                                       engine::WallClock::LocalNow());
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02d:%02d", static_cast<long long>(left / 3600),
+                static_cast<int>(left / 60 % 60), static_cast<int>(left % 60));
   return text;
 }
 
@@ -71,12 +74,13 @@ class DailyScreenLook : public engine::Component {
   engine::SceneObject* videoBonus = nullptr;  // beside the countdown, which moves over for it
 
   void OnFrame() override {
+    // What the bar counts: claims, on over a broken streak, seven a round.
     if (streak)
-      streak->text =
-          language::Tr("Days in a row: {0}/7", {std::to_string(engine::Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0))});
+      streak->text = language::Tr("Gifts collected: {0}/7",
+                                  {std::to_string(engine::Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0))});
     if (claim && doubleClaim)
       claim->SetAnchoredPosition({doubleClaim->ActiveSelf() ? -kPillWidth * 0.55f : 0.f, claim->AnchoredPosition().y});
-    if (countdown) countdown->text = language::Tr("Next gift in {0}", {UntilTomorrow()});
+    if (countdown) countdown->text = language::Tr("Next gift in {0}", {UntilNextClaim()});
     // The bonus video pays the day-seven marker; before it there is nothing
     // to pay, and without a video there is nothing to watch.
     if (videoBonus) {
@@ -89,27 +93,54 @@ class DailyScreenLook : public engine::Component {
   }
 };
 
-// The gem pile and the power-ups a day pays, on its card.
-void CardReward(SceneObject* card, const DailyReward& r) {
-  Image(Child(card, "Gems", {0.5f, 0.5f}, {0, 12}, {120, 87}), "gem_pile");
-  Text(Child(card, "Amount", {0.5f, 0.5f}, {0, -64}, {170, 50}), parts::Lead('+', r.coins), 44, kGold);
+// The gem pile and the power-ups a day pays, on its card: the pile in the
+// middle, or to the left of a column of the power-ups' badges, over the
+// amount. Returns where the pile is: a claimed day's tick goes over it,
+// clear of the numbers.
+Vec2 CardReward(SceneObject* card, const DailyReward& r) {
   const std::pair<int, const char*> extras[] = {{r.hint, "icon_hint"}, {r.hammer, "icon_hammer"}, {r.undo, "icon_undo"}};
-  int shown = 0;
-  for (const auto& [count, icon] : extras) {
-    if (count <= 0) continue;
-    const float x = 56.f - 40.f * static_cast<float>(shown++);
-    parts::PowerUpBadge(card, std::string("Extra") + icon, {x, 46}, 56, icon);
-  }
+  std::vector<const char*> icons;
+  for (const auto& [count, icon] : extras)
+    if (count > 0) icons.push_back(icon);
+  const Vec2 pile = icons.empty() ? Vec2{0, 12} : Vec2{-28, 12};
+  Image(Child(card, "Gems", {0.5f, 0.5f}, pile, icons.empty() ? Vec2{120, 87} : Vec2{106, 77}), "gem_pile");
+  Text(Child(card, "Amount", {0.5f, 0.5f}, {0, -64}, {170, 50}), parts::Lead('+', r.coins), 44, kGold);
+  // One badge beside the pile's middle, two one above the other.
+  const float step = 52, top = 12 + step * 0.5f * (static_cast<float>(icons.size()) - 1);
+  for (size_t i = 0; i < icons.size(); ++i)
+    parts::PowerUpBadge(card, std::string("Extra") + icons[i], {62, top - step * static_cast<float>(i)}, 50, icons[i]);
+  return pile;
 }
 
-// The flash after a day's claim: a banner with what was paid (`line` in
-// the selected language, with `args` in its places).
-SceneObject* DayPopup(SceneObject* box, int day, const std::string& line, const std::vector<std::string>& args) {
+// The line of a popup for what a claim paid: the gems, and the power-ups
+// when it paid any.
+const char* PaidLine(const DailyReward& paid) {
+  return paid.hint + paid.hammer + paid.undo > 0 ? "+{0} GEMS + POWER-UPS" : "+{0} GEMS";
+}
+// The gems alone in large letters; with the power-ups on one line, smaller.
+float PaidSize(const DailyReward& paid) {
+  return paid.hint + paid.hammer + paid.undo > 0 ? 48 : 70;
+}
+
+// The flash after a day's claim: a banner with what was paid, written when
+// the claim has paid (WritePaid).
+SceneObject* DayPopup(SceneObject* box, int day, const DailyReward& row) {
   SceneObject* popup = Child(box, ("DayPopup" + std::to_string(day)).c_str(), {0.5f, 0.5f}, {0, 10}, {700, 197});
   Image(popup, "banner");
-  parts::Words(Child(popup, "Line", {0.5f, 0.5f}, {0, 6}, {640, 110}), line, args, line.size() > 10 ? 48 : 70,
+  parts::Words(Child(popup, "Line", {0.5f, 0.5f}, {0, 6}, {640, 110}), PaidLine(row), {std::to_string(row.coins)},
+               PaidSize(row),
                {0.85f, 0.45f, 0.05f, 1});
   return popup;
+}
+
+void WritePaid(SceneObject* popup, const DailyReward& paid) {
+  SceneObject* line = popup ? popup->Find("Line", false) : nullptr;
+  auto* words = line ? line->GetComponent<language::LocalizedText>() : nullptr;
+  if (!words) return;
+  words->key = PaidLine(paid);
+  if (auto* text = line->GetComponent<engine::TextVisual>()) text->fontSize = PaidSize(paid);
+  words->args = {std::to_string(paid.coins)};
+  words->Refresh();
 }
 
 }  // namespace
@@ -157,15 +188,16 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
     daily->dailyButtons.push_back(Image(card, last ? "daily_card7" : "daily_card"));
     daily->rewardedImages.push_back(last ? "daily_card7_on" : "daily_card_on");
     parts::Words(Child(card, "DayLabel", {0.5f, 0.5f}, {0, 87}, {180, 42}), "DAY {0}", {day}, 36, Color::White());
+    Vec2 tickAt{-88, -18};  // over the chest or the gem pile, clear of the numbers
     if (last) {
-      Image(Child(card, "Chest", {0.5f, 0.5f}, {-88, -18}, {190, 155}), "chest");
+      Image(Child(card, "Chest", {0.5f, 0.5f}, tickAt, {190, 155}), "chest");
       Text(Child(card, "BonusTitle", {0.5f, 0.5f}, {92, 10}, {200, 56}), "BONUS", 50, kGold);
       Text(Child(card, "BonusNote", {0.5f, 0.5f}, {92, -46}, {200, 70}), "gems and\npower-ups", 30, kSoft, false)
           ->wrap = true;
     } else {
-      CardReward(card, table[static_cast<size_t>(i)]);
+      tickAt = CardReward(card, table[static_cast<size_t>(i)]);
     }
-    SceneObject* tick = Child(card, "Tick", {1.f, 0.f}, {-34, 34}, {84, 84});
+    SceneObject* tick = Child(card, "Tick", {0.5f, 0.5f}, tickAt, {84, 84});
     Image(tick, "daily_tick");
     tick->SetActive(false);
     daily->dailyImages.push_back(tick);
@@ -202,8 +234,12 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   daily->reward2xButton = doubled->GetComponent<engine::PushButton>();
   daily->doubleClaimOffered = VideoReady;
   // A video not watched to its end pays nothing: the day stays to claim.
-  daily->beforeDoubleClaim = [](std::function<void()> claimIt) {
-    if (Base::_instance) Base::_instance->ShowRewarded(std::move(claimIt), [] {});
+  daily->beforeDoubleClaim = [](std::function<void()> claimIt, std::function<void()> notEarned) {
+    if (!VideoReady()) {
+      notEarned();
+      return;
+    }
+    Base::_instance->ShowRewarded(std::move(claimIt), std::move(notEarned));
   };
   daily->onClaimed = [] {
     if (HomePageLoader::instance) HomePageLoader::instance->ToggleDailyRewardIcon();
@@ -233,13 +269,14 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   *onceADay = video->AddComponent<DailyButton>();
   video->SetActive(false);
 
-  // The flashes after each day's claim.
-  for (int i = 0; i < 7; ++i) {
-    const DailyReward& r = table[static_cast<size_t>(i)];
-    const bool extras = r.hint + r.hammer + r.undo > 0;
-    const std::string line = i == 6 ? "BONUS!" : extras ? "+{0} GEMS + POWER-UPS" : "+{0} GEMS";
-    daily->dayPopups.push_back(DayPopup(box, i + 1, line, {std::to_string(r.coins)}));
-  }
+  // The flashes after each day's claim, with what it paid: doubled, or the
+  // last day's draw.
+  for (int i = 0; i < 7; ++i) daily->dayPopups.push_back(DayPopup(box, i + 1, table[static_cast<size_t>(i)]));
+  daily->onPaid = [daily] {
+    const int index = daily->lastPaid.day - 1;
+    if (index >= 0 && index < static_cast<int>(daily->dayPopups.size()))
+      WritePaid(daily->dayPopups[static_cast<size_t>(index)], daily->lastPaid);
+  };
 
   look->streak = streak;
   look->claim = claim;

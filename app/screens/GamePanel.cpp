@@ -18,6 +18,7 @@
 #include "board/Game.h"
 #include "board/Res.h"
 #include "board/Rules.h"
+#include "economy/Balance.h"
 #include "economy/RewardInventory.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -142,10 +143,9 @@ void GamePanel::OnShown() {
     backKeyHandler_ = root->kbl->AddBackKeyHandler([this] { OnPauseButton(); });
   if (Base::_instance) Base::_instance->UpdateCount();
   if (shopButton) shopButton->SetInteractable(true);
-  // The board's coin label shows the balance from the start (the board
-  // itself refreshes it after a merge).
-  if (Game::main && Game::main->diamondQuantity)
-    Game::main->diamondQuantity->text = std::to_string(Prefs().GetInt(PrefKeys::Coins, 0));
+  // The board's coin label shows the balance from the start (and follows
+  // every change of it from then on).
+  if (Game::main) Game::main->ShowBalance(Balance::Coins());
   OnResume();
   StopRoutine(upload_);
   upload_ = StartRoutine(DelayedUpload());

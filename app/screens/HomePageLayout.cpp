@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/audio/AudioSystem.h"
 #include "app/screens/HomePageLoader.h"
@@ -35,12 +36,27 @@ namespace {
 constexpr float kPlateY = -660;
 constexpr float kShopY = 830;  // the theme button's height, at the other edge
 
-// The two tiles of the plate in their level colours.
+// The two tiles of the plate in their level colours. Before the first
+// block is kept ("HighestBlockFormatted" still "0"), the plate's left side
+// (the highest block, its caption and the arrow) stays hidden, no 0 in a
+// tile, and the rest moves over to the middle.
 class HomeTiles : public engine::Component {
  public:
+  static constexpr float kShift = 150;
   SceneObject* highest = nullptr;
   SceneObject* next = nullptr;
+  std::vector<SceneObject*> highestSide;  // shown once there is a highest block
+  std::vector<SceneObject*> rest;         // the next block and the level
   void OnFrame() override {
+    const bool none = engine::Prefs().GetString(PrefKeys::HighestBlockFormatted, "0") == "0";
+    if (shifted_ != none) {
+      shifted_ = none;
+      for (SceneObject* o : highestSide) o->SetActive(!none);
+      for (SceneObject* o : rest) {
+        const engine::Vec2 at = o->AnchoredPosition();
+        o->SetAnchoredPosition({at.x + (none ? -kShift : kShift), at.y});
+      }
+    }
     const int64_t v = engine::Prefs().GetInt(PrefKeys::HighestBlockValue, 2);
     // Only the colour: the labels are the home page's.
     if (highest) Colour(highest, v);
@@ -48,6 +64,7 @@ class HomeTiles : public engine::Component {
   }
 
  private:
+  bool shifted_ = false;
   static void Colour(SceneObject* tile, int64_t value) {
     SceneObject* label = tile->Find("Value", false);
     auto* text = label ? label->GetComponent<engine::TextVisual>() : nullptr;
@@ -132,6 +149,8 @@ void BuildHomePage(SceneObject* menu, UIManager* root) {
   home->highestBlockText = parts::Tile(plate, "HighestTile", {-300, -22}, 124, 2);
   tiles->highest = plate->Find("HighestTile", false);
   Text(Child(plate, "NextArrow", {0.5f, 0.5f}, {-150, -22}, {80, 80}), ">", 64, kSoft);
+  for (const char* side : {"HighestCaption", "HighestTile", "NextArrow"})
+    tiles->highestSide.push_back(plate->Find(side, false));
   Text(Child(plate, "NextCaption", {0.5f, 0.5f}, {0, 62}, {300, 44}), "NEXT", 34, kSoft);
   home->NextBlock = parts::Tile(plate, "NextTile", {0, -22}, 124, 4);
   tiles->next = plate->Find("NextTile", false);
@@ -141,6 +160,8 @@ void BuildHomePage(SceneObject* menu, UIManager* root) {
   levelCaption->align = engine::TextAlign::Right;
   home->levelText = Text(Child(plate, "LevelValue", {0.5f, 0.5f}, {375, -22}, {170, 64}), " - 1", 48, Color::White());
   home->levelText->align = engine::TextAlign::Left;
+  for (const char* other : {"NextCaption", "NextTile", "PlayerCaption", "LevelCaption", "LevelValue"})
+    tiles->rest.push_back(plate->Find(other, false));
 
   // The balance; a tap opens the shop.
   auto* panel = root->menuPanel;

@@ -1,5 +1,5 @@
 // The popup that announces a power-up gift: the picture and the line of the
-// power-up the ads' random reward names (`Base.randomRewardindex`: 0 hammer,
+// power-up a video has just granted (`Base.randomRewardindex`: 0 hammer,
 // 1 hint, 2 undo) with its count. It only announces; it grants nothing.
 #pragma once
 

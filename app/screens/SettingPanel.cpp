@@ -21,8 +21,8 @@
 #include "app/store/GameUser.h"
 #include "app/store/PrefKeys.h"
 #include "app/store/Storage.h"
-#include "board/Game.h"
 #include "board/Res.h"
+#include "economy/Balance.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -256,7 +256,6 @@ void SettingPanel::ClearLiveState() {
   GameUser::SetInstance(GameUser{});
   // The counters show the emptied stocks and balance.
   if (Base::_instance) Base::_instance->UpdateCount();
-  if (Game::main && Game::main->diamondQuantity)
-    Game::main->diamondQuantity->text = std::to_string(Prefs().GetInt(PrefKeys::Coins, 0));
+  Balance::Announce();
 }
 

@@ -1,5 +1,6 @@
 #include "app/screens/ShopLayout.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -7,8 +8,10 @@
 #include "app/screens/RewardLayoutParts.h"
 #include "app/shell/UIManager.h"
 #include "app/store/AppSettings.h"
+#include "app/ui/DisabledLook.h"
 #include "app/ui/Layout.h"
 #include "app/ui/PopupController.h"
+#include "economy/Balance.h"
 #include "economy/ButtonCooldown.h"
 #include "economy/EnablerButton.h"
 #include "economy/EnablerImages.h"
@@ -56,20 +59,58 @@ constexpr Pack kPacks[] = {
     {"BuyPack2", "ULTRA", "pack_ultra", 12, 9, 9, 1500},
 };
 
-// The cooldown's time left on its overlay.
+// Minutes and seconds, "4:59".
+std::string MinutesSeconds(int64_t seconds) {
+  const long long s = std::max<long long>(0, static_cast<long long>(seconds));
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
+  return text;
+}
+
+// The cooldown's time left on its overlay, which gives way to the purchase's
+// thanks while they show in its place.
 class CooldownLabel : public engine::Component {
  public:
   SocialShareManager* shop = nullptr;
   engine::TextVisual* label = nullptr;
   void OnFrame() override {
-    const long long left = shop ? static_cast<long long>(shop->CooldownLeft()) : 0;
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld:%02lld", left / 60, left % 60);
-    if (label) label->text = language::Tr("Next pack in {0}", {text});
+    if (label) label->text = language::Tr("Next pack in {0}", {MinutesSeconds(shop ? shop->CooldownLeft() : 0)});
+    auto* group = Object()->GetComponent<engine::FadeGroup>();
+    if (!group) group = Object()->AddComponent<engine::FadeGroup>();
+    group->alpha = shop && shop->effectActive ? 0.f : 1.f;
   }
 };
 
-// A price button: the gem and the cost in a bold label.
+// Under a pack's button while the balance is short of its price: how many
+// gems it lacks. (While the purchase lock runs, the lock's clock says what
+// the buttons wait for.)
+class PackWants : public engine::Component {
+ public:
+  SocialShareManager* shop = nullptr;
+  int cost = 0;
+  engine::TextVisual* label = nullptr;
+  void OnFrame() override {
+    if (!label || !shop) return;
+    const int lacks = cost - Balance::Coins();
+    const bool show = shop->CooldownLeft() == 0 && lacks > 0;
+    label->text = show ? language::Tr("Need {0} more", {std::to_string(lacks)}) : std::string();
+  }
+};
+
+// On a resting free-gem button, the time until it takes a press again.
+class RestLeft : public engine::Component {
+ public:
+  ButtonCooldown* rest = nullptr;
+  engine::TextVisual* label = nullptr;
+  void OnFrame() override {
+    if (!label || !rest) return;
+    const int64_t left = rest->targetButton && !rest->targetButton->Interactable() ? rest->Left() : 0;
+    label->text = left > 0 ? MinutesSeconds(left) : std::string();
+  }
+};
+
+// A price button: the gem and the cost in a bold label; dimmed whole while
+// it takes no press.
 SceneObject* PriceButton(SceneObject* parent, const char* name, engine::Vec2 pos, int cost, std::function<void()> buy) {
   SceneObject* button = ui::Button(parent, name, {0.5f, 0.5f}, pos, {200, 60}, "btn_pill_orange", std::move(buy),
                                    std::to_string(cost), 38);
@@ -78,12 +119,14 @@ SceneObject* PriceButton(SceneObject* parent, const char* name, engine::Vec2 pos
   label->SetAnchoredPosition({20, label->AnchoredPosition().y});
   label->SetSize({130, label->Size().y});
   Image(Child(button, "Gem", {0.f, 0.5f}, {38, 4}, {42, 42}), "coin");
+  button->AddComponent<ui::DisabledLook>();
   return button;
 }
 
-// A row of the shop: the crate, the pack's name and contents, and its buy
-// button with the price.
-engine::PushButton* PackRow(SceneObject* box, const Pack& p, float y, std::function<void()> buy) {
+// A row of the shop: the crate, the pack's name and contents, its buy
+// button with the price, and under it what the balance lacks.
+engine::PushButton* PackRow(SceneObject* box, SocialShareManager* shop, const Pack& p, float y,
+                            std::function<void()> buy) {
   SceneObject* row = Child(box, (std::string("Pack") + p.title).c_str(), {0.5f, 0.5f}, {0, y}, kRow);
   Image(row, "pack_row");
   Image(Child(row, "Crate", {0.5f, 0.5f}, {-262, 4}, {150, 150}), p.crate);
@@ -94,20 +137,31 @@ engine::PushButton* PackRow(SceneObject* box, const Pack& p, float y, std::funct
   float x = -176;
   for (const auto& [count, icon] : items) {
     parts::PowerUpBadge(row, std::string("Item") + icon, {x, -38}, 54, icon);
-    auto* n = parts::Words(Child(row, (std::string("Count") + icon).c_str(), {0.5f, 0.5f}, {x + 62, -40}, {64, 44}),
-                           "x{0}", {std::to_string(count)}, 30, kSoft);
-    n->align = engine::TextAlign::Left;
+    // Centred close beside its glyph, so it stays by it from right to left too.
+    parts::Words(Child(row, (std::string("Count") + icon).c_str(), {0.5f, 0.5f}, {x + 54, -40}, {56, 44}), "x{0}",
+                 {std::to_string(count)}, 30, kSoft);
     x += 122;
   }
+  auto* wants = row->AddComponent<PackWants>();
+  wants->shop = shop;
+  wants->cost = p.cost;
+  wants->label = Text(Child(row, "Wants", {0.5f, 0.5f}, {262, -50}, {220, 36}), "", 26, kSoft, false);
   return PriceButton(row, p.name, {262, 0}, p.cost, std::move(buy))->GetComponent<engine::PushButton>();
 }
 
 // A free-gems button: its glyph, what it does, and the "+100" badge shown
-// until the reward is paid.
+// until the reward is paid; while it rests, dimmed with the time left over
+// its glyph.
 SceneObject* FreeButton(SceneObject* box, const char* name, float x, const char* icon, const char* caption,
                         std::function<void()> onClick, SceneObject** badgeOut) {
   SceneObject* b = ui::RoundButton(box, name, {0.5f, 0.5f}, {x, kFreeY}, 120, icon, std::move(onClick));
-  b->AddComponent<ButtonCooldown>()->cooldownDuration = kLinkRest;
+  auto* rest = b->AddComponent<ButtonCooldown>();
+  rest->cooldownDuration = kLinkRest;
+  b->AddComponent<ui::DisabledLook>();
+  auto* left = box->AddComponent<RestLeft>();
+  left->rest = rest;
+  left->label = Text(Child(box, (std::string(name) + "Rest").c_str(), {0.5f, 0.5f}, {x, kFreeY + 4}, {120, 50}), "",
+                     36, Color::White());
   Text(Child(b, "Caption", {0.5f, 0.f}, {0, -22}, {220, 38}), caption, 30, kSoft, false);
   SceneObject* badge = Child(b, "RewardBadge", {1.f, 1.f}, {-2, -8}, {100, 50});
   Image(badge, "pill_balance");
@@ -148,9 +202,9 @@ SceneObject* BuildShop(SceneObject* canvas, UIManager* root) {
   shop->UltraHintCount = kPacks[2].hints, shop->UltraHammerCount = kPacks[2].hammers;
   shop->UltraUndoCount = kPacks[2].undos, shop->UltraCost = kPacks[2].cost;
   shop->purchasePowerupButton = {
-      PackRow(box, kPacks[0], kRowsY[0], [shop] { shop->PurchaseBeginner(); }),
-      PackRow(box, kPacks[1], kRowsY[1], [shop] { shop->PurchaseExpertPack(); }),
-      PackRow(box, kPacks[2], kRowsY[2], [shop] { shop->PurchaseUltraPack(); }),
+      PackRow(box, shop, kPacks[0], kRowsY[0], [shop] { shop->PurchaseBeginner(); }),
+      PackRow(box, shop, kPacks[1], kRowsY[1], [shop] { shop->PurchaseExpertPack(); }),
+      PackRow(box, shop, kPacks[2], kRowsY[2], [shop] { shop->PurchaseUltraPack(); }),
   };
 
   // Under the packs: the cooldown's clock while it runs, the refusal when a
@@ -169,10 +223,11 @@ SceneObject* BuildShop(SceneObject* canvas, UIManager* root) {
   shop->fadeTime = 0.3f;
   shop->stayTime = 1.4f;
 
-  // The purchase: a burst that grows and fades in.
-  SceneObject* effect = Child(box, "PurchaseEffect", {0.5f, 0.5f}, {0, 80}, {420, 420});
-  Image(effect, "burst");
-  Text(Child(effect, "PurchaseDone", {0.5f, 0.f}, {0, 20}, {420, 80}), "THANK YOU!", 56, kGold);
+  // The purchase: a burst and the thanks that grow and fade in under the
+  // packs, where the lock's clock then shows; nothing over a row's numbers.
+  SceneObject* effect = Child(box, "PurchaseEffect", {0.5f, 0.5f}, {0, kMessageY}, {700, 150});
+  Image(Child(effect, "PurchaseBurst", {0.5f, 0.5f}, {-250, 0}, {170, 170}), "burst");
+  Text(Child(effect, "PurchaseDone", {0.5f, 0.5f}, {70, 0}, {460, 80}), "THANK YOU!", 56, kGold);
   shop->purchaseEffectObject = effect;
   auto* sound = panelObj->AddComponent<engine::SoundSource>();
   sound->clip = std::string(AudioSystem::kFolder) + "levelcomplete";

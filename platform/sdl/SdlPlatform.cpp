@@ -71,6 +71,15 @@ InputEvent Simple(InputEvent::Kind kind) {
   return e;
 }
 
+// A key down or up, by its place on the keyboard.
+InputEvent KeyEvent(PointerPhase phase, SDL_Scancode code) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Key;
+  e.phase = phase;
+  e.fingerId = static_cast<int64_t>(code);
+  return e;
+}
+
 InputEvent Pointer(PointerSource source, PointerPhase phase, int64_t finger, float x, float y) {
   InputEvent e;
   e.kind = InputEvent::Kind::Pointer;
@@ -336,25 +345,31 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     case SDL_RENDER_DEVICE_RESET:
       canvas_->ForgetFrame();
       break;
+    case SDL_KEYUP:
+      out.push_back(KeyEvent(PointerPhase::Up, e.key.keysym.scancode));
+      break;
     case SDL_KEYDOWN: {
+      // Every key's press, by its place; a key the game uses by its name
+      // too (with the modifiers), held arrows and Tab repeating.
+      const char* name = KeyName(e.key.keysym.sym);
+      const bool repeats = e.key.keysym.sym == SDLK_TAB || e.key.keysym.sym == SDLK_LEFT ||
+                           e.key.keysym.sym == SDLK_RIGHT || e.key.keysym.sym == SDLK_UP ||
+                           e.key.keysym.sym == SDLK_DOWN;
+      if (!e.key.repeat || (name && repeats)) {
+        InputEvent key = KeyEvent(PointerPhase::Down, e.key.keysym.scancode);
+        if (name) {
+          key.text = name;
+          key.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+          key.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        }
+        out.push_back(key);
+      }
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
         out.push_back(Simple(Kind::Back));
       else if (e.key.keysym.sym == SDLK_BACKSPACE)
         out.push_back(Simple(Kind::Erase));
       else if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
         out.push_back(Simple(Kind::Submit));
-      // The key itself, for the focus: held arrows and Tab repeat, the
-      // others count once.
-      const char* name = KeyName(e.key.keysym.sym);
-      const bool repeats = e.key.keysym.sym == SDLK_TAB || e.key.keysym.sym == SDLK_LEFT ||
-                           e.key.keysym.sym == SDLK_RIGHT || e.key.keysym.sym == SDLK_UP ||
-                           e.key.keysym.sym == SDLK_DOWN;
-      if (name && (!e.key.repeat || repeats)) {
-        InputEvent key = Named(Kind::Key, name);
-        key.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-        key.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
-        out.push_back(key);
-      }
       break;
     }
     case SDL_CONTROLLERDEVICEADDED:

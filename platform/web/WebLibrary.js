@@ -6,11 +6,12 @@
 //
 // Events go to the game through the exported cindral_web_* functions, with
 // the numbers of platform::InputEvent: kinds Pointer 0, Back 1, Background 2,
-// Foreground 3, FocusLost 4, FocusGained 5, Resized 7, Erase 9, Submit 10;
+// Foreground 3, FocusLost 4, FocusGained 5, Resized 7, Erase 9, Submit 10,
+// Key 11;
 // phases Down 0, Move 1, Up 2, Cancel 3; sources Mouse 0, Touch 1. Typed
-// text goes through cindral_web_text, keys the game uses through
-// cindral_web_key and the Gamepad API's buttons through cindral_web_pad, by
-// the names of the scripts ("left", "space", "a", "lb").
+// text goes through cindral_web_text, the presses of the keys the game uses
+// through cindral_web_key and the Gamepad API's buttons through
+// cindral_web_pad, by the names of the scripts ("left", "space", "a", "lb").
 
 mergeInto(LibraryManager.library, {
   $CW__deps: ['$FS', 'malloc', 'free'],
@@ -188,9 +189,9 @@ mergeInto(LibraryManager.library, {
       return null;
     },
 
-    sendKey: function(name, shift, ctrl) {
+    sendKey: function(code, name, shift, ctrl) {
       var p = CW.allocString(name);
-      Module['_cindral_web_key'](p, shift ? 1 : 0, ctrl ? 1 : 0);
+      Module['_cindral_web_key'](code, p, shift ? 1 : 0, ctrl ? 1 : 0);
       _free(p);
       CW.kick();
     },
@@ -420,6 +421,15 @@ mergeInto(LibraryManager.library, {
           .forEach(function(type) { document.addEventListener(type, stop, {passive: false}); });
       document.addEventListener('wheel', function(e) { if (e.ctrlKey) stop(e); }, {passive: false});
 
+      // Every key held counts as the player being there (the idle ad waits);
+      // the key's code goes where a finger's id would.
+      var keyCode = function(e) {
+        var code = e.code || e.key || '';
+        var h = 0;
+        for (var i = 0; i < code.length; i++) h = (h * 31 + code.charCodeAt(i)) | 0;
+        return h;
+      };
+      document.addEventListener('keyup', function(e) { CW.send(11, 0, 2, keyCode(e), 0, 0); });
       document.addEventListener('keydown', function(e) {
         CW.unlockAudio();
         var name = CW.keyName(e);
@@ -427,18 +437,18 @@ mergeInto(LibraryManager.library, {
         // Held arrows and Tab repeat; the other keys count once.
         if (e.repeat && !(name === 'tab' || name === 'left' || name === 'right' || name === 'up' || name === 'down'))
           return;
+        // The browser's own shortcuts stay the browser's (but Ctrl+Z);
+        // typing in the text box, only Tab leaves it.
+        var game = !!name && !e.metaKey && !e.altKey && !(e.ctrlKey && name !== 'z') && (!typing || name === 'tab');
+        if (game) CW.sendKey(keyCode(e), name, e.shiftKey, e.ctrlKey);
+        else if (!e.repeat) CW.send(11, 0, 0, keyCode(e), 0, 0);
         if (!e.repeat && (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack')) {
           CW.send(1, 0, 0, 0, 0, 0);
           e.preventDefault();
         }
-        // The browser's own shortcuts stay the browser's (but Ctrl+Z).
-        if (!name || e.metaKey || e.altKey || (e.ctrlKey && name !== 'z')) return;
-        // Typing in the text box: only Tab leaves it.
-        if (typing && name !== 'tab') return;
-        CW.sendKey(name, e.shiftKey, e.ctrlKey);
         // The page has no scrolling and no focus of its own to move: the
         // game's focus moves, and the mirror follows it.
-        if (name.length > 1) e.preventDefault();
+        if (game && name.length > 1) e.preventDefault();
       });
       window.addEventListener('gamepadconnected', function() {
         CW.unlockAudio();

@@ -517,7 +517,7 @@ EMSCRIPTEN_KEEPALIVE void cindral_web_event(int kind, int source, int phase, dou
   using Kind = platform::InputEvent::Kind;
   platform::WebPlatform* p = platform::WebPlatform::Instance();
   // Text comes through cindral_web_text, with its characters.
-  if (!p || kind < 0 || kind > static_cast<int>(Kind::Submit) || kind == static_cast<int>(Kind::Text)) return;
+  if (!p || kind < 0 || kind > static_cast<int>(Kind::Key) || kind == static_cast<int>(Kind::Text)) return;
   platform::InputEvent e;
   e.kind = static_cast<platform::InputEvent::Kind>(kind);
   e.source = source == 1 ? platform::PointerSource::Touch : platform::PointerSource::Mouse;
@@ -546,13 +546,15 @@ EMSCRIPTEN_KEEPALIVE void cindral_web_frame_lost() {
   if (platform::WebPlatform* p = platform::WebPlatform::Instance()) p->FrameLost();
 }
 
-// A key the game uses (its name as the scripts write it), with the
-// modifiers held.
-EMSCRIPTEN_KEEPALIVE void cindral_web_key(const char* name, int shift, int ctrl) {
+// A press of a key the game uses (its code, as cindral_web_event's keys
+// carry it, and its name as the scripts write it), with the modifiers held.
+EMSCRIPTEN_KEEPALIVE void cindral_web_key(double code, const char* name, int shift, int ctrl) {
   platform::WebPlatform* p = platform::WebPlatform::Instance();
   if (!p || !name || !*name) return;
   platform::InputEvent e;
   e.kind = platform::InputEvent::Kind::Key;
+  e.phase = platform::PointerPhase::Down;
+  e.fingerId = static_cast<int64_t>(code);
   e.text = name;
   e.shift = shift != 0;
   e.ctrl = ctrl != 0;

@@ -199,6 +199,8 @@ TEST(ScriptParser, OneLineOnItsOwnMayLeaveOutItsTime) {
       {"up cell 2 3\n", TimedLine::Kind::CellUp, 0},
       {"type Zoë # not a comment", TimedLine::Kind::Type, 0},
       {"key backspace", TimedLine::Kind::KeyErase, 0},
+      {"at 3 key hold", TimedLine::Kind::KeyHold, 3},
+      {"key release", TimedLine::Kind::KeyRelease, 0},
   };
   for (const Case& c : timed) {
     SCOPED_TRACE(c.line);
@@ -216,7 +218,7 @@ TEST(ScriptParser, OneLineOnItsOwnMayLeaveOutItsTime) {
   EXPECT_EQ(setup->setup[0].text, "a # b");
   EXPECT_TRUE(automation::ParseLine("clock 2026-12-24 10:00:00", nullptr)->clock);
 
-  for (const char* bad : {"tap", "tap A B", "fly away", "tap A\ntap B", "down 1"}) {
+  for (const char* bad : {"tap", "tap A B", "fly away", "tap A\ntap B", "down 1", "key f1", "key hold on"}) {
     ParseError err;
     EXPECT_FALSE(automation::ParseLine(bad, &err)) << bad;
     EXPECT_FALSE(err.message.empty()) << bad;

@@ -1,6 +1,6 @@
 // Cooldown deadlines on the wall clock: kept as text, read back after a
-// restart, and never longer than the cooldown itself when the clock went
-// back.
+// restart, and after the clock went back stored again as the cooldown's own
+// length, which then runs out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,9 +35,15 @@ TEST_F(CooldownsTest, ADeadlineRunsOnTheWallClockAndNeverLongerThanItself) {
   EXPECT_EQ(Cooldowns::Remaining("Cooldown_X", 300), 1);
   WallClock::Advance(1);
   EXPECT_EQ(Cooldowns::Remaining("Cooldown_X", 300), 0);
-  // The clock set back a day: what is left is at most the cooldown's length.
+  // The clock set back a day: the deadline is stored again as the
+  // cooldown's length from now, once, and then runs out as any other.
   WallClock::Advance(-86400);
   EXPECT_EQ(Cooldowns::Remaining("Cooldown_X", 300), 300);
+  EXPECT_EQ(Cooldowns::Deadline("Cooldown_X"), Cooldowns::Now() + 300);
+  WallClock::Advance(200);
+  EXPECT_EQ(Cooldowns::Remaining("Cooldown_X", 300), 100);
+  WallClock::Advance(100);
+  EXPECT_EQ(Cooldowns::Remaining("Cooldown_X", 300), 0) << "a lock that never ends";
   // No deadline, or one that is not a number: none runs.
   const char* unreadable[] = {"", "soon", "12x", "99999999999999999999"};
   for (const char* text : unreadable) {

@@ -38,4 +38,27 @@ TEST(DailyClaim, DaysCountCalendarDatesNotHours) {
   EXPECT_FALSE(DailyClaim::DaysSince("2026-12-31", today));
 }
 
+// The come-back countdown runs to the midnight that ends the claim's date,
+// however far the clock went back since.
+TEST(DailyClaim, TheNextClaimOpensAtTheMidnightAfterTheClaimsDate) {
+  struct Case {
+    const char* stamp;
+    engine::CivilTime now;
+    int64_t left;
+  } cases[] = {
+      {"2026-03-10 10:00:03", {2026, 3, 10, 10, 0, 3}, 13 * 3600 + 59 * 60 + 57},
+      {"2026-03-10 10:00:03", {2026, 3, 10, 23, 59, 59}, 1},
+      {"2026-03-10 10:00:03", {2026, 3, 11, 0, 0, 0}, 0},
+      {"2026-03-10 10:00:03", {2026, 3, 12, 8, 0, 0}, 0},
+      // Set back two days: not 13:59:57 on each of them, but 61:59:57.
+      {"2026-03-10 10:00:03", {2026, 3, 8, 10, 0, 3}, 61 * 3600 + 59 * 60 + 57},
+      {"2026-12-31 22:00:00", {2026, 12, 31, 22, 0, 0}, 7200},
+      {"", {2026, 3, 10, 10, 0, 0}, 0},
+      {"soon", {2026, 3, 10, 10, 0, 0}, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DailyClaim::SecondsUntilNextDay(c.stamp, c.now), c.left) << c.stamp << " at " << c.now.day << " "
+                                                                       << c.now.hour;
+}
+
 }  // namespace

@@ -1,19 +1,15 @@
-// Coins, power-up stocks, the coin hand-over from other threads, and the
-// small components that follow those counts on screen.
+// Coins, power-up stocks, and the small components that follow those counts
+// on screen.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
-#include <latch>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/store/PrefKeys.h"
-#include "economy/CoinGrants.h"
 #include "economy/EnableDisable.h"
 #include "economy/EnablerButton.h"
 #include "economy/EnablerImages.h"
@@ -34,11 +30,9 @@ class EconomyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Prefs().Reset();
-    CoinGrants::Discard();
     engine::Log::ClearRecent();
   }
   void TearDown() override {
-    CoinGrants::Discard();
     Prefs().Reset();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
@@ -118,7 +112,7 @@ TEST_F(EconomyTest, SetStockIsReadableAtOnceButWrittenOnlyByTheNextFlush) {
     (inv->*s.set)(3);
     EXPECT_EQ((inv->*s.get)(), 3) << s.key;
   }
-  // Frames go by without a grant: the inventory must not flush on its own.
+  // Frames go by: the inventory does not flush on its own.
   Frames(3);
   EXPECT_FALSE(std::filesystem::exists(File()));
 
@@ -140,72 +134,6 @@ TEST_F(EconomyTest, LastInventoryCreatedIsTheInstance) {
   second->Object()->Destroy();
   Frames(1);
   EXPECT_EQ(RewardInventory::instance, nullptr);
-}
-
-// ----------------------------------------------------------- coin grants ---
-
-TEST_F(EconomyTest, GrantLandsOnTheNextFrameAndIsFlushed) {
-  OpenStoreOnDisk();
-  MakeInventory();
-  Prefs().SetInt(PrefKeys::Coins, 10);
-  CoinGrants::Post(100);
-  // Not before the frame: the callback's thread never touches the store.
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), 10);
-  // A purchase on the main thread in the same frame keeps its part.
-  Prefs().SetInt(PrefKeys::Coins, Prefs().GetInt(PrefKeys::Coins) - 5);
-
-  Frames(1);
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), 105);
-  EXPECT_EQ(OnDisk(PrefKeys::Coins), 105);
-  EXPECT_EQ(CoinGrants::Pending(), 0);
-
-  Frames(2);
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), 105) << "a grant was paid twice";
-}
-
-TEST_F(EconomyTest, WaitingGrantIsKeptWhenTheAppGoesToTheBackground) {
-  OpenStoreOnDisk();
-  MakeInventory();
-  CoinGrants::Post(40);
-  scene.SendAppPaused(true);
-  EXPECT_EQ(OnDisk(PrefKeys::Coins), 40);
-}
-
-TEST_F(EconomyTest, GrantsFromManyThreadsAllArriveExactlyOnce) {
-  constexpr int kThreads = 8;
-  constexpr int kPostsEach = 2000;
-  std::latch start(kThreads + 1);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&start, t] {
-      start.arrive_and_wait();
-      for (int i = 0; i < kPostsEach; ++i) CoinGrants::Post(t + 1);
-    });
-
-  // Meanwhile the main thread delivers and spends, as frames would.
-  start.arrive_and_wait();
-  int spent = 0;
-  for (int i = 0; i < 500; ++i) {
-    CoinGrants::Deliver();
-    Prefs().SetInt(PrefKeys::Coins, Prefs().GetInt(PrefKeys::Coins) - 1);
-    ++spent;
-  }
-  for (auto& th : threads) th.join();
-  CoinGrants::Deliver();
-
-  const int posted = kPostsEach * kThreads * (kThreads + 1) / 2;
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), posted - spent);
-  CoinGrants::Deliver();
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), posted - spent);
-}
-
-TEST_F(EconomyTest, HugeGrantsStopAtTheLimitOfTheBalance) {
-  CoinGrants::Post(std::numeric_limits<int>::max());
-  CoinGrants::Post(std::numeric_limits<int>::max());
-  EXPECT_EQ(CoinGrants::Pending(), 2 * static_cast<int64_t>(std::numeric_limits<int>::max()));
-  Prefs().SetInt(PrefKeys::Coins, 5);
-  CoinGrants::Deliver();
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins), std::numeric_limits<int>::max());
 }
 
 // -------------------------------------------------------- EnablerImages ---

@@ -143,14 +143,46 @@ TEST(InputStateTest, BackLastsOneFrameAndOtherKindsAreNotPointers) {
   EXPECT_FALSE(in.BackPressed());
 }
 
+TEST(InputStateTest, AKeyIsHeldFromItsDownToItsUpAndLosingTheFocusLetsGoOfAll) {
+  auto key = [](PointerPhase phase, int64_t code) {
+    InputEvent e = Key(InputEvent::Kind::Key);
+    e.phase = phase;
+    e.fingerId = code;
+    return e;
+  };
+  InputState in;
+  in.BeginFrame({key(PointerPhase::Down, 7)});
+  EXPECT_TRUE(in.AnyKeyHeld());
+  EXPECT_FALSE(in.PointerHeld()) << "a key is not a pointer";
+  in.BeginFrame({});
+  EXPECT_TRUE(in.AnyKeyHeld()) << "held over frames";
+  in.BeginFrame({key(PointerPhase::Down, 8), key(PointerPhase::Up, 7)});
+  EXPECT_TRUE(in.AnyKeyHeld()) << "the other is still down";
+  in.BeginFrame({key(PointerPhase::Up, 8)});
+  EXPECT_FALSE(in.AnyKeyHeld());
+  in.BeginFrame({key(PointerPhase::Up, 9)});
+  EXPECT_FALSE(in.AnyKeyHeld()) << "a release without its press";
+  // Released while another window had the focus: no up ever comes.
+  for (const InputEvent::Kind lost : {InputEvent::Kind::FocusLost, InputEvent::Kind::Background}) {
+    in.BeginFrame({key(PointerPhase::Down, 7), key(PointerPhase::Down, 8)});
+    in.BeginFrame({Key(lost)});
+    EXPECT_FALSE(in.AnyKeyHeld());
+  }
+}
+
 TEST(InputStateTest, KeysAndPadButtonsInTheirOrderAndTheBackKeyTakenOrGiven) {
   InputEvent tab = Key(InputEvent::Kind::Key);
+  tab.phase = PointerPhase::Down;
+  tab.fingerId = 43;
   tab.text = "tab";
   tab.shift = true;
+  InputEvent tabUp = tab;
+  tabUp.phase = PointerPhase::Up;
+  tabUp.text.clear();
   InputEvent a = Key(InputEvent::Kind::Pad);
   a.text = "a";
   InputState in;
-  in.BeginFrame({tab, Mouse(PointerPhase::Move, 1, 1), a, Key(InputEvent::Kind::Back)});
+  in.BeginFrame({tab, Mouse(PointerPhase::Move, 1, 1), a, Key(InputEvent::Kind::Back), tabUp});
   ASSERT_EQ(in.Keys().size(), 2u);
   EXPECT_EQ(in.Keys()[0].name, "tab");
   EXPECT_TRUE(in.Keys()[0].shift);

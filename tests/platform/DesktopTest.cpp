@@ -44,10 +44,11 @@ SDL_Event Window(Uint8 what) {
   return e;
 }
 
-SDL_Event Key(SDL_Keycode sym, bool repeat = false, Uint16 mod = KMOD_NONE) {
+SDL_Event Key(SDL_Keycode sym, bool repeat = false, Uint32 type = SDL_KEYDOWN, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
-  e.type = SDL_KEYDOWN;
+  e.type = type;
   e.key.keysym.sym = sym;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
   e.key.keysym.mod = mod;
   e.key.repeat = repeat ? 1 : 0;
   return e;
@@ -184,32 +185,47 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
     std::vector<SDL_Event> sdl;
     std::vector<Expected> expected;
   };
+  // Every key's press (not its repeats) and release, by its place on the
+  // keyboard; the back key besides.
+  auto key = [](PointerPhase phase, SDL_Keycode sym) {
+    return Expected{Kind::Key, PointerSource::Mouse, phase, static_cast<int64_t>(SDL_GetScancodeFromKey(sym))};
+  };
+  // A press of a key the game uses: by its place and by its name.
+  auto named = [&key](SDL_Keycode sym, const char* name, bool shift = false, bool ctrl = false) {
+    Expected e = key(PointerPhase::Down, sym);
+    e.name = name;
+    e.shift = shift;
+    e.ctrl = ctrl;
+    return e;
+  };
   const Case cases[] = {
-      // Escape is the back key and a key of its own; a held key counts once,
-      // but held arrows and Tab repeat.
+      // Escape is the back key and a key of its own; every key's press
+      // and release come by its place, the keys the game uses by name too;
+      // a held key counts once, but held arrows and Tab repeat.
       {"escape is back",
        true,
        {Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, true), Key(SDLK_a)},
-       {{Kind::Back}, {.kind = Kind::Key, .name = "escape"}, {.kind = Kind::Key, .name = "a"}}},
+       {named(SDLK_ESCAPE, "escape"), {Kind::Back}, named(SDLK_a, "a")}},
+      {"android back", true, {Key(SDLK_AC_BACK)}, {key(PointerPhase::Down, SDLK_AC_BACK), {Kind::Back}}},
+      {"a key held, repeated and let go",
+       true,
+       {Key(SDLK_SPACE), Key(SDLK_SPACE, true), Key(SDLK_SPACE, false, SDL_KEYUP)},
+       {named(SDLK_SPACE, "space"), key(PointerPhase::Up, SDLK_SPACE)}},
       {"keys of the focus",
        true,
-       {Key(SDLK_LEFT), Key(SDLK_LEFT, true), Key(SDLK_SPACE), Key(SDLK_SPACE, true), Key(SDLK_TAB, false, KMOD_LSHIFT),
-        Key(SDLK_z, false, KMOD_RCTRL), Key(SDLK_F1)},
-       {{.kind = Kind::Key, .name = "left"},
-        {.kind = Kind::Key, .name = "left"},
-        {.kind = Kind::Key, .name = "space"},
-        {.kind = Kind::Key, .name = "tab", .shift = true},
-        {.kind = Kind::Key, .name = "z", .ctrl = true}}},
+       {Key(SDLK_LEFT), Key(SDLK_LEFT, true), Key(SDLK_TAB, false, SDL_KEYDOWN, KMOD_LSHIFT),
+        Key(SDLK_z, false, SDL_KEYDOWN, KMOD_RCTRL), Key(SDLK_F1)},
+       {named(SDLK_LEFT, "left"), named(SDLK_LEFT, "left"), named(SDLK_TAB, "tab", true),
+        named(SDLK_z, "z", false, true), key(PointerPhase::Down, SDLK_F1)}},
       {"enter ends an entry and presses",
        true,
        {Key(SDLK_RETURN), Key(SDLK_KP_ENTER, true)},
-       {{Kind::Submit}, {.kind = Kind::Key, .name = "enter"}}},
+       {named(SDLK_RETURN, "enter"), {Kind::Submit}}},
       {"a game controller's buttons",
        true,
        {PadButton(SDL_CONTROLLER_BUTTON_A), PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
         PadButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), PadButton(SDL_CONTROLLER_BUTTON_GUIDE)},
        {{.kind = Kind::Pad, .name = "a"}, {.kind = Kind::Pad, .name = "left"}, {.kind = Kind::Pad, .name = "lb"}}},
-      {"android back", true, {Key(SDLK_AC_BACK)}, {{Kind::Back}}},
       {"minimise and restore once each",
        true,
        {Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_HIDDEN), Window(SDL_WINDOWEVENT_RESTORED),
@@ -268,6 +284,10 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
       const Expected& x = c.expected[i];
       SCOPED_TRACE("event " + std::to_string(i));
       EXPECT_EQ(g.kind, x.kind);
+      if (x.kind == Kind::Key) {
+        EXPECT_EQ(g.phase, x.phase);
+        EXPECT_EQ(g.fingerId, x.finger);
+      }
       if (x.kind == Kind::Key || x.kind == Kind::Pad) {
         EXPECT_EQ(g.text, x.name);
         EXPECT_EQ(g.shift, x.shift);
@@ -333,17 +353,17 @@ TEST(Desktop, AnIdleFrameEndsWhenAnEventComes) {
   struct Case {
     const char* name;
     std::function<void(platform::Platform&)> send;
-    Kind expected;
+    std::vector<Kind> expected;
   };
   const Case cases[] = {
-      {"from the machine", [](platform::Platform&) { Push(Key(SDLK_ESCAPE)); }, Kind::Back},
+      {"from the machine", [](platform::Platform&) { Push(Key(SDLK_ESCAPE)); }, {Kind::Key, Kind::Back}},
       {"injected",
        [](platform::Platform& p) {
          InputEvent e;
          e.kind = Kind::FocusLost;
          p.InjectEvent(e);
        },
-       Kind::FocusLost},
+       {Kind::FocusLost}},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -359,8 +379,9 @@ TEST(Desktop, AnIdleFrameEndsWhenAnEventComes) {
     p->FinishFrame();
     std::vector<InputEvent> got;
     p->PollEvents(got);
-    ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got[0].kind, c.expected);
+    std::vector<Kind> kinds;
+    for (const InputEvent& e : got) kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, c.expected);
   }
 }
 

@@ -71,6 +71,24 @@ Storage::~Storage() {
   }
 }
 
+void PostgresExec(const std::string& sql) { AdminExec(PostgresUrl(), sql); }
+
+std::string Storage::UrlOfDatabase(const std::string& database) const {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(PostgresUrl().c_str(), &error);
+  if (!options) {
+    std::string why = error ? error : "cannot read";
+    PQfreemem(error);
+    throw std::runtime_error("CINDRAL_TEST_POSTGRES_URL: " + why);
+  }
+  std::string url = "postgresql:///" + database + "?options=-csearch_path%3D" + schema_;
+  for (PQconninfoOption* o = options; o->keyword; ++o)
+    if (o->val && *o->val && std::string(o->keyword) != "dbname" && std::string(o->keyword) != "options")
+      url += std::string("&") + o->keyword + "=" + o->val;
+  PQconninfoFree(options);
+  return url;
+}
+
 std::unique_ptr<leaderboard::Store> Storage::Open() const {
   std::string error;
   auto store = postgres_ ? leaderboard::OpenPostgresStore(url_, 4, &error) : leaderboard::OpenSqliteStore(url_, &error);

@@ -44,6 +44,10 @@ class Storage {
   // The command-line arguments that give a process this storage.
   std::vector<std::string> ProcessArgs() const;
   bool IsPostgres() const { return postgres_; }
+  // PostgreSQL: the test's schema, and the URL of another database on the
+  // same server with that schema first in the search path.
+  const std::string& Schema() const { return schema_; }
+  std::string UrlOfDatabase(const std::string& database) const;
 
  private:
   bool postgres_;
@@ -84,6 +88,9 @@ class Client {
 
 inline const std::string kBoard = std::string(64, 'a');
 inline const std::string kOtherBoard = std::string(63, 'a') + "b";
+
+// Runs SQL on the server CINDRAL_TEST_POSTGRES_URL names (outside any test schema).
+void PostgresExec(const std::string& sql);
 
 // CI asks for the PostgreSQL cases to run (CINDRAL_REQUIRE_POSTGRES=1):
 // then a missing server fails them instead of skipping them.

@@ -76,6 +76,10 @@ class ServiceProcess {
   // Sends SIGTERM, reads the rest of the output, returns the exit status.
   int Terminate() {
     kill(pid_, SIGTERM);
+    return Wait();
+  }
+  // Reads the rest of the output and returns the exit status.
+  int Wait() {
     while (!Line().empty()) {
     }
     int status = 0;
@@ -83,6 +87,7 @@ class ServiceProcess {
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
+  pid_t Pid() const { return pid_; }
   std::vector<std::string> lines;
 
  private:

@@ -1,10 +1,13 @@
 // The service through its HTTP API, on both storages: registration, uploads
 // that keep the best score, the ranking, every refusal, the rate limits on a
 // clock the test moves, and a restart that loses nothing.
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "server/Admin.h"
 #include "server/Validation.h"
 #include "tests/server/ServerFixture.h"
 
@@ -30,6 +33,12 @@ class ServiceTest : public ::testing::TestWithParam<std::string> {
     leaderboard::ServiceOptions options;
     options.limits = limits;
     options.nowMs = [this] { return now.load(); };
+    options.http.trustForwardedFor = trustForwardedFor;
+    options.pruneEvery = pruneEvery;
+    options.log = [this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(logMutex);
+      log.push_back(line);
+    };
     service_ = std::make_unique<RunningService>(*store_, options);
     client_ = std::make_unique<Client>(service_->Port());
   }
@@ -71,7 +80,16 @@ class ServiceTest : public ::testing::TestWithParam<std::string> {
     return ranks;
   }
 
-  leaderboard::RateLimits limits{1000, 60000, 1000, 60000};
+  std::vector<std::string> Log() {
+    std::lock_guard<std::mutex> lock(logMutex);
+    return log;
+  }
+
+  leaderboard::RateLimits limits{1000, 60000, 1000, 60000, 1000, 60000};
+  bool trustForwardedFor = false;
+  int pruneEvery = 256;
+  std::mutex logMutex;
+  std::vector<std::string> log;
   std::atomic<int64_t> now{1'800'000'000'000};
   std::unique_ptr<Storage> storage_;
   std::unique_ptr<leaderboard::Store> store_;
@@ -179,6 +197,15 @@ TEST_P(ServiceTest, EveryBadRequestIsRefusedWithItsStatusAndAMessage) {
       {"DEL", EntryPath(p), withName("Ann\x7f"), p.Bearer(), 400},
       {"a C1 control", EntryPath(p), withName("Ann\xc2\x85"), p.Bearer(), 400},
       {"a number as name", EntryPath(p), withName(5), p.Bearer(), 400},
+      {"a right-to-left override", EntryPath(p), withName("Ann\u202Eevil"), p.Bearer(), 400},
+      {"a left-to-right embedding", EntryPath(p), withName("\u202AAnn"), p.Bearer(), 400},
+      {"a direction isolate", EntryPath(p), withName("Ann\u2067x\u2069"), p.Bearer(), 400},
+      {"the first strong isolate", EntryPath(p), withName("\u2068Ann"), p.Bearer(), 400},
+      {"only zero-width characters", EntryPath(p), withName("\u200B\u200C\u200D\u2060"), p.Bearer(), 400},
+      {"only combining marks", EntryPath(p), withName("\u0301\u0308\u20DD"), p.Bearer(), 400},
+      {"only fillers and selectors", EntryPath(p), withName("\u3164\uFE0F \u115F"), p.Bearer(), 400},
+      {"a letter with its accent is fine", EntryPath(p), withName("Zoe\u0301"), p.Bearer(), 200},
+      {"a right-to-left name is fine", EntryPath(p), withName("\u05D3\u05E0\u05D4 \u0639\u0644\u064A"), p.Bearer(), 200},
       {"a negative score", EntryPath(p), withScore(-1), p.Bearer(), 400},
       {"2^53", EntryPath(p), withScore(int64_t{1} << 53), p.Bearer(), 400},
       {"a fraction", EntryPath(p), withScore(1.5), p.Bearer(), 400},
@@ -254,7 +281,12 @@ TEST_P(ServiceTest, APageOfAnotherOriginMayAskUploadAndRead) {
 
 class RateLimitTest : public ServiceTest {
  protected:
-  RateLimitTest() { limits = {3, 6, 5, 60}; }  // a player: 3, then one every 10 s; an address: 5, then one a second
+  // A player: 3, then one every 10 s; an address: 5, then one a second;
+  // registrations: 8 from an address, then one every 30 s.
+  RateLimitTest() {
+    limits = {3, 6, 5, 60, 8, 2};
+    pruneEvery = 1;  // limits hold however often full buckets are pruned
+  }
 };
 
 TEST_P(RateLimitTest, APlayerGetsABurstThenOneUploadPerInterval) {
@@ -333,8 +365,166 @@ TEST_P(ServiceTest, TwoServicesOnOneStorageShareTheBoard) {
   EXPECT_EQ(Board(), (Rows{{"Shared", 1099}}));
 }
 
+TEST_P(RateLimitTest, RegistrationsAreLimitedPerAddress) {
+  for (int i = 0; i < 8; ++i) Register();
+  const Reply r = client_->Post("/v1/players");
+  EXPECT_EQ(r.status, 429) << "the ninth registration from one address";
+  EXPECT_FALSE(r.body.contains("token"));
+  now += 29'999;
+  EXPECT_EQ(client_->Post("/v1/players").status, 429);
+  now += 1;
+  EXPECT_EQ(Register().id.size(), 36u) << "one more after 30 s";
+}
+
+// A bucket left alone until it is full again is removed from the storage
+// (here on every write), and the limits stay what they were.
+TEST_P(RateLimitTest, FullBucketsArePrunedWithoutChangingALimit) {
+  const Player p = Register();
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(Upload(p, "P", i).status, 200);
+  ASSERT_EQ(Upload(p, "P", 4).status, 429);
+  EXPECT_EQ(store_->RateBucketCount(), 3) << "the player's, the address's and the registrations' buckets";
+  now += 10'000;  // the player's bucket is not full yet (30 s)
+  const Player q = Register();
+  EXPECT_EQ(store_->RateBucketCount(), 3);
+  EXPECT_EQ(Upload(p, "P", 5).status, 200) << "the token that came back in 10 s";
+  EXPECT_EQ(Upload(p, "P", 6).status, 429) << "and no more: the bucket was kept";
+  now += 10 * 60'000;
+  Register();
+  EXPECT_EQ(store_->RateBucketCount(), 1) << "only the bucket the registration just used";
+  for (int i = 7; i <= 9; ++i) EXPECT_EQ(Upload(p, "P", i).status, 200) << "a full burst, as before";
+  EXPECT_EQ(Upload(p, "P", 10).status, 429);
+  EXPECT_EQ(Upload(q, "Q", 1).status, 200);
+}
+
+class ForwardedTest : public ServiceTest {
+ protected:
+  ForwardedTest() {
+    trustForwardedFor = true;
+    limits.addressBurst = 2;
+    limits.addressPerMinute = 1;
+  }
+};
+
+// Behind a proxy that appends the address it saw, a client may send
+// X-Forwarded-For lines of its own: only the last address counts, on
+// whatever line it is.
+TEST_P(ForwardedTest, TheClientIsTheAddressTheTrustedProxyAdded) {
+  httplib::Client http("127.0.0.1", service_->Port());
+  int n = 0;
+  auto upload = [&](const httplib::Headers& forwarded) {
+    const Player p = Register();
+    httplib::Headers h = forwarded;
+    h.emplace("Authorization", p.Bearer());
+    auto r = http.Put(EntryPath(p).c_str(), h, json{{"name", "N"}, {"score", ++n}}.dump(), "application/json");
+    return r ? r->status : 0;
+  };
+  // The client's own lines first, a fresh address each time; the proxy's
+  // line last, always the same client.
+  EXPECT_EQ(upload({{"X-Forwarded-For", "10.0.0.1"}, {"X-Forwarded-For", "203.0.113.7"}}), 200);
+  EXPECT_EQ(upload({{"X-Forwarded-For", "10.0.0.2, 10.0.0.3"}, {"X-Forwarded-For", "203.0.113.7"}}), 200);
+  EXPECT_EQ(upload({{"X-Forwarded-For", "10.0.0.4"}, {"X-Forwarded-For", " 10.0.0.5 ,203.0.113.7 "}}), 429)
+      << "the third upload from 203.0.113.7";
+  EXPECT_EQ(upload({{"X-Forwarded-For", "203.0.113.7, 198.51.100.1"}}), 200) << "another client";
+  int logged = 0;
+  for (const std::string& l : Log())
+    if (l.find(" 203.0.113.7 PUT /v1/boards/") != std::string::npos) ++logged;
+  EXPECT_EQ(logged, 3) << "the log shows the client's address";
+}
+
+// Scores on both sides of the rank index's bucket edges, ties, and entries
+// that improve across them: every rank is the entry's place in the order.
+TEST_P(ServiceTest, RanksHoldAcrossTheWholeRangeOfScores) {
+  const std::vector<int64_t> scores = {0,          1,          4095,       4096,         4097,        6143,
+                                       6144,       8191,       8192,       8193,         131071,      131072,
+                                       262143,     4'194'303,  4'194'304,  4'194'305,    4'200'000,   4'200'000,
+                                       4'200'000,  1ll << 40,  (1ll << 40) + 1, leaderboard::kMaxScore, 0, 4096};
+  struct Entry {
+    Player p;
+    int64_t score;
+    int order;
+  };
+  std::vector<Entry> entries;
+  int order = 0;
+  for (int64_t s : scores) {
+    entries.push_back({Register(), s, order++});
+    ASSERT_EQ(Upload(entries.back().p, "E", s).status, 200);
+  }
+  // Some improve: they move behind the entries already at their new score.
+  for (size_t i : {0u, 4u, 9u, 13u}) {
+    entries[i].score = entries[i + 4].score;
+    entries[i].order = order++;
+    ASSERT_EQ(Upload(entries[i].p, "E", entries[i].score).status, 200);
+  }
+  std::vector<Entry> sorted = entries;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+    return a.score != b.score ? a.score > b.score : a.order < b.order;
+  });
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    const std::vector<int64_t> ranks = Ranks("?limit=1&around=" + sorted[i].p.id);
+    EXPECT_EQ(ranks.back(), static_cast<int64_t>(i + 1)) << "score " << sorted[i].score;
+  }
+  // The operator takes the best off: everyone moves up one.
+  ASSERT_EQ(leaderboard::RunAdmin(*store_, {"remove", kBoard, sorted[0].p.id}).exitCode, 0);
+  for (size_t i = 1; i < sorted.size(); i += 5)
+    EXPECT_EQ(Ranks("?limit=1&around=" + sorted[i].p.id).back(), static_cast<int64_t>(i)) << sorted[i].score;
+  Restart();
+  EXPECT_EQ(Ranks("?limit=1&around=" + sorted.back().p.id).back(), static_cast<int64_t>(sorted.size() - 1));
+}
+
+TEST_P(ServiceTest, TheOperatorListsRemovesAndBans) {
+  const Player a = Register(), b = Register();
+  Upload(a, "Ann", 900);
+  Upload(a, "Ann", 40, kOtherBoard);
+  Upload(b, "Bob", 500);
+  leaderboard::AdminResult r = leaderboard::RunAdmin(*store_, {"entries", a.id});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.output.find(kBoard + " rank 1 score 900 name Ann"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(kOtherBoard + " rank 1 score 40 name Ann"), std::string::npos) << r.output;
+
+  EXPECT_EQ(leaderboard::RunAdmin(*store_, {"remove", kBoard, b.id}).exitCode, 0);
+  EXPECT_EQ(Board(), (Rows{{"Ann", 900}}));
+  EXPECT_EQ(leaderboard::RunAdmin(*store_, {"remove", kBoard, b.id}).exitCode, 1) << "nothing left to remove";
+  EXPECT_EQ(Upload(b, "Bob", 100).body["rank"], 2) << "a removed player may come back, with a new best";
+
+  r = leaderboard::RunAdmin(*store_, {"ban", a.id});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.output.find("removed 2 entries"), std::string::npos) << r.output;
+  EXPECT_EQ(Board(), (Rows{{"Bob", 100}}));
+  EXPECT_TRUE(Board("", kOtherBoard).empty());
+  Reply refused = Upload(a, "Ann", 1000);
+  EXPECT_EQ(refused.status, 403) << refused.Error();
+  EXPECT_EQ(Board(), (Rows{{"Bob", 100}})) << "a banned player's upload stores nothing";
+  EXPECT_EQ(leaderboard::RunAdmin(*store_, {"unban", a.id}).exitCode, 0);
+  EXPECT_EQ(Upload(a, "Ann", 1000).status, 200);
+
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{}, {"bogus"}, {"ban", "me"}, {"remove", kBoard}, {"entries"}})
+    EXPECT_EQ(leaderboard::RunAdmin(*store_, bad).exitCode, 2) << (bad.empty() ? "" : bad[0]);
+  EXPECT_EQ(leaderboard::RunAdmin(*store_, {"ban", "00000000-0000-4000-8000-000000000000"}).exitCode, 1);
+}
+
+TEST_P(ServiceTest, MetricsCountRequestsRefusalsAndConnections) {
+  const Player p = Register();
+  Upload(p, "M", 5);
+  client_->Put(EntryPath(p), "{}", "");
+  httplib::Client http("127.0.0.1", service_->Port());
+  auto r = http.Get("/metrics");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->get_header_value("Content-Type").find("text/plain"), std::string::npos);
+  for (const char* line : {"cindral_requests_total{route=\"register\",status=\"201\"} 1",
+                           "cindral_requests_total{route=\"upload\",status=\"200\"} 1",
+                           "cindral_requests_total{route=\"upload\",status=\"401\"} 1",
+                           "cindral_request_duration_seconds_count{route=\"upload\"} 2",
+                           "cindral_request_duration_seconds_bucket{route=\"upload\",le=\"+Inf\"} 2",
+                           "cindral_rate_limited_total 0", "cindral_unavailable_total 0"})
+    EXPECT_NE(r->body.find(line), std::string::npos) << line << "\n" << r->body;
+  EXPECT_EQ(r->body.find("cindral_open_connections 0"), std::string::npos) << "this one at least is open";
+}
+
 INSTANTIATE_TEST_SUITE_P(, ServiceTest, ::testing::Values("SQLite", "Postgres"), KindName);
 INSTANTIATE_TEST_SUITE_P(, RateLimitTest, ::testing::Values("SQLite", "Postgres"), KindName);
+INSTANTIATE_TEST_SUITE_P(, ForwardedTest, ::testing::Values("SQLite", "Postgres"), KindName);
 
 }  // namespace
 }  // namespace servertest

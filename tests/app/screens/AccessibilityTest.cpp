@@ -37,6 +37,8 @@ class AccessibilityTest : public ScreenTest {
   void Key(const std::string& name, bool shift = false, bool ctrl = false) {
     platform::InputEvent e;
     e.kind = platform::InputEvent::Kind::Key;
+    e.phase = platform::PointerPhase::Down;
+    e.fingerId = 99;
     e.text = name;
     e.shift = shift;
     e.ctrl = ctrl;
@@ -45,6 +47,9 @@ class AccessibilityTest : public ScreenTest {
       back.kind = platform::InputEvent::Kind::Back;
       platform.InjectEvent(back);
     }
+    platform.InjectEvent(e);
+    e.phase = platform::PointerPhase::Up;
+    e.text.clear();
     platform.InjectEvent(e);
     Frames(1);
   }

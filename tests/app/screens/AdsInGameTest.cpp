@@ -164,6 +164,16 @@ TEST_F(AdsInGame, APowerUpVideoHoldsTheBoardAndGrantsOneOfItsPowerUp) {
   EXPECT_EQ(RewardInventory::instance->tipLightCount(), 0);
   EXPECT_FALSE(ObjShown("HammerVideoButton"));
   EXPECT_TRUE(ObjShown("HintVideoButton"));
+  // The gift is announced, and the popup's button leads back to the board.
+  ASSERT_TRUE(Shown("RewardPopup"));
+  EXPECT_EQ(TextOf("RewardBody"), "You've Got 1 Remove Block Tips");
+  const auto* gift = Comp<engine::ImageVisual>("RewardTip/Icon");
+  ASSERT_TRUE(gift);
+  EXPECT_EQ(gift->sprite, "icon_hammer");
+  ASSERT_TRUE(Tap("RewardPopupOkButton"));
+  Frames(30);
+  EXPECT_FALSE(Shown("RewardPopup"));
+  EXPECT_EQ(RewardInventory::instance->tipRemoveCount(), 1) << "the popup grants nothing more";
 
   // No video ready: the notice says so and nothing is granted.
   ASSERT_TRUE(Tap("HintVideoButton"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/Base.h"
+#include "ads/Placements.h"
 #include "app/screens/NewUIBlock.h"
 #include "app/store/PrefKeys.h"
 #include "app/ui/Layout.h"
@@ -106,6 +107,21 @@ TEST_F(Bonus, AMergeIntoMoreDigitsOpensTheNeedleWhichPaysOncePerOpening) {
   const auto* treasure = Comp<TreasureTwo>("BonusPanel");
   ASSERT_TRUE(treasure);
   EXPECT_GT(treasure->Flying(), 0u) << "gems fly in";
+  // The panel's numbers are the blocks, the zones and the amount won:
+  // nothing on it reads as a balance.
+  std::vector<engine::TextVisual*> labels;
+  Find("BonusPanel")->GetComponentsInChildren(labels, false);
+  for (const engine::TextVisual* label : labels) {
+    if (label->text.find_first_of("0123456789") == std::string::npos) continue;
+    std::string path;
+    for (const engine::SceneObject* o = label->Object(); o && o->Name() != "BonusPanel"; o = o->Parent())
+      path = o->Name() + "/" + path;
+    const bool known = path.find("BonusPrevious/") != std::string::npos ||
+                       path.find("BonusCurrent/") != std::string::npos ||
+                       path.find("BonusNext/") != std::string::npos || path.find("BonusScale/") != std::string::npos ||
+                       path.find("BonusReward/") != std::string::npos;
+    EXPECT_TRUE(known) << path << " shows " << label->text;
+  }
   // A second tap pays nothing.
   EXPECT_FALSE(Usable("BonusTapButton"));
   Block().OnRewardButtonClicked();
@@ -231,6 +247,42 @@ TEST_F(Bonus, TheLevelUpPanelFollowsTheDisplayAndPaysFiveGemsOnceAnOpening) {
   Frames(125);
   EXPECT_FALSE(Shown("LevelUpPanel"));
   EXPECT_FALSE(Shown("RatePanel"));
+}
+
+// The game screen's gem counter, and the home page's while it shows, follow
+// each change of the balance in the moment it is made, not a frame later nor
+// only after the next merge.
+TEST_F(Bonus, EveryCounterShowsAChangeOfTheBalanceAsItIsMade) {
+  StartGame([] {
+    KeepSixteens();
+    Prefs().SetInt(PrefKeys::Coins, 1);
+  });
+  Frames(40);
+  ASSERT_EQ(TextOf("diamondQuantity"), "1");
+  auto counter = [this] { return TextOf("diamondQuantity"); };
+  // The needle, stopped on its last zone.
+  MergeSixteens();
+  ASSERT_TRUE(Shown("BonusPanel"));
+  ASSERT_TRUE(StopAt(200));
+  EXPECT_EQ(counter(), std::to_string(Coins())) << "the needle's 140";
+  Frames(160);
+  // The level-up panel's five gems.
+  Find("LevelUpPanel")->SetActive(true);
+  Frames(1);
+  const int before = Coins();
+  ASSERT_TRUE(Tap("LevelUpCollectButton"));
+  EXPECT_EQ(Coins(), before + 5);
+  EXPECT_EQ(counter(), std::to_string(Coins())) << "the level-up's 5";
+  Frames(130);
+  // On the home menu: a coin video's grant on the balance pill.
+  ASSERT_TRUE(Tap("PauseButton"));
+  Frames(10);
+  ASSERT_TRUE(Tap("HomeButton"));
+  Frames(30);
+  ASSERT_TRUE(Shown("MenuPanel"));
+  screentest::Must(Comp<RewardedAds>("MenuPanel"), "the home menu's coin video").GiveReward(25);
+  EXPECT_EQ(TextOf("ShopButton/Balance"), std::to_string(Coins()));
+  EXPECT_EQ(counter(), std::to_string(Coins()));
 }
 
 TEST_F(Bonus, TheGiftPopupAnnouncesTheAdsRandomReward) {

@@ -133,6 +133,104 @@ TEST_F(DailyScreen, TheDoubleClaimPaysTwiceOnlyAfterAWatchedVideo) {
   EXPECT_FALSE(ObjShown("DoubleClaimButton"));
 }
 
+// Day 4 (100 gems and an undo) pressed for seconds before midnight, single
+// or doubled, the video ending before or after midnight, watched or closed
+// early: the popup says what was paid, the day paid is the day ticked, and
+// the cycle goes on from it. The bar's label counts claims, over a break too.
+TEST_F(DailyScreen, APopupSaysWhatWasPaidAndAClaimAcrossMidnightPaysTheDayPressedFor) {
+  struct Case {
+    const char* what;
+    int multiplier;
+    bool midnightDuringVideo, watched;
+    const char* popup;  // nullptr: no popup
+    int coins, undos;
+    bool dayFourTicked;
+    int dayAfter;  // the current day index once the screen has settled
+    const char* label;
+  } cases[] = {
+      {"single", 1, false, true, "+100 GEMS + POWER-UPS", 100, 1, true, 3, "Gifts collected: 4/7"},
+      {"doubled", 2, false, true, "+200 GEMS + POWER-UPS", 200, 2, true, 3, "Gifts collected: 4/7"},
+      // Pressed on the 10th: day 4 is paid for the 10th, and the 11th opens
+      // day 5 at once.
+      {"doubled over midnight", 2, true, true, "+200 GEMS + POWER-UPS", 200, 2, true, 4, "Gifts collected: 4/7"},
+      // Not watched: nothing paid, and the 10th went by unclaimed.
+      {"closed early over midnight", 2, true, false, nullptr, 0, 0, false, 0, "Gifts collected: 3/7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeVideos videos;
+    Start(
+        [] {
+          for (const char* key : {PrefKeys::Coins, PrefKeys::UndoTip, PrefKeys::HasClaimedToday})
+            Prefs().SetInt(key, 0);
+          Returning();
+          Prefs().SetInt(PrefKeys::CurrentDayIndex, 3);
+          Prefs().SetInt(PrefKeys::TotalDaysClaimed, 3);
+          Prefs().SetString(PrefKeys::LastClaimDate, "2026-03-10 08:00:00");
+        },
+        {2026, 3, 10, 23, 59, 40});
+    Base::rewardedVideos = &videos;
+    Open();
+    ASSERT_EQ(Day(), 3);
+    ASSERT_TRUE(Tap(c.multiplier == 2 ? "DoubleClaimButton" : "ClaimButton"));
+    if (c.multiplier == 2) {
+      EXPECT_EQ(Coins(), 0) << "nothing before the video";
+      if (c.midnightDuringVideo) {
+        WallClock::Advance(30);
+        Frames(5);
+      }
+      ASSERT_TRUE(c.watched ? videos.complete : videos.fail);
+      (c.watched ? videos.complete : videos.fail)();
+      videos.complete = videos.fail = nullptr;
+    }
+    Frames(2);
+    EXPECT_EQ(Coins(), c.coins);
+    EXPECT_EQ(Prefs().GetInt(PrefKeys::UndoTip, 0), c.undos);
+    if (c.popup) {
+      EXPECT_TRUE(ObjShown("DayPopup4"));
+      EXPECT_EQ(TextOf("DayPopup4/Line"), c.popup);
+    } else {
+      EXPECT_FALSE(ObjShown("DayPopup4"));
+    }
+    EXPECT_EQ(TickShown(4), c.dayFourTicked);
+    EXPECT_EQ(Prefs().GetInt(PrefKeys::TickActive(3), 0), c.dayFourTicked ? 1 : 0);
+    for (int day : {1, 2, 3, 5, 6, 7}) EXPECT_FALSE(TickShown(day)) << day;
+    EXPECT_EQ(Day(), c.dayAfter);
+    EXPECT_EQ(Prefs().GetInt(PrefKeys::CurrentDayIndex, -1), c.dayAfter);
+    EXPECT_EQ(TextOf("DailyStreak"), c.label);
+    TearDown();
+  }
+}
+
+// A claimed day's tick and the power-ups' badges leave the card's numbers
+// (its day and its amount) in sight, and the badges each other and the pile.
+TEST_F(DailyScreen, NothingOnADayCardCoversItsNumbers) {
+  Start([] {
+    for (int i = 0; i < 7; ++i) Prefs().SetInt(PrefKeys::TickActive(i), 1);
+  });
+  Open();
+  for (int day = 1; day <= 7; ++day) {
+    SCOPED_TRACE(day);
+    engine::SceneObject* card = Find("DayCard" + std::to_string(day));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(TickShown(day));
+    std::vector<engine::SceneObject*> numbers = {card->Find("DayLabel", false)}, covers = {card->Find("Tick", false)};
+    if (engine::SceneObject* amount = card->Find("Amount", false)) numbers.push_back(amount);
+    if (engine::SceneObject* pile = card->Find("Gems", false)) numbers.push_back(pile);  // the badges keep off it
+    for (const char* extra : {"Extraicon_hint", "Extraicon_hammer", "Extraicon_undo"})
+      if (engine::SceneObject* badge = card->Find(extra, false)) covers.push_back(badge);
+    for (size_t i = 0; i < covers.size(); ++i) {
+      for (engine::SceneObject* n : numbers) {
+        if (i == 0 && n->Name() == "Gems") continue;  // the tick goes over the pile
+        EXPECT_FALSE(WorldBox(covers[i]).Overlaps(WorldBox(n))) << covers[i]->Name() << " over " << n->Name();
+      }
+      for (size_t j = i + 1; j < covers.size(); ++j)
+        EXPECT_FALSE(WorldBox(covers[i]).Overlaps(WorldBox(covers[j]))) << covers[i]->Name() << " over "
+                                                                         << covers[j]->Name();
+    }
+  }
+}
+
 TEST_F(DailyScreen, AClaimMovesTheCycleOnOnceOnALaterDayAndAnUnclaimedDayBreaksIt) {
   Start(Returning);
   ClaimToday();
@@ -167,12 +265,14 @@ TEST_F(DailyScreen, AClaimMovesTheCycleOnOnceOnALaterDayAndAnUnclaimedDayBreaksI
   ASSERT_TRUE(Tap("ClaimButton"));
   EXPECT_EQ(Coins(), 20) << "day 1 again";
   EXPECT_EQ(Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0), 2) << "the counter goes on over a break";
-  // A clock set back changes nothing.
+  // A clock set back changes nothing, and the countdown runs to the day
+  // after the claim: three days and some fifteen hours.
   Close();
   NextDays(-3);
   Open();
   EXPECT_EQ(Day(), 0);
   EXPECT_FALSE(Usable("ClaimButton"));
+  EXPECT_EQ(TextOf("ComeBackCountdown").substr(0, 16), "Next gift in 86:") << TextOf("ComeBackCountdown");
 }
 
 TEST_F(DailyScreen, SevenDaysInARowPayTheTableThenTheBonusAndTheCycleStartsAgain) {
@@ -236,6 +336,7 @@ TEST_F(DailyScreen, TheLastDayDrawsEachBonusDoubledByTheVideo) {
     engine::Random::InitState(seed);
     ASSERT_TRUE(Tap("DoubleClaimButton"));
     videos.complete();
+    EXPECT_EQ(TextOf("DayPopup7/Line"), "+" + std::to_string(Coins()) + " GEMS + POWER-UPS") << "the draw, doubled";
     if (Coins() == 1000) {
       rich = true;
       EXPECT_EQ(Stocks(), (std::vector<int>{4, 4, 4}));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,15 @@ TEST_F(Loading, AFreshInstallGetsItsBonusOnTheLoadingScreenWhichHandsOverAfterFo
   EXPECT_TRUE(Logged(again, "⚠️ First-time reward already claimed"));
   EXPECT_FALSE(Logged(again, "🎁 Giving first-time install bonus..."));
   EXPECT_EQ(Stocks(), (std::vector<int>{1, 2, 3}));
+  TearDown();
+
+  // A bonus onto a full stock (only an edited store holds one) leaves it
+  // full instead of wrapping it below zero.
+  Start([] {
+    Prefs().DeleteKey(PrefKeys::FirstTimeRewardGiven);
+    Prefs().SetInt(PrefKeys::LightTip, std::numeric_limits<int>::max());
+  });
+  EXPECT_EQ(Stocks(), (std::vector<int>{std::numeric_limits<int>::max(), 4, 6}));
 }
 
 TEST_F(Loading, ATabletGetsItsPictureAndTheGlowPulsesFourTimes) {
@@ -113,6 +123,23 @@ TEST_F(Loading, ATabletGetsItsPictureAndTheGlowPulsesFourTimes) {
   // "Loading" gives way to "get ready" at 3.2 s.
   EXPECT_FALSE(ObjShown("LoadingCaption"));
   EXPECT_TRUE(ObjShown("ReadyCaption"));
+}
+
+// A fresh install has no highest block yet: the plate shows the block to
+// reach and the level, and no 0 in a tile; the first block kept brings the
+// left side in.
+TEST_F(Loading, AFreshInstallsPlateShowsNoHighestBlockUntilOneIsKept) {
+  Start();
+  EXPECT_EQ(Prefs().GetString(PrefKeys::HighestBlockFormatted, "0"), "0");
+  for (const char* side : {"HighestCaption", "HighestTile", "NextArrow"}) EXPECT_FALSE(ObjShown(side)) << side;
+  EXPECT_TRUE(ObjShown("NextTile"));
+  EXPECT_EQ(TextOf("NextTile/Value"), "4");
+  EXPECT_TRUE(ObjShown("LevelValue"));
+  Prefs().SetInt(PrefKeys::HighestBlockValue, 8);
+  Prefs().SetString(PrefKeys::HighestBlockFormatted, "8");
+  Frames(1);
+  for (const char* side : {"HighestCaption", "HighestTile", "NextArrow"}) EXPECT_TRUE(ObjShown(side)) << side;
+  EXPECT_EQ(TextOf("HighestTile/Value"), "8");
 }
 
 TEST_F(Loading, TheHomePageShowsTheBlocksAndTheLevelAndOpensItsDigitPanelFromThreeDigits) {

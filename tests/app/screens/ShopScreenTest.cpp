@@ -51,17 +51,39 @@ class Shop : public ScreenTest {
   }
 };
 
-TEST_F(Shop, ThePackButtonsTakePressesFromFiveHundredGemsWhateverThePack) {
+// A pack's button takes presses once the balance reaches its price (500,
+// 1000, 1500); until then it looks dimmed, label and gem too, and says how
+// many gems it lacks.
+TEST_F(Shop, EachPackTakesPressesFromItsPriceAndADimmedOneSaysWhatItLacks) {
   Start([] { Returning(499); });
   Open();
-  EXPECT_EQ(Packs(), (std::vector<bool>{false, false, false}));
-  EXPECT_EQ(Manager().BeginnerCost, 500);
-  Prefs().SetInt(PrefKeys::Coins, 500);
+  struct Case {
+    int coins;
+    std::vector<bool> usable;
+    std::vector<std::string> wants;
+  } cases[] = {
+      {499, {false, false, false}, {"Need 1 more", "Need 501 more", "Need 1001 more"}},
+      {500, {true, false, false}, {"", "Need 500 more", "Need 1000 more"}},
+      {1499, {true, true, false}, {"", "", "Need 1 more"}},
+      {1500, {true, true, true}, {"", "", ""}},
+  };
+  const char* const rows[] = {"PackBEGINNER", "PackEXPERT", "PackULTRA"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coins);
+    Prefs().SetInt(PrefKeys::Coins, c.coins);
+    Frames(1);
+    EXPECT_EQ(Packs(), c.usable);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(TextOf(std::string(rows[i]) + "/Wants"), c.wants[static_cast<size_t>(i)]) << rows[i];
+      const auto* label = Comp<engine::FadeGroup>("BuyPack" + std::to_string(i) + "/Label");
+      EXPECT_EQ(label && label->alpha < 1.f, !c.usable[static_cast<size_t>(i)]) << rows[i] << ": dimmed";
+    }
+  }
+  // A press below the price (a script's) changes nothing.
+  Prefs().SetInt(PrefKeys::Coins, 1000);
   Frames(1);
-  EXPECT_EQ(Packs(), (std::vector<bool>{true, true, true})) << "the Expert and Ultra buttons too";
-  // The Ultra pack the balance cannot pay is refused when pressed.
-  ASSERT_TRUE(Tap("BuyPack2"));
-  EXPECT_EQ(Coins(), 500);
+  Tap("BuyPack2");
+  EXPECT_EQ(Coins(), 1000);
   EXPECT_EQ(Stocks(), (std::vector<int>{0, 0, 0}));
 }
 
@@ -80,8 +102,17 @@ TEST_F(Shop, AnExpertPackLeavesTheRestAndLocksThePacksFiveMinutesOverARestart) {
   EXPECT_EQ(Packs(), (std::vector<bool>{false, false, false})) << "locked, however rich";
   EXPECT_TRUE(ObjShown("PurchaseCooldown"));
   EXPECT_EQ(TextOf("CooldownLeft"), "Next pack in 5:00");
+  // The thanks cover no row's numbers, and the lock's clock waits for them.
+  for (const char* row : {"PackBEGINNER", "PackEXPERT", "PackULTRA"})
+    EXPECT_FALSE(WorldBox("PurchaseEffect").Overlaps(WorldBox(row))) << row;
+  const auto* clock = Comp<engine::FadeGroup>("PurchaseCooldown");
+  ASSERT_TRUE(clock);
+  EXPECT_FLOAT_EQ(clock->alpha, 0.f);
+  for (const char* wants : {"PackBEGINNER/Wants", "PackEXPERT/Wants", "PackULTRA/Wants"})
+    EXPECT_EQ(TextOf(wants), "") << "the lock's clock says what they wait for";
   Frames(90);
   EXPECT_FALSE(ObjShown("PurchaseEffect")) << "the confirmation goes after 1.2 s";
+  EXPECT_FLOAT_EQ(clock->alpha, 1.f);
   Seconds(118);
   EXPECT_EQ(Packs(), (std::vector<bool>{false, false, false}));
   TearDown();
@@ -98,6 +129,40 @@ TEST_F(Shop, AnExpertPackLeavesTheRestAndLocksThePacksFiveMinutesOverARestart) {
   EXPECT_EQ(Packs(), (std::vector<bool>{true, true, true}));
   EXPECT_FALSE(ObjShown("PurchaseCooldown"));
   EXPECT_FALSE(Prefs().HasKey(PrefKeys::PurchasePowerupCooldown)) << "deleted when it ends";
+}
+
+// A deadline stored before the clock was set back (a day ahead) counts as
+// the cooldown's own length from the first look, and then runs out: the
+// purchase lock after 5 minutes, a free-gem button's rest after 30 s.
+TEST_F(Shop, ADeadlineLeftFarAheadByAClockSetBackRunsItsOwnLengthOnce) {
+  const int64_t dayAhead = (WallClock::TicksFromCivil({2026, 3, 11, 12, 0, 0}) - WallClock::TicksFromCivil({})) /
+                           WallClock::kTicksPerSecond;
+  Start([dayAhead] {
+    Returning(5000);
+    Prefs().SetString(PrefKeys::PurchasePowerupCooldown, std::to_string(dayAhead));
+    Prefs().SetString(PrefKeys::Cooldown("ShareRewardButton"), std::to_string(dayAhead));
+  });
+  Open();
+  EXPECT_GE(Manager().CooldownLeft(), 299);
+  EXPECT_LE(Manager().CooldownLeft(), 300);
+  EXPECT_FALSE(Usable("BuyPack0"));
+  EXPECT_FALSE(Usable("ShareRewardButton"));
+  Close();
+  Seconds(3600);
+  Open();
+  EXPECT_FALSE(ObjShown("PurchaseCooldown")) << TextOf("CooldownLeft");
+  ASSERT_TRUE(Usable("BuyPack0"));
+  ASSERT_TRUE(Tap("BuyPack0"));
+  EXPECT_EQ(Coins(), 4500);
+  EXPECT_TRUE(Usable("ShareRewardButton"));
+  // Also while the shop stays open.
+  Close();
+  Prefs().SetString(PrefKeys::PurchasePowerupCooldown, std::to_string(dayAhead));
+  Open();
+  Seconds(290);
+  EXPECT_FALSE(Usable("BuyPack1"));
+  Seconds(15);
+  EXPECT_TRUE(Usable("BuyPack1"));
 }
 
 TEST_F(Shop, APackTheBalanceCannotPayIsRefusedWithAFadingMessage) {
@@ -152,13 +217,24 @@ TEST_F(Shop, EachShareOrPageRewardPaysOnceAndItsLinkOpensEveryTime) {
     EXPECT_EQ(platform.opened.back(), c.url);
     EXPECT_FALSE(badge->ActiveSelf());
     EXPECT_EQ(Prefs().GetInt(c.key, 0), 1);
-    // The button rests half a minute so that one tap opens one page.
+    // The button rests half a minute so that one tap opens one page; it
+    // looks it, with the time left over its glyph.
     EXPECT_FALSE(Usable(c.button));
+    Frames(1);
+    EXPECT_EQ(TextOf(std::string(c.button) + "Rest"), "0:30");
+    const auto* glyph = Comp<engine::FadeGroup>(std::string(c.button) + "/Icon");
+    ASSERT_TRUE(glyph);
+    EXPECT_LT(glyph->alpha, 1.f);
   }
   Seconds(30);
+  Frames(1);  // the look follows at the next frame's hooks
   for (const Case& c : cases) {
     const size_t opened = platform.opened.size();
     ASSERT_TRUE(Usable(c.button)) << c.button;
+    EXPECT_EQ(TextOf(std::string(c.button) + "Rest"), "");
+    const auto* glyph = Comp<engine::FadeGroup>(std::string(c.button) + "/Icon");
+    ASSERT_TRUE(glyph);
+    EXPECT_FLOAT_EQ(glyph->alpha, 1.f);
     ASSERT_TRUE(Tap(c.button));
     EXPECT_EQ(platform.opened.size(), opened + 1) << "the page opens again";
     EXPECT_EQ(Coins(), 300) << "and pays nothing more";
