@@ -30,12 +30,15 @@ TEST_F(ReducedMotion, TheHammersShakeStandsStillAndDrawsTheSameNumbers) {
     FillEvery([](int x, int y) { return (x + 2 * y) % 5; });
     engine::Random::InitState(42);
     ASSERT_TRUE(game->TipRemove());
+    const Dot* watched = game->DotAt(2, 3);
+    ASSERT_NE(watched, nullptr);
+    ASSERT_NE(watched->warnDot, nullptr);
     float most = 0;
     for (int i = 0; i < 60; ++i) {
       Frames(1);
-      most = std::max(most, std::fabs(Tilt(game->DotAt(2, 3))));
+      most = std::max(most, std::fabs(Tilt(watched)));
     }
-    EXPECT_TRUE(game->DotAt(2, 3)->warnDot->Object()->ActiveSelf()) << "the warning shows either way";
+    EXPECT_TRUE(watched->warnDot->Object()->ActiveSelf()) << "the warning shows either way";
     if (reduced)
       EXPECT_EQ(most, 0.f);
     else

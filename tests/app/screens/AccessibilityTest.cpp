@@ -204,7 +204,9 @@ TEST_F(AccessibilityTest, KeysDrawTheChainAsAFingerWouldAndEscapeDropsIt) {
   for (int i = 0; i < 5; ++i) Key("up");
   Key("enter");
   Frames(60);
-  EXPECT_EQ(Game::main->DotAt(0, 0)->number, 64);
+  const Dot* merged = Game::main->DotAt(0, 0);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->number, 64);
 
   // The hammer by its key, its strike on the focused tile, and its cancel by
   // the same key.
