@@ -113,6 +113,10 @@ class Game : public engine::Component {
   engine::SceneObject* ConfettiEffect = nullptr;
   engine::SceneObject* ObjectToActive = nullptr;  // the level-up display
   engine::TextVisual* levelText = nullptr;        // shows the player level
+  // The text of the player level, "Level : N", in the selected language.
+  static std::string LevelCaption();
+  // Binds `label` to LevelCaption, so it follows a change of language.
+  static void ShowLevel(engine::TextVisual* label);
 
   // ---- saved board text
   std::vector<int> lastGames;
@@ -281,6 +285,7 @@ class Game : public engine::Component {
   engine::Routine ConfettiAndLevelUp();
   // Raises the player level by one and shows it.
   void RaisePlayerLevel();
+
 
   struct Callback {
     const void* owner;

@@ -120,6 +120,12 @@ struct TextMetrics {
   float width = 0, height = 0;
 };
 
+// A text as DrawText lays it out: its size in pixels and the pixel size it
+// is drawn at (below the asked one when it shrank to fit its box).
+struct FittedText {
+  float width = 0, height = 0, pixelSize = 0;
+};
+
 // --------------------------------------------------------------- sound ---
 
 // Mono 16-bit PCM at `sampleRate`.
@@ -246,6 +252,10 @@ class Platform {
   // Clips further drawing to a rectangle in pixels; width <= 0 clears it.
   virtual void SetClip(float x, float y, float w, float h) = 0;
   virtual TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold) = 0;
+  // What DrawText makes of `d`, without drawing: its font, direction,
+  // wrapping and shrinking to fit. The default measures its lines with
+  // MeasureText and shrinks as DrawText does.
+  virtual FittedText FitText(const TextDraw& d);
   // Whether the font named `font` holds a glyph for `c` in its own faces
   // (not through the fallback chain). False for a font it does not know.
   virtual bool FontHasGlyph(const std::string& /*font*/, char32_t /*c*/) { return false; }
@@ -310,7 +320,12 @@ class Platform {
   // Moves the answers that have arrived into `out`. The frame loop calls it
   // once a frame, on its own thread.
   virtual void TakeHttpAnswers(std::vector<HttpAnswer>& /*out*/) {}
+  // Opens an address in the system's handler; false when it was refused or
+  // nothing could open it.
   virtual bool OpenUrl(const std::string& url) = 0;
+  // Whether "market://" addresses open the app store's page here (a phone
+  // with the store). Elsewhere a store page is opened by its web address.
+  virtual bool OpensStoreLinks() const { return false; }
   virtual void SetClipboard(const std::string& text) = 0;
   virtual std::string Clipboard() const = 0;
   virtual void Vibrate(int milliseconds) = 0;
@@ -412,6 +427,18 @@ inline std::string Platform::MonthAbbreviation(const std::string& /*locale*/, in
 }
 
 inline std::string Platform::NativeLanguageName(const std::string& locale) const { return locale; }
+
+inline FittedText Platform::FitText(const TextDraw& d) {
+  float px = d.pixelSize;
+  TextMetrics m = MeasureText(d.utf8, px, d.bold);
+  // One line wider than its box is drawn at the size that makes it fit
+  // (wrapped text is left at its size: its lines are not measured here).
+  if (d.shrinkToFit && !d.wrap && d.boxWidth >= 1 && m.width > d.boxWidth) {
+    px = px * d.boxWidth / m.width;
+    m = MeasureText(d.utf8, px, d.bold);
+  }
+  return {m.width, m.height, px};
+}
 
 // Backends. Both exist in every desktop build so one binary serves both modes.
 std::unique_ptr<Platform> CreateDesktopPlatform(const PlatformOptions& options, std::string* error);

@@ -60,7 +60,6 @@
 #include "sdk/ServiceSettings.h"
 #include "sdk/WebRequests.h"
 #include "services/AnalyticsManager.h"
-#include "services/Connectivity.h"
 #include "services/Haptics.h"
 #include "services/InAppUpdateManager.h"
 #include "services/OrientationLock.h"
@@ -72,17 +71,6 @@ using engine::SceneObject;
 using engine::Vec3;
 
 SceneObject* CanvasObject(engine::Scene& s) { return s.Root()->Find("Canvas", false); }
-
-namespace {
-
-// The leaderboard service's health address.
-std::string HealthAddress(const AppSettings& settings) {
-  std::string url = settings.leaderboardUrl;
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  return url + "/healthz";
-}
-
-}  // namespace
 
 void BuildScene(engine::Scene& s) {
   RegisterSynthesisedClips();
@@ -229,10 +217,6 @@ void SetUpServices(platform::Platform* machine) {
     call.headers = request.headers;
     scene->Http().Send(nullptr, call, std::move(done));
   });
-  // Online is the platform's word and, with a leaderboard service, that
-  // service's answer to a health request.
-  connectivity::SetProbe(settings.leaderboardUrl.empty() ? connectivity::Probe()
-                                                         : connectivity::HealthProbe(HealthAddress(settings)));
 
   sdk::JsonLinesAnalytics::Config analytics;
   if (machine) analytics.filePath = machine->DataDir() + "/" + sdk::JsonLinesAnalytics::kFileName;

@@ -418,10 +418,13 @@ class Writer {
       if (checkpointsStopping_) return;
       checkpointDue_ = false;
       lock.unlock();
-      try {
-        checkpointer_->Checkpoint();
-      } catch (const StoreError&) {
-        // The next full log tries again; the data is safe in the log.
+      {
+        std::lock_guard<std::mutex> running(checkpointRunning_);
+        try {
+          checkpointer_->Checkpoint();
+        } catch (const StoreError&) {
+          // The next full log tries again; the data is safe in the log.
+        }
       }
       lock.lock();
     }
@@ -437,9 +440,12 @@ class Writer {
   // On the writer's thread, between commits: with new reads held back, the
   // log is copied into the database and emptied. Something else reading
   // (a backup's connection) makes it give up at once; it tries again at
-  // the next commit past the limit.
+  // the next commit past the limit. A copy in progress on the checkpoint
+  // thread is let finish first: it would make the cut give up, and under
+  // load it is nearly always running, so the log would grow on.
   void Truncate() {
     std::unique_lock<ReadGate> hold(readers_);
+    std::lock_guard<std::mutex> running(checkpointRunning_);
     sqlite3_busy_timeout(c_->Handle(), 0);
     try {
       c_->Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
@@ -452,6 +458,7 @@ class Writer {
   std::unique_ptr<Connection> checkpointer_;
   ReadGate& readers_;
   std::mutex checkpointMutex_;
+  std::mutex checkpointRunning_;  // held while either thread copies the log
   std::condition_variable checkpointWake_;
   bool checkpointDue_ = false, checkpointsStopping_ = false;
   std::thread checkpointThread_;

@@ -117,5 +117,5 @@ void Settings::PlayerPrefReset() {
   // it back.
   afterReset();
   store.Save();
-  engine::Log::Info("All PlayerPrefs deleted except privacy policy and audio settings.");
+  engine::Log::Info("The preference store was reset: every key deleted except the privacy policy and audio settings.");
 }

@@ -382,6 +382,28 @@ void Canvas::SetClip(float x, float y, float w, float h) {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
+FittedText Canvas::FitText(const TextDraw& d) {
+  if (d.utf8.empty()) return {0, 0, d.pixelSize};
+  int px = TextPixels(d.pixelSize);
+  const int wrap = d.wrap ? ToInt(std::round(d.boxWidth), 1, kFar) : 0;
+  const int fitWidth = d.shrinkToFit && d.boxWidth >= 1 ? ToInt(std::ceil(d.boxWidth), 1, kFar) : 0;
+  const int fitHeight = d.shrinkToFit && d.wrap && d.boxHeight >= 1 ? ToInt(std::ceil(d.boxHeight), 1, kFar) : 0;
+  auto size = [&] { return text_->Measure(d.utf8, d.font, px, d.bold, d.rightToLeft, wrap); };
+  TextMetrics m = size();
+  // The steps of RenderFitted.
+  constexpr int kSmallest = 6;
+  for (int tries = 0; tries < 12 && px > kSmallest; ++tries) {
+    const int w = static_cast<int>(m.width), h = static_cast<int>(m.height);
+    const bool tooWide = fitWidth > 0 && !d.wrap && w > fitWidth;
+    const bool tooTall = fitHeight > 0 && h > fitHeight;
+    if ((!tooWide && !tooTall) || w <= 0) break;
+    const int next = tooWide ? std::min(px - 1, px * fitWidth / w) : px * 9 / 10;
+    px = std::max(kSmallest, std::min(next, px - 1));
+    m = size();
+  }
+  return {m.width, m.height, static_cast<float>(px)};
+}
+
 TextMetrics Canvas::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
   if (utf8.empty()) return {0, 0};
   return text_->Measure(utf8, kGameFont, TextPixels(pixelSize), bold);

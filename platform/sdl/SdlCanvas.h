@@ -34,6 +34,8 @@ class Canvas {
   void DrawText(const TextDraw& d);
   void SetClip(float x, float y, float w, float h);
   TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold);
+  // What DrawText draws of `d`: measured the way RenderFitted shrinks it.
+  FittedText FitText(const TextDraw& d);
   bool FontHasGlyph(const std::string& font, char32_t c) { return text_->HasGlyph(font, c); }
   // Shows the frame (desktop); again the last one when nothing was drawn
   // since.

@@ -550,6 +550,8 @@ TextMetrics SdlPlatform::MeasureText(const std::string& utf8, float pixelSize, b
   return canvas_->MeasureText(utf8, pixelSize, bold);
 }
 
+FittedText SdlPlatform::FitText(const TextDraw& d) { return canvas_ ? canvas_->FitText(d) : Platform::FitText(d); }
+
 bool SdlPlatform::FontHasGlyph(const std::string& font, char32_t c) { return canvas_ && canvas_->FontHasGlyph(font, c); }
 
 std::string SdlPlatform::FormatInteger(const std::string& locale, int64_t value) const {

@@ -18,22 +18,45 @@
 #include "engine/Runtime.h"
 #include "engine/Visuals.h"
 #include "engine/WallClock.h"
+#include "platform/sdl/Culture.h"
 #include "tests/engine/EngineTestUtil.h"
 
 namespace screentest {
 
 // The test machine: real assets, screenshots recorded (and written as a
-// small file, so a later one can find it there), addresses recorded.
+// small file, so a later one can find it there), addresses recorded. It
+// opens what the desktop and the browser open (http, https and mailto
+// addresses), and "market://" store links only as a phone with the store
+// (`storeLinks`).
 class ScreenPlatform : public enginetest::FakePlatform {
  public:
   std::vector<std::string> screenshots;
   bool failScreenshots = false;
-  std::vector<std::string> opened;  // the addresses it was asked to open
+  std::vector<std::string> opened;   // the addresses it opened
+  std::vector<std::string> refused;  // the addresses it could not open
+  bool storeLinks = false;
+  bool opensUrls = true;  // false: nothing opens here at all
   std::string AssetDir() const override { return std::string(CINDRAL_SOURCE_DIR) + "/assets"; }
   bool SaveScreenshot(const std::string& path, std::string* error) override;
   bool OpenUrl(const std::string& url) override {
-    opened.push_back(url);
-    return true;
+    bool opens = false;
+    for (const char* scheme : {"http://", "https://", "mailto:"}) opens = opens || url.rfind(scheme, 0) == 0;
+    if (storeLinks && url.rfind("market://", 0) == 0) opens = true;
+    opens = opens && opensUrls;
+    (opens ? opened : refused).push_back(url);
+    return opens;
+  }
+  bool OpensStoreLinks() const override { return storeLinks; }
+  // Numbers, months and language names as each language writes them, as
+  // on the desktop.
+  std::string FormatInteger(const std::string& locale, int64_t value) const override {
+    return platform::culture::FormatInteger(locale, value);
+  }
+  std::string MonthAbbreviation(const std::string& locale, int month) const override {
+    return platform::culture::MonthAbbreviation(locale, month);
+  }
+  std::string NativeLanguageName(const std::string& locale) const override {
+    return platform::culture::NativeLanguageName(locale);
   }
   // Whether the machine says it is online (the connectivity checks ask).
   bool online = true;
