@@ -1,11 +1,13 @@
 #include "automation/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/WallClock.h"
@@ -101,29 +103,62 @@ const std::vector<std::string>& ScriptPadButtons() {
 
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
   text.clear();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  // Opened without waiting: a named pipe nobody writes to would otherwise
+  // hold the start for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno == EISDIR ? "is a folder, not a script" : "cannot be read";
+    return false;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot be read";
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
     error = "is a folder, not a script";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  char piece[1 << 16];
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    // A pipe (a script piped in through /dev/stdin, say) is read to its end
+    // while something writes to it; one without a writer is refused.
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n == 0) {
+      error = "is a pipe that nothing writes to";
+      return false;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      error = "cannot be read";
+      return false;
+    }
+    if (n > 0) text.append(piece, static_cast<size_t>(n));
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     error = "cannot be read";
     return false;
   }
   // Read in pieces and stop at the limit: a device never ends.
-  char piece[1 << 16];
-  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-    text.append(piece, static_cast<size_t>(in.gcount()));
+  for (;;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      text.clear();
+      error = "cannot be read";
+      return false;
+    }
+    if (n == 0) break;
+    text.append(piece, static_cast<size_t>(n));
     if (text.size() > kMaxScriptBytes) {
       text.clear();
       error = "is over 4 MiB; a script holds at most 4 MiB";
       return false;
     }
-  }
-  if (in.bad()) {
-    error = "cannot be read";
-    return false;
   }
   return true;
 }

@@ -71,8 +71,9 @@ struct ParseError {
 inline constexpr size_t kMaxScriptBytes = 4u << 20;
 
 // Reads the script file at `path` into `text`. A folder, a file that cannot be
-// read or one of more than kMaxScriptBytes (a device such as /dev/zero
-// included) is refused: returns false with what is wrong in `error`.
+// read, a pipe that nothing writes to or one of more than kMaxScriptBytes (a
+// device such as /dev/zero included) is refused: returns false with what is
+// wrong in `error`. Opening it never waits for a writer.
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
 
 // Parses a whole script. On the first bad line, returns nullopt and fills

@@ -202,7 +202,10 @@ class Game : public engine::Component {
   // The game screen decides when a power-up may be used (stocks, the end of
   // a game). From the end test until the game has finished (IsEnding) the
   // board refuses them all, and the touches too; each returns whether it
-  // acted.
+  // acted. While a finger holds a chain (a second finger, a key or a script
+  // can reach a control meanwhile) the three power-ups are refused, and the
+  // revive, the reset and cancel controls and a rescue's clearing first
+  // drop the chain: a chain's tiles must stay where the chain found them.
   //
   // Lights every tile that has a neighbour of its own level (none may).
   bool TipLight();
@@ -228,6 +231,8 @@ class Game : public engine::Component {
   int ClearRandomTiles(int n);
   // True from the end test that found no move until the game has finished.
   bool IsEnding() const { return IsInvoking("GameFinish"); }
+  // A finger is on the board with a chain begun (one tile or more).
+  bool ChainHeld() const { return !linkLines.empty(); }
 
   // ---- end of game
   void CheckEnd(bool isTip);

@@ -50,7 +50,8 @@ void Game::ReleaseChain() {
     Dot* t = DotOf(linkLines[i]->linkDots[0]);
     if (!t) continue;
     if (!isGuide) undoDotList->push_back({t->numberLevel, t->mPos});
-    dots[static_cast<size_t>(t->mPos.x)][static_cast<size_t>(t->mPos.y)] = nullptr;
+    const int x = static_cast<int>(t->mPos.x), y = static_cast<int>(t->mPos.y);
+    if (InBoard(x, y) && dots[x][y] == t) dots[x][y] = nullptr;
     t->mPos = head->mPos;
     t->UpdatePos(0, head->Object(), false);
     sum = rules::SaturatingAdd(sum, t->number);

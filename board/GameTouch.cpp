@@ -23,7 +23,12 @@ void Game::OnTouched(int /*index*/, TouchBaseType touchType, Vec3 touchPos) {
 }
 
 void Game::TouchAt(TouchBaseType touchType, Vec2 point) {
-  if (holdTouchTim > 0 || status != PLAYSTATUS::RUN || IsEnding()) return;
+  if (holdTouchTim > 0 || status != PLAYSTATUS::RUN || IsEnding()) {
+    // A chain whose finger lifts while the board stands still (paused, say)
+    // merges nothing, and is not left held for the power-ups to wait on.
+    if (touchType == TouchBaseType::TouchFinished) ClearLine(false, -1);
+    return;
+  }
   switch (touchType) {
     case TouchBaseType::TouchMove:
       HoldTouch(point);

@@ -184,6 +184,8 @@ class Scene {
 
   std::vector<Component*> live_;
   bool liveDirty_ = false;
+  // Drops the places left by components that left the list.
+  void CompactLive();
   std::vector<std::shared_ptr<RoutineState>> routines_;
   uint64_t nextRoutineId_ = 1;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
@@ -91,25 +90,16 @@ InputEvent Pointer(PointerSource source, PointerPhase phase, int64_t finger, flo
   return e;
 }
 
-// A window place kept from an earlier run, if it is whole and still lies on
-// one of the displays (a monitor may have gone since).
-std::optional<std::pair<SDL_Rect, bool>> ReadPlace(const std::string& text) {
-  const auto j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
-  for (const char* key : {"x", "y", "width", "height"})
-    if (!j.contains(key) || !j[key].is_number_integer()) return std::nullopt;
-  SDL_Rect r{j["x"].get<int>(), j["y"].get<int>(), j["width"].get<int>(), j["height"].get<int>()};
-  if (r.w <= 0 || r.h <= 0 || r.w > 16384 || r.h > 16384) return std::nullopt;
-  r.w = std::max(r.w, kMinWindowWidth);
-  r.h = std::max(r.h, kMinWindowHeight);
-  const bool maximized = j.value("maximized", false);
+// A kept window place, if it still lies on one of the displays (a monitor
+// may have gone since).
+std::optional<SDL_Rect> OnADisplay(const WindowPlace& place) {
+  SDL_Rect r{place.x, place.y, std::max(place.w, kMinWindowWidth), std::max(place.h, kMinWindowHeight)};
   // Enough of the window on a display to grab it again.
   constexpr int kGrip = 96;
   for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
     SDL_Rect usable{}, overlap{};
     if (SDL_GetDisplayUsableBounds(d, &usable) != 0) continue;
-    if (SDL_IntersectRect(&r, &usable, &overlap) && overlap.w >= kGrip && overlap.h >= kGrip)
-      return std::make_pair(r, maximized);
+    if (SDL_IntersectRect(&r, &usable, &overlap) && overlap.w >= kGrip && overlap.h >= kGrip) return r;
   }
   return std::nullopt;
 }
@@ -165,21 +155,20 @@ bool SdlPlatform::Init(std::string* error) {
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   int display = 0;
-  if (options_.rememberWindow)
-    if (auto text = ReadFile(DataDir() + "/" + kWindowFile))
-      if (auto saved = ReadPlace(*text)) {
-        const SDL_Rect& r = saved->first;
-        x = r.x;
-        y = r.y;
-        w = r.w;
-        h = r.h;
-        if (saved->second) flags |= SDL_WINDOW_MAXIMIZED;
-        const SDL_Point corner{r.x, r.y};
-        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-          SDL_Rect bounds{};
-          if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) display = d;
-        }
+  if (const std::optional<WindowPlace> kept = KeptWindowPlace())
+    if (const std::optional<SDL_Rect> onDisplay = OnADisplay(*kept)) {
+      const SDL_Rect& r = *onDisplay;
+      x = r.x;
+      y = r.y;
+      w = r.w;
+      h = r.h;
+      if (kept->maximized) flags |= SDL_WINDOW_MAXIMIZED;
+      const SDL_Point corner{r.x, r.y};
+      for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) display = d;
       }
+    }
   SDL_Rect usable{};
   const bool knowsDesktop = SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0;
   if (knowsDesktop && (w > usable.w || h > usable.h)) {
@@ -265,15 +254,32 @@ void SdlPlatform::LockPortrait() {
   LogLine(0, "the window went back to portrait (" + std::to_string(portraitWidth) + " x " + std::to_string(h) + ")");
 }
 
+std::optional<WindowPlace> SdlPlatform::KeptWindowPlace() {
+  if (!options_.rememberWindow) return std::nullopt;
+  const std::string path = DataDir() + "/" + kWindowFile;
+  if (!FileExists(path)) return std::nullopt;
+  const std::optional<std::string> text = ReadFile(path);
+  if (std::optional<WindowPlace> place = text ? ParseWindowPlace(*text) : std::nullopt) return place;
+  // Damaged: set aside like a damaged store, so the next close writes a
+  // good one and the player has the old one to look at.
+  const std::string stem = path + ".damaged-" + std::to_string(LocalClockTicks());
+  std::string aside = stem;
+  for (int n = 2; FileExists(aside); ++n) aside = stem + "-" + std::to_string(n);
+  if (RenameFile(path, aside))
+    LogLine(1, "The window's place " + path + " could not be read; it was set aside as " + aside +
+                   " and the window opens at its default place.");
+  else
+    LogLine(1, "The window's place " + path + " could not be read nor set aside; the window opens at its default place.");
+  return std::nullopt;
+}
+
 void SdlPlatform::SaveWindowPlace() {
   if (!window_ || !options_.rememberWindow || place_.w <= 0) return;
   NoteWindowPlace();
-  const nlohmann::json j = {
-      {"x", place_.x}, {"y", place_.y}, {"width", place_.w}, {"height", place_.h}, {"maximized", place_.maximized}};
   // Cheap to lose, so the close does not wait for the disk. The game's log
   // has closed by now: a failure goes to the console.
   std::string why;
-  if (!posix::ReplaceFile(DataDir() + "/" + kWindowFile, j.dump() + "\n", &why))
+  if (!posix::ReplaceFile(DataDir() + "/" + kWindowFile, WindowPlaceJson(place_), &why))
     WriteConsole(1, "could not keep the window's size and place: " + why);
 }
 

@@ -9,10 +9,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/common/NativePlatform.h"
+#include "platform/sdl/WindowPlace.h"
 
 namespace platform::sdl {
 
@@ -84,6 +86,9 @@ class SdlPlatform final : public NativePlatform {
   // Where the window was when it was last neither minimised nor maximised.
   void NoteWindowPlace();
   void SaveWindowPlace();
+  // The place window.json keeps, when the window is to reopen there; a
+  // damaged file is logged and set aside.
+  std::optional<WindowPlace> KeptWindowPlace();
 
   std::unique_ptr<SdlLibraries> libraries_;
   std::unique_ptr<SdlLibraries> padLibrary_;  // game controllers, when SDL has them
@@ -109,10 +114,7 @@ class SdlPlatform final : public NativePlatform {
   float dpi_ = 0;
   FramePacing pacing_;
   bool repaint_ = false;  // the window lost its picture: show the last frame again
-  struct Place {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool maximized = false;
-  } place_;
+  WindowPlace place_;
 };
 
 // The smallest window, in window units: a 9:16 portrait in which the game's

@@ -17,12 +17,14 @@ namespace {
 
 // 360 x 640 fits the dummy driver's 1024 x 768 display.
 std::unique_ptr<platform::Platform> MakeDesktop(const TempDir& dir, int width = 360, int height = 640,
-                                                bool rememberWindow = false) {
+                                                bool rememberWindow = false,
+                                                std::function<void(int, const std::string&)> log = nullptr) {
   platform::PlatformOptions o;
   o.dataDir = dir.Path().string();
   o.windowWidth = width;
   o.windowHeight = height;
   o.rememberWindow = rememberWindow;
+  o.log = std::move(log);
   std::string error;
   auto p = platform::CreateDesktopPlatform(o, &error);
   if (p) {
@@ -444,6 +446,56 @@ TEST(Desktop, TheWindowReopensWhereThePlayerLeftIt) {
     EXPECT_EQ(r.w, 360);
     EXPECT_EQ(r.h, 640);
     EXPECT_EQ(r.x, (1024 - 360) / 2);
+  }
+}
+
+TEST(Desktop, ADamagedWindowFileIsSetAsideAndTheWindowOpensAtItsDefaultPlace) {
+  const char* damaged[] = {
+      "{\"x\": 10, \"y\": 10, \"width\": 540, \"height\": 960, \"maximized\": 1}",
+      "{\"x\": 10, \"y\": 10, \"width\": 540, \"height\": 960, \"maximized\": \"yes\"}",
+      "{\"x\": 10, \"y\": 10, \"width\": 540, \"height\": 960, \"maximized\": null}",
+      "{\"x\": 10, \"y\": 10, \"width\": 540, \"height\": 960, \"maximized\": false",
+      "{\"x\": 10.5, \"y\": 10, \"width\": 540, \"height\": 960}",
+      "{\"x\": 10, \"y\": 10, \"width\": 99999999999, \"height\": 960}",
+      "{\"x\": 10, \"y\": 10, \"width\": 0, \"height\": 960}",
+      "[10, 10, 540, 960]",
+  };
+  for (const char* text : damaged) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    const fs::path file = dir.Path() / platform::sdl::kWindowFile;
+    WriteAll(file, text);
+    std::vector<std::string> warnings;
+    {
+      auto p = MakeDesktop(dir, 360, 640, true, [&](int level, const std::string& line) {
+        if (level >= 1 && line.find("window.json") != std::string::npos) warnings.push_back(line);
+      });
+      ASSERT_TRUE(p) << "a damaged window file stops the start";
+      SDL_Rect r{};
+      SDL_GetWindowPosition(TheWindow(), &r.x, &r.y);
+      SDL_GetWindowSize(TheWindow(), &r.w, &r.h);
+      EXPECT_EQ(r.w, 360);
+      EXPECT_EQ(r.h, 640);
+      EXPECT_EQ(r.x, (1024 - 360) / 2);
+      EXPECT_FALSE(SDL_GetWindowFlags(TheWindow()) & SDL_WINDOW_MAXIMIZED);
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("window.json could not be read; it was set aside as"), std::string::npos)
+          << warnings[0];
+    }
+    // The damaged text is kept aside; the close wrote a good file, which the
+    // next start reads without a word.
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+      if (e.path().filename().string().rfind("window.json.damaged-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), text);
+    ASSERT_TRUE(platform::sdl::ParseWindowPlace(ReadAll(file)).has_value()) << ReadAll(file);
+    warnings.clear();
+    auto again = MakeDesktop(dir, 360, 640, true, [&](int level, const std::string& line) {
+      if (level >= 1 && line.find("window.json") != std::string::npos) warnings.push_back(line);
+    });
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(warnings.empty());
   }
 }
 

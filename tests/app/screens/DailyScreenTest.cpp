@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "ads/Base.h"
@@ -314,6 +315,27 @@ TEST_F(DailyScreen, SevenDaysInARowPayTheTableThenTheBonusAndTheCycleStartsAgain
   EXPECT_EQ(Prefs().GetInt(PrefKeys::ButtonImage(3), 1), 0);
   ASSERT_TRUE(Tap("ClaimButton"));
   EXPECT_EQ(Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0), 1) << "the counter after seven";
+}
+
+TEST_F(DailyScreen, AStoredDayCountAtTheEndOfItsRangeGoesOnWithTheCycle) {
+  struct Case {
+    int stored, after;
+  } cases[] = {{std::numeric_limits<int>::max(), 1},
+               {std::numeric_limits<int>::max() - 1, 7},
+               {std::numeric_limits<int>::min(), 1}};
+  int date = 10;  // each start a day later, with a reward to claim
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Start(
+        [&] {
+          Returning();
+          Prefs().SetInt(PrefKeys::TotalDaysClaimed, c.stored);
+        },
+        {2026, 3, date++, 12, 0, 0});
+    ClaimToday();
+    EXPECT_EQ(Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0), c.after);
+    TearDown();
+  }
 }
 
 TEST_F(DailyScreen, TheLastDayDrawsEachBonusDoubledByTheVideo) {
