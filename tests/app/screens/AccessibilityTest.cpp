@@ -15,6 +15,7 @@
 #include "board/BoardFocus.h"
 #include "board/Game.h"
 #include "engine/Accessibility.h"
+#include "engine/InputField.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "language/LocalePackage.h"
@@ -245,6 +246,36 @@ TEST_F(AccessibilityTest, APadPlaysWhatTheKeysPlay) {
   EXPECT_EQ(Game::main->tipStatus, TIPSTATUS::LIGHT);
   Pad("b");
   EXPECT_TRUE(FramesUntil([this] { return Shown("PausePanel"); }, 60));
+}
+
+TEST_F(AccessibilityTest, EnterOnTheNicknameStartsAnEntryThatTheSameEnterDoesNotEnd) {
+  Start();
+  ASSERT_TRUE(Tap("ProfileButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("ProfilePanel"); }, 60));
+  Frames(20);
+  Key("tab");
+  for (int i = 0; i < 20 && Focused() != "NicknameField"; ++i) Key("tab");
+  ASSERT_EQ(Focused(), "NicknameField");
+  // The desktop's Enter: the entry's end and the key, in one frame.
+  platform::InputEvent submit;
+  submit.kind = platform::InputEvent::Kind::Submit;
+  platform.InjectEvent(submit);
+  Key("enter");
+  Frames(1);
+  auto* field = Comp<engine::InputField>("NicknameField");
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->Focused());
+  platform::InputEvent typed;
+  typed.kind = platform::InputEvent::Kind::Text;
+  typed.text = "Ann";
+  platform.InjectEvent(typed);
+  Frames(1);
+  EXPECT_EQ(field->Text(), "Ann");
+  // Typing, the letters are the entry's, not the power-ups' or the focus's.
+  Key("h");
+  EXPECT_TRUE(field->Focused());
+  Key("tab");
+  EXPECT_FALSE(field->Focused()) << "Tab leaves the entry";
 }
 
 TEST_F(AccessibilityTest, TheSwitchesAreKeptAtOnceAndReadAtTheStart) {
