@@ -88,6 +88,19 @@ bool ParseZone(const std::string& s, int& seconds) {
 
 }  // namespace
 
+const std::vector<std::string>& ScriptKeys() {
+  static const std::vector<std::string> keys = {"left", "right", "up",  "down", "space", "tab", "shift+tab",
+                                                "escape", "h",   "m",   "u",    "ctrl+z", "q",   "w",
+                                                "e",    "a",     "s",   "d"};
+  return keys;
+}
+
+const std::vector<std::string>& ScriptPadButtons() {
+  static const std::vector<std::string> buttons = {"up", "down", "left", "right", "upleft", "upright", "downleft",
+                                                   "downright", "a", "b", "x", "y", "lb", "rb", "start"};
+  return buttons;
+}
+
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
   text.clear();
   // Opened without waiting: a named pipe nobody writes to would otherwise
@@ -248,15 +261,38 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
       tl.kind = TimedLine::Kind::Tap;
       tl.text = w[3];
     } else if (cmd == "key") {
-      static const char* const kKeys[] = {"back", "backspace", "enter", "hold", "release"};
-      const bool known =
-          w.size() == 4 && std::any_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return w[3] == k; });
-      if (!known) return fail("expected: at T key back|backspace|enter|hold|release");
-      tl.kind = w[3] == "back"      ? TimedLine::Kind::KeyBack
-                : w[3] == "enter"   ? TimedLine::Kind::KeySubmit
-                : w[3] == "hold"    ? TimedLine::Kind::KeyHold
-                : w[3] == "release" ? TimedLine::Kind::KeyRelease
-                                    : TimedLine::Kind::KeyErase;
+      const auto& keys = ScriptKeys();
+      static const char* const kOthers[] = {"back", "backspace", "enter", "hold", "release"};
+      const bool named = w.size() == 4 && std::find(keys.begin(), keys.end(), w[3]) != keys.end();
+      const bool other = w.size() == 4 && std::any_of(std::begin(kOthers), std::end(kOthers),
+                                                      [&](const char* k) { return w[3] == k; });
+      if (!named && !other) {
+        std::string all = "back|backspace|enter|hold|release";
+        for (const auto& k : keys) all += "|" + k;
+        return fail("expected: at T key " + all);
+      }
+      if (named) {
+        tl.kind = TimedLine::Kind::Key;
+        const std::string& name = w[3];
+        tl.shift = name.rfind("shift+", 0) == 0;
+        tl.ctrl = name.rfind("ctrl+", 0) == 0;
+        tl.text = name.substr(name.find('+') == std::string::npos ? 0 : name.find('+') + 1);
+      } else {
+        tl.kind = w[3] == "back"      ? TimedLine::Kind::KeyBack
+                  : w[3] == "enter"   ? TimedLine::Kind::KeySubmit
+                  : w[3] == "hold"    ? TimedLine::Kind::KeyHold
+                  : w[3] == "release" ? TimedLine::Kind::KeyRelease
+                                      : TimedLine::Kind::KeyErase;
+      }
+    } else if (cmd == "pad") {
+      const auto& buttons = ScriptPadButtons();
+      if (w.size() != 4 || std::find(buttons.begin(), buttons.end(), w[3]) == buttons.end()) {
+        std::string all;
+        for (const auto& b : buttons) all += (all.empty() ? "" : "|") + b;
+        return fail("expected: at T pad " + all);
+      }
+      tl.kind = TimedLine::Kind::Pad;
+      tl.text = w[3];
     } else if (cmd == "background" || cmd == "foreground") {
       if (w.size() != 3) return fail("expected: at T " + cmd);
       tl.kind = cmd == "background" ? TimedLine::Kind::Background : TimedLine::Kind::Foreground;
@@ -295,8 +331,8 @@ std::optional<Script> ParseLine(const std::string& line, ParseError* error) {
     if (error) *error = {1, "one line at a time"};
     return std::nullopt;
   }
-  static const char* const kTimed[] = {"down", "move", "up", "tap", "type", "key", "background", "foreground", "dump",
-                                       "screenshot"};
+  static const char* const kTimed[] = {"down", "move", "up", "tap", "type", "key", "pad", "background", "foreground",
+                                       "dump", "screenshot"};
   const auto words = Words(Trim(StripComment(text)));
   if (!words.empty() && std::find(std::begin(kTimed), std::end(kTimed), words[0]) != std::end(kTimed))
     text = "at 0 " + Trim(text);

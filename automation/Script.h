@@ -33,7 +33,9 @@ struct TimedLine {
     CellDown, CellMove, CellUp,           // board cell column, row
     Tap, KeyBack, KeyErase, KeySubmit, Type, Background, Foreground, Dump, Screenshot,
     KeyHold, KeyRelease,  // a key of the keyboard (none of the three above) goes down / up
-    ClockForward  // the wall clock moves `seconds` on
+    ClockForward,  // the wall clock moves `seconds` on
+    Key,           // a key of the keyboard pressed: `text` names it, `shift` and `ctrl` held
+    Pad            // a game controller's button or direction, `text` names it
   } kind;
   double at = 0;
   float x = 0, y = 0;
@@ -41,7 +43,13 @@ struct TimedLine {
   std::string text;  // object name or file
   int line = 0;
   int64_t seconds = 0;
+  bool shift = false, ctrl = false;
 };
+
+// The keys a script line `key NAME` presses besides back, backspace and
+// enter, and the game controller's names for `pad NAME`.
+const std::vector<std::string>& ScriptKeys();
+const std::vector<std::string>& ScriptPadButtons();
 
 struct Script {
   std::optional<ClockLine> clock;

@@ -34,7 +34,11 @@ class Dot : public Widget {
   engine::SceneObject* amazingObject = nullptr;
   engine::SceneObject* ohWowObject = nullptr;
   engine::SceneObject* baseDotTran = nullptr;
+  // The level's own mark under the number, shown with the tile marks.
+  engine::ImageVisual* levelMark = nullptr;
   float shakeTargertZ = 0;
+  // How far the number rises over the mark, in the tile's units.
+  static constexpr float kMarkedLabelRise = 14.f;
 
   // Value of a level: 2^(level+1), or 1 for a negative level.
   static int64_t ValueOfLevel(int level);
@@ -46,6 +50,8 @@ class Dot : public Widget {
   void LowSiblingIndex();
 
   void ShowFeedback(int64_t value);
+  // The number's colour on a face: dark on the light faces, else white.
+  static engine::Color LabelColor(const engine::Color& face);
   static std::string FormatNumber(int64_t value);
   void SetCrownActive(bool isActive);
   void PlayBornScale(float delayTim);
@@ -60,7 +66,10 @@ class Dot : public Widget {
   void SetPosition(engine::Vec2 p) { Object()->SetAnchoredPosition(p); }
 
   void OnShown() override;
+  void OnFrame() override;
 
  private:
   void StopTweens();
+  void SetAlpha(float a);
+  uint64_t lookVersion_ = 0;
 };

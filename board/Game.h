@@ -165,6 +165,10 @@ class Game : public engine::Component {
   // Screen pixels to the board's layout units.
   engine::Vec2 ScreenToBoard(engine::Vec2 screen) const;
   engine::Vec2 BoardToWorld(engine::Vec2 local) const;
+  // A touch event at a point of the board's layout (a finger's, or the
+  // keyboard's focus on a cell): dropped while tiles settle, outside play
+  // and while the game ends.
+  void TouchAt(TouchBaseType touchType, engine::Vec2 point);
   void StartTouch(engine::Vec2 pos);
   void HoldTouch(engine::Vec2 pos);
   void EndTouch(engine::Vec2 pos);

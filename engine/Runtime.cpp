@@ -34,12 +34,18 @@ void Runtime::Pump(std::vector<InputEvent>& frameEvents) {
   // or release and keeps the next one (and what follows it) for the next
   // frame. A press is seen where it happened: what follows it waits for the
   // next frame (a move in the same frame would move the press), and a press
-  // or release after a move waits too, so the move is seen first.
+  // or release after a move waits too, so the move is seen first. A press of
+  // a key the game uses or of a pad's button counts as a press or release
+  // too: what it presses (a screen that opens) is in place before the next
+  // key looks for its control.
   bool transition = false, pressed = false, moved = false;
   for (size_t i = 0; i < incoming.size(); ++i) {
     const InputEvent& e = incoming[i];
-    if (e.kind == InputEvent::Kind::Pointer) {
-      const bool move = e.phase == platform::PointerPhase::Move;
+    const bool pointer = e.kind == InputEvent::Kind::Pointer;
+    const bool keyPress = (e.kind == InputEvent::Kind::Key && e.phase == platform::PointerPhase::Down && !e.text.empty()) ||
+                          e.kind == InputEvent::Kind::Pad;
+    if (pointer || keyPress) {
+      const bool move = pointer && e.phase == platform::PointerPhase::Move;
       if (pressed || (!move && (transition || moved))) {
         carried_.assign(incoming.begin() + static_cast<long>(i), incoming.end());
         return;
@@ -48,7 +54,7 @@ void Runtime::Pump(std::vector<InputEvent>& frameEvents) {
         moved = true;
       } else {
         transition = true;
-        pressed = e.phase == platform::PointerPhase::Down;
+        pressed = pointer && e.phase == platform::PointerPhase::Down;
       }
     }
     switch (e.kind) {

@@ -315,6 +315,7 @@ void Scene::Tick(double realDelta, const std::vector<platform::InputEvent>& even
   clock_.deltaTime = std::min(dt, clock_.maxDeltaTime) * clock_.timeScale;
   clock_.time += clock_.deltaTime;
   DispatchPointer();
+  if (keyRouter) keyRouter();
   handOver_.Deliver(clock_.realTime);
   http_.Deliver();
 

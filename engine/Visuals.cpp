@@ -1,5 +1,9 @@
 #include "engine/Visuals.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Accessibility.h"
 #include "engine/DrawList.h"
 #include "engine/Scene.h"
 #include "platform/Platform.h"
@@ -117,7 +121,7 @@ platform::TextDraw TextVisual::DrawCall(const View& view, float alpha) const {
   d.utf8 = text;
   d.font = font;
   d.shrinkToFit = shrinkToFit;
-  d.pixelSize = fontSize * sc.y * k;
+  d.pixelSize = fontSize * sc.y * k * access::TextScale();
   d.bold = bold;
   d.rightToLeft = rightToLeft;
   d.wrap = wrap;
@@ -128,7 +132,38 @@ platform::TextDraw TextVisual::DrawCall(const View& view, float alpha) const {
   d.boxWidth = s.x * sc.x * k;
   d.boxHeight = s.y * sc.y * k;
   d.rotationDeg = m.RotationDeg();
+  if (access::LargeText()) FitLarger(GetScene().GetPlatform(), d);
   return d;
+}
+
+float TextVisual::MeasuredWidth(platform::Platform* machine, const platform::TextDraw& d) const {
+  if (measured_ != d.utf8 || measuredPixels_ != d.pixelSize || measuredBold_ != d.bold) {
+    measured_ = d.utf8;
+    measuredPixels_ = d.pixelSize;
+    measuredBold_ = d.bold;
+    // The widest line of the text, as it is written.
+    measuredWidth_ = 0;
+    size_t start = 0;
+    while (start <= d.utf8.size()) {
+      const size_t end = std::min(d.utf8.find('\n', start), d.utf8.size());
+      const std::string line = d.utf8.substr(start, end - start);
+      if (!line.empty())
+        measuredWidth_ = std::max(measuredWidth_, machine->MeasureText(line, d.pixelSize, d.bold).width);
+      start = end + 1;
+    }
+  }
+  return measuredWidth_;
+}
+
+void TextVisual::FitLarger(platform::Platform* machine, platform::TextDraw& d) const {
+  if (!machine || d.wrap || d.boxWidth < 1 || d.boxHeight < 1) return;
+  // A line no taller than its box.
+  if (shrinkToFit && d.utf8.find('\n') == std::string::npos) d.pixelSize = std::min(d.pixelSize, d.boxHeight);
+  const float width = MeasuredWidth(machine, d);
+  if (width <= d.boxWidth) return;
+  // A box that holds two lines takes the text on two; elsewhere the
+  // shrink to fit keeps it inside its box.
+  if (d.boxHeight >= 2.4f * d.pixelSize && d.utf8.find(' ') != std::string::npos) d.wrap = true;
 }
 
 void PushButton::PointerDown() {

@@ -32,14 +32,31 @@ struct InputEvent {
     Text,         // characters typed (UTF-8 in `text`)
     Erase,        // the key that erases the character before the caret
     Submit,       // the key that ends the entry (Enter)
-    Key,          // any key went down (phase Down) or up (Up); `fingerId` is its code
+    Key,          // any key went down (phase Down) or up (Up); `fingerId` is its code; a key the game
+                  // uses is named in `text` ("left", "space", "tab", "h"), with `shift` and `ctrl`
+    Pad,          // a game controller's button or direction pressed, named in `text` ("up", "a", "lb")
   };
   Kind kind = Kind::Pointer;
   PointerSource source = PointerSource::Mouse;
   PointerPhase phase = PointerPhase::Move;
   int64_t fingerId = 0;  // touch: the platform's finger id; mouse: 0; Key: the key's code
   float x = 0, y = 0;    // window pixels
-  std::string text;      // Text: what was typed
+  std::string text;      // Text: what was typed; Key, Pad: the name
+  bool shift = false, ctrl = false;  // Key: the modifiers held
+};
+
+// What a screen reader can follow, for a backend that offers one (the
+// browser's page mirrors it with accessible elements): the controls the
+// player can reach now, in reading order, each with its name in the
+// player's language.
+struct AccessibleControl {
+  std::string id;     // the control's object name (pressed back by it)
+  std::string name;   // what a reader says
+  std::string role = "button";  // "button", "switch" (on or off: `checked`) or "board"
+  bool enabled = true;
+  bool checked = false;
+  bool focused = false;
+  bool operator==(const AccessibleControl&) const = default;
 };
 
 // ------------------------------------------------------------- drawing ---
@@ -205,6 +222,18 @@ class Platform {
   // A text field has the focus (on = true) or lost it: a phone shows or
   // hides its keyboard. Typed text arrives as Text events either way.
   virtual void SetTextInput(bool /*on*/) {}
+  // Whether the player asked the machine for less motion (a page's
+  // prefers-reduced-motion).
+  virtual bool PrefersReducedMotion() const { return false; }
+  // The controls a screen reader follows, whenever they change (the web
+  // page's accessible mirror), and a polite announcement of what happened.
+  // Only a backend that follows them is sent them (FollowsAccessibility).
+  virtual bool FollowsAccessibility() const { return false; }
+  // `language` is the code of the player's language ("en", "ar"), whose
+  // words the names are in.
+  virtual void SetAccessibleControls(const std::vector<AccessibleControl>& /*controls*/,
+                                     const std::string& /*language*/) {}
+  virtual void Announce(const std::string& /*text*/) {}
 
   // ---- drawing (coordinates in window pixels)
   virtual ScreenMetrics Screen() const = 0;

@@ -11,6 +11,7 @@
 #include "ads/KelmarAdsInstance.h"
 #include "ads/KelmarNativeInstance.h"
 #include "app/audio/SoundSynth.h"
+#include "app/screens/Announcer.h"
 #include "app/screens/AuthManager.h"
 #include "app/screens/BkgPanelLayout.h"
 #include "app/screens/BonusLayouts.h"
@@ -34,6 +35,8 @@
 #include "app/store/AppSettings.h"
 #include "app/store/GameUser.h"
 #include "app/ui/Canvas.h"
+#include "app/ui/FocusNavigator.h"
+#include "app/ui/Layout.h"
 #include "app/ui/PopupQueue.h"
 #include "board/Game.h"
 #include "board/Rules.h"
@@ -159,6 +162,11 @@ void BuildScene(engine::Scene& s) {
   // (the banner and the full-screen ad), then the consent form.
   if (adViews) adViews->Attach(canvas);
   consent->Attach(canvas);
+  // The keyboard's and game controllers' focus, its ring over everything.
+  SceneObject* focus = ui::StretchedChild(canvas, "Focus");
+  focus->AddComponent<ui::FocusNavigator>();
+  // What a screen reader's live region says as the game goes on.
+  focus->AddComponent<Announcer>();
 
   // The app opens on the loading screen, over the background and the top
   // bar; it hands over to the home menu. Automation may open on the menu

@@ -11,6 +11,7 @@
 #include "app/store/PrefKeys.h"
 #include "app/ui/Flourish.h"
 #include "app/ui/Layout.h"
+#include "board/BoardFocus.h"
 #include "board/Res.h"
 #include "board/Game.h"
 #include "board/TouchBase.h"
@@ -302,6 +303,8 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   game->ConfettiEffect = confetti;
   game->ObjectToActive = levelUp;
   game->levelText = levelLabel;
+  // Keys and game controllers play on the board through its focus.
+  boardObj->AddComponent<BoardFocus>()->game = game;
   // Each praise word has its own chime.
   const std::pair<SceneObject*, const char*> voices[] = {{great, "music/levelcomplete"},
                                                          {awesome, "music/levelcomplete"},

@@ -8,6 +8,7 @@
 #include "app/store/AppSettings.h"
 #include "app/ui/Layout.h"
 #include "economy/TreasureTwo.h"
+#include "engine/Accessibility.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -70,8 +71,15 @@ class TitleAnimation : public engine::Component {
       title->SetLocalScale(Vec3::One(1));
       return;
     }
+    if (engine::access::ReduceMotion()) {
+      title->SetLocalScale(Vec3::One(1));
+      return;
+    }
     title->SetLocalScale(Vec3::One(0.4f));
     tweens.Scale(title, Vec3::One(1), 0.35f).SetEase(engine::Ease::OutBack).OnComplete([title] {
+      // Large text fills the ribbon's band already: the title stands, not
+      // breathing out of it.
+      if (engine::access::LargeText()) return;
       title->GetScene()
           .Tweens()
           .Scale(title, Vec3::One(1.06f), 0.8f)

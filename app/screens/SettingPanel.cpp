@@ -8,6 +8,7 @@
 #include "ads/KelmarNativeInstance.h"
 #include "app/audio/AudioSystem.h"
 #include "app/audio/Settings.h"
+#include "app/screens/AccessibilityOptions.h"
 #include "app/screens/GamePanel.h"
 #include "app/screens/LeaderboardDisplay.h"
 #include "app/screens/LeaderboardPanel.h"
@@ -89,14 +90,18 @@ void SettingPanel::OnShown() {
   // The screen that began the switch here; never this one.
   if (root && root->prePanel && root->prePanel != this) cameFrom_ = root->prePanel;
   if (resetConfirm) resetConfirm->SetActive(false);
+  if (accessibility && accessibility->dialog) accessibility->dialog->SetActive(false);
   // The pause screen may have turned the sound since the last visit.
   ShowSwitches();
   ShowPrivacyButton();
   if (root && root->kbl && backKeyHandler_ == 0)
     backKeyHandler_ = root->kbl->AddBackKeyHandler([this] {
-      // The back key answers the reset's question first.
+      // The back key answers the reset's question first, and closes the
+      // accessibility switches before the screen.
       if (resetConfirm && resetConfirm->ActiveSelf())
         OnResetCancel();
+      else if (accessibility && accessibility->IsOpen())
+        accessibility->Close();
       else
         OnClose();
     });

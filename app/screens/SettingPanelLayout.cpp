@@ -2,6 +2,7 @@
 
 #include "ads/Placements.h"
 #include "app/audio/Settings.h"
+#include "app/screens/AccessibilityOptions.h"
 #include "app/screens/NoConnectionMark.h"
 #include "app/screens/SettingPanel.h"
 #include "app/shell/UIManager.h"
@@ -272,6 +273,7 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
       switcher->OnButtonClick();
     });
   panel->resetConfirm = ResetQuestion(panelObj, panel);
+  panel->accessibility = BuildAccessibilityOptions(panelObj, panel);
   SceneObject* list = LanguageList(panelObj);
   dropdown->list = list;
   dropdown->content = list->Find("Rows");

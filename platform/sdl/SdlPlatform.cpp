@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/common/PadStick.h"
 #include "platform/common/PosixFiles.h"
 #include "platform/common/PosixSystem.h"
 #include "platform/sdl/SdlAudio.h"
@@ -15,6 +16,53 @@
 namespace platform::sdl {
 
 namespace {
+
+// The name of a key the game uses (arrows, Space, Enter, Tab, Escape and
+// the letters), or none.
+const char* KeyName(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_SPACE: return "space";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "enter";
+    case SDLK_TAB: return "tab";
+    case SDLK_ESCAPE: return "escape";
+    default: break;
+  }
+  static const char* const kLetters[26] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                                           "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+  if (k >= SDLK_a && k <= SDLK_z) return kLetters[k - SDLK_a];
+  return nullptr;
+}
+
+// A game controller's button by its pad name, or none.
+const char* PadButtonName(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "a";
+    case SDL_CONTROLLER_BUTTON_B: return "b";
+    case SDL_CONTROLLER_BUTTON_X: return "x";
+    case SDL_CONTROLLER_BUTTON_Y: return "y";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "lb";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "rb";
+    case SDL_CONTROLLER_BUTTON_START: return "start";
+    case SDL_CONTROLLER_BUTTON_BACK: return "b";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "right";
+    default: return nullptr;
+  }
+}
+
+InputEvent Named(InputEvent::Kind kind, const char* name) {
+  InputEvent e;
+  e.kind = kind;
+  e.text = name;
+  return e;
+}
 
 InputEvent Simple(InputEvent::Kind kind) {
   InputEvent e;
@@ -66,6 +114,9 @@ SdlPlatform::~SdlPlatform() {
   // sound device, and SDL_ttf, SDL_image and SDL last (SdlLibraries).
   SaveWindowPlace();
   canvas_.reset();
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.pad);
+  pads_.clear();
+  padLibrary_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   audio_.reset();
@@ -82,6 +133,10 @@ bool SdlPlatform::Init(std::string* error) {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
   libraries_ = SdlLibraries::Acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error);
   if (!libraries_) return false;
+  // Game controllers, where the machine has them; without, the keyboard,
+  // the mouse and touch play as before.
+  padLibrary_ = SdlLibraries::Acquire(SDL_INIT_GAMECONTROLLER, nullptr);
+  if (!padLibrary_) WriteConsole(0, "no game controller support: " + std::string(SDL_GetError()));
   // An HTTP answer arriving on its thread wakes the wait for events, so the
   // frame that hands it over comes at once.
   const Uint32 wake = SDL_RegisterEvents(1);
@@ -299,8 +354,22 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     case SDL_KEYUP:
       out.push_back(KeyEvent(PointerPhase::Up, e.key.keysym.scancode));
       break;
-    case SDL_KEYDOWN:
-      if (!e.key.repeat) out.push_back(KeyEvent(PointerPhase::Down, e.key.keysym.scancode));
+    case SDL_KEYDOWN: {
+      // Every key's press, by its place; a key the game uses by its name
+      // too (with the modifiers), held arrows and Tab repeating.
+      const char* name = KeyName(e.key.keysym.sym);
+      const bool repeats = e.key.keysym.sym == SDLK_TAB || e.key.keysym.sym == SDLK_LEFT ||
+                           e.key.keysym.sym == SDLK_RIGHT || e.key.keysym.sym == SDLK_UP ||
+                           e.key.keysym.sym == SDLK_DOWN;
+      if (!e.key.repeat || (name && repeats)) {
+        InputEvent key = KeyEvent(PointerPhase::Down, e.key.keysym.scancode);
+        if (name) {
+          key.text = name;
+          key.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+          key.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        }
+        out.push_back(key);
+      }
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
         out.push_back(Simple(Kind::Back));
       else if (e.key.keysym.sym == SDLK_BACKSPACE)
@@ -308,6 +377,34 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
       else if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
         out.push_back(Simple(Kind::Submit));
       break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      // A pad plugged in, at start or in the middle of a game, just works.
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = {pad, ""};
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second.pad);
+        pads_.erase(it);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (const char* name = PadButtonName(e.cbutton.button)) out.push_back(Named(Kind::Pad, name));
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      auto it = pads_.find(e.caxis.which);
+      if (it == pads_.end() ||
+          (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY))
+        break;
+      SDL_GameController* pad = it->second.pad;
+      const float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.f;
+      const float y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.f;
+      const std::string now = StickDirection(x, y, it->second.stick);
+      if (now != it->second.stick && !now.empty()) out.push_back(Named(Kind::Pad, now.c_str()));
+      it->second.stick = now;
+      break;
+    }
     case SDL_TEXTINPUT: {
       InputEvent typed = Simple(Kind::Text);
       typed.text = e.text.text;

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,12 @@ class SdlPlatform final : public NativePlatform {
   std::optional<WindowPlace> KeptWindowPlace();
 
   std::unique_ptr<SdlLibraries> libraries_;
+  std::unique_ptr<SdlLibraries> padLibrary_;  // game controllers, when SDL has them
+  struct Pad {
+    SDL_GameController* pad = nullptr;
+    std::string stick;  // where the left stick points now ("" nowhere)
+  };
+  std::map<SDL_JoystickID, Pad> pads_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Canvas> canvas_;

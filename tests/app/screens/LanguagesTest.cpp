@@ -15,6 +15,7 @@
 #include "app/shell/UIManager.h"
 #include "app/store/PrefKeys.h"
 #include "board/Game.h"
+#include "engine/Accessibility.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
@@ -187,8 +188,9 @@ class EveryScreen : public Languages, public ::testing::WithParamInterface<const
   void SetUp() override { fonts = &Fonts(); }
   // The labels of the canvas that do not fit, on the screen `screen`.
   void Check(const char* screen) {
-    for (const std::string& fault : TextFitFaults(Canvas(), *fonts)) ADD_FAILURE() << screen << ": " << fault;
+    for (const std::string& fault : TextFitFaults(Canvas(), *fonts, fit)) ADD_FAILURE() << screen << ": " << fault;
   }
+  TextFitOptions fit;
   void Walk(const std::vector<Step>& steps) {
     for (const Step& s : steps) {
       s.go(*this);
@@ -199,14 +201,18 @@ class EveryScreen : public Languages, public ::testing::WithParamInterface<const
   platform::Platform* fonts = nullptr;
 };
 
-TEST_P(EveryScreen, EveryLabelFitsItsBoxAndItsPicturesRoom) {
-  const std::string code = GetParam();
-  StartIn(code, [] { Prefs().SetInt(PrefKeys::HighestBlockValue, 2048); });
-  const std::vector<Step> steps = {
+// Every screen, from the digit panel to the tutorial.
+std::vector<Step> EveryScreenSteps() {
+  return {
       {"digit panel", [](EveryScreen& t) { t.Frames(30); }},
       {"home menu", [](EveryScreen& t) { t.Open("DigitCloseButton"); }},
       {"settings", [](EveryScreen& t) { t.Open("SettingsButton"); }},
-      {"reset question", [](EveryScreen& t) { t.Open("ResetButton"); }},
+      {"accessibility switches", [](EveryScreen& t) { t.Open("AccessibilityButton"); }},
+      {"reset question",
+       [](EveryScreen& t) {
+         t.Open("AccessibilityCloseButton");
+         t.Open("ResetButton");
+       }},
       {"language list",
        [](EveryScreen& t) {
          t.Open("ResetCancelButton");
@@ -317,7 +323,27 @@ TEST_P(EveryScreen, EveryLabelFitsItsBoxAndItsPicturesRoom) {
          t.Frames(60);
        }},
   };
-  Walk(steps);
+}
+
+TEST_P(EveryScreen, EveryLabelFitsItsBoxAndItsPicturesRoom) {
+  StartIn(GetParam(), [] { Prefs().SetInt(PrefKeys::HighestBlockValue, 2048); });
+  Walk(EveryScreenSteps());
+}
+
+// With large text every label is drawn 1.25 times as large: a line no
+// taller than its box, one that no longer fits its box wraps where the box
+// holds two lines, the others shrink, and all of them still fit, titles in
+// their ribbons' bands and words on their buttons' faces.
+TEST_P(EveryScreen, EveryLabelFitsWithLargeText) {
+  StartIn(GetParam(), [] {
+    Prefs().SetInt(PrefKeys::HighestBlockValue, 2048);
+    Prefs().SetInt(PrefKeys::LargeText, 1);
+  });
+  ASSERT_TRUE(engine::access::LargeText());
+  // The draw calls are large already; a label may shrink back, but never to
+  // less than it may at its own size.
+  fit.smallestShare /= engine::access::kLargeTextScale;
+  Walk(EveryScreenSteps());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryScreen,

@@ -69,6 +69,19 @@ class ScreenPlatform : public enginetest::FakePlatform {
     shared.emplace_back(subject, text);
     return true;
   }
+  // A machine with a screen reader (the browser's page): what it was last
+  // told to mirror and every line it was to announce.
+  bool reader = false;
+  std::vector<platform::AccessibleControl> mirrored;
+  std::vector<std::string> announced;
+  bool FollowsAccessibility() const override { return reader; }
+  void SetAccessibleControls(const std::vector<platform::AccessibleControl>& c, const std::string&) override {
+    mirrored = c;
+  }
+  void Announce(const std::string& text) override { announced.push_back(text); }
+  // The machine's wish for less motion (the page's prefers-reduced-motion).
+  bool lessMotion = false;
+  bool PrefersReducedMotion() const override { return lessMotion; }
 };
 
 // The ads channel, recording each command and answering the interstitial

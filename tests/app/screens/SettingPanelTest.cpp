@@ -150,6 +150,9 @@ TEST_F(SettingsScreenTest, TheResetAsksFirstAndKeepsExactlyItsKeys) {
     screentest::PastTutorial();
     for (const char* key : {"FirstTimeRewardGiven", "FirstTimeUser", "PolicyAccepted"}) Prefs().SetInt(key, 1);
     Prefs().SetInt(PrefKeys::SoundState, 0);
+    // Two accessibility switches chosen; less motion left to the machine.
+    Prefs().SetInt(PrefKeys::TileMarks, 1);
+    Prefs().SetInt(PrefKeys::LargeText, 0);
     Prefs().SetInt(PrefKeys::Coins, 900);
     Prefs().SetInt(PrefKeys::LightTip, 3);
     Prefs().SetString(PrefKeys::SelectedLocale, "fr");
@@ -179,8 +182,9 @@ TEST_F(SettingsScreenTest, TheResetAsksFirstAndKeepsExactlyItsKeys) {
   // (The settings screen had written the music switch it shows; the new
   // player has a guest id of its own at once.)
   EXPECT_EQ(left, (std::set<std::string>{"FirstTimeRewardGiven", "FirstTimeUser", "PolicyAccepted", "SoundState",
-                                         "MusicState", "UserID"}));
+                                         "MusicState", "UserID", "TileMarks", "LargeText"}));
   EXPECT_NE(Prefs().GetString(PrefKeys::UserID, ""), oldId);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::TileMarks, 0), 1);
   EXPECT_EQ(Prefs().GetInt("FirstTimeRewardGiven", 0), 1);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::SoundState, 1), 0);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins, 0), 0);
