@@ -44,12 +44,8 @@ struct HeadlessGame {
 
   // Puts a chain of six level-2 tiles up column 0 and the bottom of column 1.
   void SetChain() {
-    game->ClearAllDots();
     for (int x = 0; x < 5; ++x)
-      for (int y = 0; y < 7; ++y) {
-        const int level = (x == 0 && y < 6) ? 2 : 4 + (x + y) % 5;
-        game->dots[x][y] = game->NewDot(level, x, y, game->CellCenter(x, y));
-      }
+      for (int y = 0; y < 7; ++y) game->SetCell(x, y, (x == 0 && y < 6) ? 2 : 4 + (x + y) % 5);
     game->holdTouchTim = 0;
     game->StartTouch(game->CellCenter(0, 0));
     for (int y = 1; y < 6; ++y) game->HoldTouch(game->CellCenter(0, y));

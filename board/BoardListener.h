@@ -8,8 +8,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/Math.h"
+
+// Whose a new game is at the leaderboard service: the player's id there and
+// the game's number among that player's games (1 up), from which the game's
+// seed is derived. An empty id: the player has none yet (the game gets a
+// seed of its own and is bound to nobody).
+struct GameOwner {
+  std::string playerId;
+  uint64_t gameNumber = 0;
+};
 
 class BoardListener {
  public:
@@ -24,6 +34,13 @@ class BoardListener {
   // The hammer hit a tile and hammer mode is over (its stock went down).
   // A listener without power-up controls has nothing to refresh.
   virtual void FinishRemove() {}
+  // The score of the game on the board as the listener keeps it (a kept
+  // game's, when the board restores one).
+  virtual int64_t GameScore() const { return 0; }
+  // A new game is about to be dealt: whose it is. Asked once a game, just
+  // before its first board (and so before GameStarted or after it, as the
+  // start of that board has it).
+  virtual GameOwner NewGameOwner() { return {}; }
   // A new game starts: a board started without a kept game, or the first
   // full board after the tutorial (dealt right after this call).
   virtual void GameStarted() {}

@@ -137,11 +137,12 @@ void Game::OnHidden() {
   GameUser::Instance().SaveLastGameData();
   SaveCurrentGrid();
   // Hiding stopped the announcements and celebrations half way: nothing of
-  // them stays on screen, and a milestone's level rise is not lost.
+  // them stays on screen, and the level label shows the level the game's
+  // moves reached.
   if (crownPopupImage) crownPopupImage->Object()->SetActive(false);
   if (doubleUpObject) doubleUpObject->SetActive(false);
   if (ConfettiEffect) ConfettiEffect->SetActive(false);
-  for (; pendingLevelUps_ > 0; --pendingLevelUps_) RaisePlayerLevel();
+  ShowLevel(levelText);
 }
 
 void Game::OnAppPaused(bool paused) {
@@ -238,6 +239,11 @@ void Game::GameInit() {
   if (record.guideStep < 0) record.guideStep = 0;
   isGuide = record.guideStep < rules::kGuideSteps;
   if (isGuide) {
+    // The tutorial's boards are no game: none is on the board until the
+    // first full board after it.
+    model_.reset();
+    recorded_ = false;
+    replay_ = model::Replay{};
     // The refill after the tutorial's last merge deals the first full board.
     Prefs().SetInt(PrefKeys::IsGuide1, 1);
     GuideFill();
@@ -249,12 +255,12 @@ void Game::GameInit() {
     // played. A kept game is restored as it is and the flag cleared.
     const bool firstDealDue = Prefs().GetInt(PrefKeys::IsGuide1, 1) == 1;
     const bool keptGame = static_cast<int>(record.lastGames.size()) == cellSizeX * cellSizeY;
-    if (firstDealDue && !keptGame) {
-      FillDots(false);
+    if (keptGame) {
+      RestoreKeptGame();
     } else {
-      FillDots(true);
-      if (firstDealDue) Prefs().SetInt(PrefKeys::IsGuide1, 0);
+      StartGame(firstDealDue ? model::Opening::Mix : model::Opening::Refill);
     }
+    if (firstDealDue) Prefs().SetInt(PrefKeys::IsGuide1, 0);
     // Without a kept game this board is a new game's.
     if (!keptGame && listener) listener->GameStarted();
   }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "board/NumberFormat.h"
 #include "board/Rules.h"
 #include "board/TouchBase.h"
+#include "board/model/BoardModel.h"
+#include "board/model/Replay.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Visuals.h"
@@ -93,6 +96,9 @@ class Game : public engine::Component {
   engine::Color endColor{0.2f, 1.f, 0.2f, 0.f};
 
   // ---- undo snapshot and power-up mode
+  // The model's undo snapshot as tiles of the board: kept in step with the
+  // game's model after every move (the game screen offers the undo while
+  // undoDotList exists).
   std::optional<SimpleDot> undoDotTarget;
   std::optional<std::vector<SimpleDot>> undoDotList;
   int64_t undoScore = 0;
@@ -125,6 +131,30 @@ class Game : public engine::Component {
   engine::SceneObject* BGActive = nullptr;
   engine::SceneObject* BGNonActive = nullptr;
   engine::SceneObject* image1 = nullptr;
+
+  // ---- the game's model and its replay
+  // Every change of a game's board goes through its model: the tiles follow
+  // what the model reports it did. The tutorial's boards are no game and
+  // have none.
+  const model::BoardModel* Model() const { return model_ ? &*model_ : nullptr; }
+  // The running game's replay: its start and every move so far. Null when
+  // the game has none (a game kept from before replays, a board changed
+  // outside the moves): such a game plays on unrecorded.
+  const model::Replay* RunningReplay() const { return recorded_ && model_ ? &replay_ : nullptr; }
+  // Its text; empty without one.
+  std::string ReplayText() const;
+  // The start the next new game takes instead of its own (a replay being
+  // played again); taken by that game.
+  static std::optional<model::GameStart> nextGameStart;
+  // The time the next move is recorded with, in milliseconds since the move
+  // before (a replay played again keeps its times); taken by that move.
+  std::optional<uint32_t> nextMoveMillis;
+  // Outside the game's moves (a test's board, a scene control): the cell
+  // takes a resting tile of `level`, or none for -1, and the game's model
+  // follows; the game is then no replay's any more. Returns the tile.
+  Dot* SetCell(int x, int y, int level);
+  // Whether every cell shows the level the game's model holds for it.
+  bool ViewFollowsModel() const;
 
   // ---- operations: model and geometry
   void GameInit();
@@ -226,10 +256,6 @@ class Game : public engine::Component {
   void OnResetButtonPressed();
   // A control of the scene: starts the board again from the saved board.
   void CancelPanel();
-  // Clears up to `n` random tiles at once (all there are when the board
-  // holds fewer) and returns how many; the caller refills. The undo
-  // snapshot goes: it no longer fits the board.
-  int ClearRandomTiles(int n);
   // True from the end test that found no move until the game has finished.
   bool IsEnding() const { return IsInvoking("GameFinish"); }
   // A finger is on the board with a chain begun (one tile or more).
@@ -245,10 +271,11 @@ class Game : public engine::Component {
   // game goes on or the next board starts. It is stopped, is not judged
   // again, and is never kept as a running game.
   bool Finished() const { return gameFinished_; }
-  // The rescue and the continue of the result screen: clears up to `n`
-  // random tiles of the board at once, lets the columns fall and new tiles
-  // drop in, and the game goes on; returns how many went.
-  int RescueBoard(int n);
+  // The rescue and the continue of the result screen (`kind` says which):
+  // clears eight random tiles of the finished board at once, lets the
+  // columns fall and new tiles drop in, and the game goes on; returns how
+  // many went (none when the board still has a move).
+  int RescueBoard(model::MoveKind kind);
 
   // ---- crowns and milestones
   // Crowns the tiles of the largest value from 1000 up (outside the
@@ -296,11 +323,35 @@ class Game : public engine::Component {
   // A release in hammer mode.
   void HammerTap(engine::Vec2 pos);
   void DropUndoSnapshot();
+  // The undo fields follow the model's snapshot.
+  void MirrorUndo();
+  // A new game on an empty board: its owner asked, its start made, its
+  // first board dealt as `opening` says.
+  void StartGame(model::Opening opening);
+  // The kept game of the player record: played again from its replay when
+  // that gives the kept board and score, else restored from its levels,
+  // unrecorded.
+  void RestoreKeptGame();
+  // The model's first board as tiles, each entering from one row above.
+  void ShowWholeBoard(const model::Changes& ch);
+  // The model's refill as tiles: falls and new tiles, column by column.
+  void ShowRefill(const model::Changes& ch);
+  // A move made: into the replay, with its time.
+  void Record(model::MoveKind kind, std::span<const model::Cell> cells);
+  // The board changed outside the moves: the game goes on unrecorded.
+  void StopRecording(const char* why);
+  // The model of the board shown, made when a board without one is edited
+  // outside the tutorial.
+  model::BoardModel& ModelOfView();
+  // The milestones already reached, as the model counts them: the lowest
+  // ones in a row.
+  int ReachedMilestones() const;
+  // A move reached `milestone`: recorded, celebrated, the level is `playerLevel` now.
+  void ReachMilestone(int64_t milestone, int playerLevel);
   // The finished game goes on (a revive, a rescue): it runs again and no
   // deal is due.
   void PlayOn();
   void HidePraiseWords();
-  int NewTileLevel() const;
   // A merge of the tutorial: the next step, or the tutorial's end (the
   // first full board a second later). The release ends there.
   void GuideMerged(Dot* head);
@@ -309,8 +360,6 @@ class Game : public engine::Component {
   // The hand's move along the tutorial board, once a frame.
   void MoveGuideHand(float dt);
   engine::Routine ConfettiAndLevelUp();
-  // Raises the player level by one and shows it.
-  void RaisePlayerLevel();
 
 
   struct Callback {
@@ -324,8 +373,11 @@ class Game : public engine::Component {
   // GameFinish ran for the game on the board; a revive, a rescue or the next
   // board start clears it, so each end of a game finishes once.
   bool gameFinished_ = false;
-  // Celebrations whose level rise has not come yet: a board hidden before
-  // then raises the level at once.
-  int pendingLevelUps_ = 0;
   int guideBoardStep_ = -1;  // see GuideBoardStep
+  // The game on the board and its replay.
+  std::optional<model::BoardModel> model_;
+  model::Replay replay_;
+  bool recorded_ = false;
+  double lastMoveTime_ = 0;  // real time of the last move (or of the start)
+  model::Changes changes_;   // the last operation's report, its memory reused
 };

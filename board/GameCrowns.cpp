@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "board/Game.h"
 #include "board/Rules.h"
@@ -71,14 +70,12 @@ engine::Routine Game::HideDoubleUpAfterDelay(float delay) {
 }
 
 void Game::ActivateConfettiAndObject() {
-  if (ObjectToActive) ++pendingLevelUps_;
-  if (IsActiveAndEnabled()) {
+  // The level has risen with the move that reached the milestone (the
+  // game's model holds it); the celebration shows it.
+  if (IsActiveAndEnabled())
     StartRoutine(ConfettiAndLevelUp());
-  } else if (ObjectToActive) {
-    // A board off screen has no celebration to show; the level still rises.
-    --pendingLevelUps_;
-    RaisePlayerLevel();
-  }
+  else
+    ShowLevel(levelText);  // a board off screen has no celebration to show
 }
 
 engine::Routine Game::ConfettiAndLevelUp() {
@@ -91,17 +88,9 @@ engine::Routine Game::ConfettiAndLevelUp() {
   }
   co_await engine::Wait(1.6f);
   if (!ObjectToActive) co_return;  // without the level-up display the confetti stays
-  --pendingLevelUps_;
   ObjectToActive->SetActive(true);
-  RaisePlayerLevel();
-  if (ConfettiEffect) ConfettiEffect->SetActive(false);
-}
-
-void Game::RaisePlayerLevel() {
-  const int level = IntKey::Add(Prefs().GetInt(PrefKeys::PlayerLevel, 1), 1);
-  Prefs().SetInt(PrefKeys::PlayerLevel, level);
-  Prefs().Save();
   ShowLevel(levelText);
+  if (ConfettiEffect) ConfettiEffect->SetActive(false);
 }
 
 std::string Game::LevelCaption() {

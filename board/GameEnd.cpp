@@ -5,6 +5,7 @@
 #include "app/store/PrefKeys.h"
 #include "board/Game.h"
 #include "board/Rules.h"
+#include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 
 using engine::Prefs;
@@ -12,7 +13,8 @@ using engine::Prefs;
 void Game::CheckEnd(bool /*isTip*/) {
   // Once the end is found the board takes no input, so nothing can queue a
   // second finish; a finished board is judged again only once it plays on.
-  if (IsEnding() || gameFinished_ || rules::HasEqualNeighbours(Grid())) return;
+  if (IsEnding() || gameFinished_) return;
+  if (model_ && !isGuide ? !model_->Over() : rules::HasEqualNeighbours(Grid())) return;
   // No move is left: a wave runs over the board in a snake, then the game ends.
   int k = 0;
   for (int y = 0; y < cellSizeY; ++y)
@@ -51,10 +53,26 @@ void Game::PlayOn() {
   status = PLAYSTATUS::RUN;
 }
 
-int Game::RescueBoard(int n) {
+int Game::RescueBoard(model::MoveKind kind) {
   if (dots.empty() || IsEnding()) return 0;
+  if (kind != model::MoveKind::Rescue && kind != model::MoveKind::Continue) return 0;
+  // Only a finished board is cleared: one with a move left stays as it is.
+  if (!ModelOfView().Over()) {
+    engine::Log::Warning(std::string("The board is not cleared: ") + model::Describe(model::Verdict::MovesLeft));
+    return 0;
+  }
+  ClearLine(false, -1);
+  if (ModelOfView().Play(kind, {}, &changes_) != model::Verdict::Ok) return 0;
+  Record(kind, {});
+  MirrorUndo();
   PlayOn();
-  const int cleared = ClearRandomTiles(n);
-  FillDots(false);
-  return cleared;
+  for (const rules::CellLevel& r : changes_.removed) {
+    Dot*& cell = dots[r.cell.x][r.cell.y];
+    if (!cell) continue;
+    Dot* d = cell;
+    cell = nullptr;
+    d->Clear(false);
+  }
+  ShowRefill(changes_);
+  return static_cast<int>(changes_.removed.size());
 }

@@ -78,12 +78,10 @@ void Game::DealFirstBoard() {
   guideBoardStep_ = -1;
   guideDot.clear();
   AudioSystem::playEffect(Res::SFX_PAGE_FLIP_MORE);
-  // The first game starts on this board.
+  // The first game starts on this board: a fresh full board of the fixed mix.
   if (listener) listener->GameStarted();
-  // With "IsGuide1" 1 (as every tutorial board leaves it) the refill deals
-  // a fresh full board.
-  Prefs().SetInt(PrefKeys::IsGuide1, 1);
-  FillDots(false);
+  Prefs().SetInt(PrefKeys::IsGuide1, 0);
+  StartGame(model::Opening::Mix);
 }
 
 void Game::MoveGuideHand(float dt) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/audio/AudioSystem.h"
+#include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "board/Game.h"
 #include "economy/Balance.h"
@@ -40,29 +41,42 @@ void Game::ReleaseChain() {
   holdTouchTim += 0.1f;
   Dot* head = DotOf(linkLines.back()->linkDots[0]);
   if (!head) return;
+  // The game's model merges the chain; the tiles follow. A tutorial board
+  // is no game: its merge is the tiles' alone.
+  std::vector<rules::Cell> cells;
+  for (const Line* line : linkLines) {
+    const Dot* t = DotOf(line->linkDots[0]);
+    if (t) cells.push_back({static_cast<int>(t->mPos.x), static_cast<int>(t->mPos.y)});
+  }
   if (!isGuide) {
-    undoDotTarget = SimpleDot{head->numberLevel, head->mPos};
-    undoDotList = std::vector<SimpleDot>{};
+    const model::Verdict verdict = ModelOfView().Chain(cells, &changes_);
+    if (verdict != model::Verdict::Ok) {
+      // The chain was drawn under the same rules, so only a board changed
+      // behind the model's back gets here: nothing merges.
+      engine::Log::Error(std::string("The game's model refused the chain: ") + model::Describe(verdict));
+      ClearLine(false, -1);
+      return;
+    }
+    Record(model::MoveKind::Chain, cells);
+    MirrorUndo();
   }
   AudioSystem::playEffect(Res::SFX_PAGE_FLIP);
   int64_t sum = 0;
   for (size_t i = 0; i + 1 < linkLines.size(); ++i) {
     Dot* t = DotOf(linkLines[i]->linkDots[0]);
     if (!t) continue;
-    if (!isGuide) undoDotList->push_back({t->numberLevel, t->mPos});
     const int x = static_cast<int>(t->mPos.x), y = static_cast<int>(t->mPos.y);
     if (InBoard(x, y) && dots[x][y] == t) dots[x][y] = nullptr;
     t->mPos = head->mPos;
     t->UpdatePos(0, head->Object(), false);
     sum = rules::SaturatingAdd(sum, t->number);
   }
-  const int64_t highest = GetHighestBlockValue();
   const size_t n = linkLines.size();
+  const Praise praise = isGuide ? PraiseFor(n, GetHighestBlockValue()) : changes_.praise;
 
   HidePraiseWords();
   engine::SceneObject* word = nullptr;
   engine::SoundSource* voice = nullptr;
-  const Praise praise = PraiseFor(n, highest);
   const int coins = rules::CoinsFor(praise);
   switch (praise) {
     case Praise::Great:
@@ -102,19 +116,18 @@ void Game::ReleaseChain() {
   StopRoutine(hideFeedbackHandle);
   if (IsActiveAndEnabled()) hideFeedbackHandle = StartRoutine(HideFeedbackAfterDelay(word, 1.5f));
 
-  head->UpdateNumLevel(rules::MergedLevel(sum));
+  head->UpdateNumLevel(isGuide ? rules::MergedLevel(sum) : changes_.headLevel);
   UpdateHighestBlock();
   // A tutorial merge moves the tutorial on and ends there.
   if (isGuide) {
     GuideMerged(head);
     return;
   }
-  if (listener) listener->AddScore(sum / 15);
-  undoScore = -(sum / 15);
-  FillDots(false);
+  if (listener) listener->AddScore(changes_.points);
+  ShowRefill(changes_);
   if (tipStatus == TIPSTATUS::LIGHT) ClearTipStatus();
   UpdateCrownStatus();
-  CheckAndUnlockNewRange(head->number);
+  if (changes_.milestone > 0) ReachMilestone(changes_.milestone, changes_.playerLevel);
   ClearLine(false, -1);
 }
 
@@ -144,15 +157,12 @@ void Game::UpdateHighestBlock() {
 }
 
 void Game::CheckAndUnlockNewRange(int64_t value) {
+  // A game's merges reach their milestones through its model; this is for
+  // the boards that are no game (the tutorial's).
   for (int64_t m : levelMilestones) {
     if (unlockedMilestones.count(m)) continue;
     if (value < m) return;
-    engine::Log::Info("🎉 Milestone Reached: " + std::to_string(m));
-    unlockedMilestones.insert(m);
-    lastMilestoneUnlocked = m;
-    ActivateConfettiAndObject();
-    Prefs().SetInt(PrefKeys::Milestone(m), 1);
-    Prefs().Save();
+    ReachMilestone(m, IntKey::Add(Prefs().GetInt(PrefKeys::PlayerLevel, 1), 1));
     return;
   }
 }

@@ -1,8 +1,8 @@
 // The power-ups on the board: the hint lights the tiles that can merge, the
 // hammer removes one tapped tile, and the undo reverses the last merge or
 // hammer blow. Also the revive's rearranged board and the board controls of
-// the scene (a fresh deal, a restart from the saved board, clearing random
-// tiles for a rescue).
+// the scene (a fresh deal, a restart from the saved board). Each move goes
+// through the game's model, and the tiles follow what it reports.
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,10 +19,6 @@ using engine::Prefs;
 using engine::Vec2;
 
 namespace {
-
-rules::Cell CellOf(Vec2 mPos) {
-  return {static_cast<int>(mPos.x), static_cast<int>(mPos.y)};
-}
 
 // One use off a stock; a stock never goes below nothing.
 void Spend(int (RewardInventory::*get)() const, void (RewardInventory::*set)(int), const char* what) {
@@ -78,30 +74,36 @@ void Game::HammerTap(Vec2 pos) {
   if (!PointToCell(pos, x, y)) return;
   Dot* hit = dots[x][y];
   if (!hit) return;
-  undoDotTarget.reset();
-  undoDotList = std::vector<SimpleDot>{{hit->numberLevel, hit->mPos}};
-  undoScore = 0;
+  const model::Cell cell{x, y};
+  if (const model::Verdict v = ModelOfView().Hammer(cell, &changes_); v != model::Verdict::Ok) {
+    engine::Log::Warning(std::string("The hammer does not strike: ") + model::Describe(v));
+    return;
+  }
+  Record(model::MoveKind::Hammer, std::span<const model::Cell>(&cell, 1));
+  MirrorUndo();
   holdTouchTim = 0.2f;
   ClearTipStatus();
   hit->PlayGoneScale(0);
   dots[x][y] = nullptr;
-  FillDots(false);
+  ShowRefill(changes_);
   Spend(&RewardInventory::tipRemoveCount, &RewardInventory::tipRemoveCount, "hammer");
   if (listener) listener->FinishRemove();
 }
 
 bool Game::TipUndo() {
-  if (dots.empty() || IsEnding() || ChainHeld() || !undoDotList || undoDotList->empty()) return false;
-  std::optional<rules::CellLevel> merged;
-  if (undoDotTarget) merged = rules::CellLevel{CellOf(undoDotTarget->mPos), undoDotTarget->numberLevel};
-  std::vector<rules::CellLevel> removed;
-  for (const SimpleDot& s : *undoDotList) removed.push_back({CellOf(s.mPos), s.numberLevel});
+  // A finished game takes no undo (it goes on only by a revive, a rescue or
+  // a continue, each of which the undo could not take back).
+  if (dots.empty() || IsEnding() || gameFinished_ || ChainHeld() || !model_ || !model_->CanUndo()) return false;
+  if (model_->Undo(&changes_) != model::Verdict::Ok) return false;
+  Record(model::MoveKind::Undo, {});
+  MirrorUndo();
   // After a merge the tiles come back out of the merged tile's old cell;
   // after a hammer blow the tile grows again where it was.
-  const Vec2 mergedCentre = merged ? CellCenter(merged->cell.x, merged->cell.y) : Vec2{0, 0};
+  const bool ofChain = changes_.undoOfChain;
+  const Vec2 mergedCentre = ofChain ? CellCenter(changes_.head.x, changes_.head.y) : Vec2{0, 0};
 
   const int top = cellSizeY - 1;
-  for (const rules::UndoStep& step : rules::UndoSteps(Grid(), merged, removed)) {
+  for (const rules::UndoStep& step : changes_.undo) {
     const int x = step.cell.x, y = step.cell.y;
     if (!InBoard(x, y)) continue;
     const float waitTim = 0.1f * static_cast<float>(step.columnOrder);
@@ -124,10 +126,10 @@ bool Game::TipUndo() {
       d->mPos.y = static_cast<float>(k + 1);
       d->UpdatePos(waitTim, nullptr, false);
     }
-    Dot* back = NewDot(step.level, x, y, merged ? mergedCentre : CellCenter(x, y));
+    Dot* back = NewDot(step.level, x, y, ofChain ? mergedCentre : CellCenter(x, y));
     if (!back) continue;
     dots[x][y] = back;
-    if (merged) {
+    if (ofChain) {
       back->UpdatePos(waitTim, nullptr, false);
       back->LowSiblingIndex();
     } else {
@@ -135,18 +137,26 @@ bool Game::TipUndo() {
     }
   }
   Spend(&RewardInventory::tipUndoCount, &RewardInventory::tipUndoCount, "undo");
-  if (listener) listener->AddScore(undoScore);
-  DropUndoSnapshot();
+  if (listener) listener->AddScore(changes_.points);
+  // The move goes into the save at once, as every other does with its refill.
+  Prefs().Save();
   return true;
 }
 
 bool Game::Revive() {
   if (dots.empty() || IsEnding()) return false;
+  // Only a finished board is revived: one with a move left (a chain held
+  // on it, say) needs none and stays as it is.
+  if (!ModelOfView().Over()) {
+    engine::Log::Warning(std::string("The board is not revived: ") + model::Describe(model::Verdict::MovesLeft));
+    return false;
+  }
   ClearLine(false, -1);
-  DropUndoSnapshot();
-  const std::vector<rules::Move> moves = rules::ReviveMoves(Grid());
+  if (ModelOfView().Revive(&changes_) != model::Verdict::Ok) return false;
+  Record(model::MoveKind::Revive, {});
+  MirrorUndo();
   std::vector<std::vector<Dot*>> placed(dots.size(), std::vector<Dot*>(static_cast<size_t>(cellSizeY), nullptr));
-  for (const rules::Move& m : moves) {
+  for (const rules::Move& m : changes_.moves) {
     if (!InBoard(m.from.x, m.from.y) || !InBoard(m.to.x, m.to.y)) continue;
     Dot* d = dots[m.from.x][m.from.y];
     if (!d) continue;
@@ -157,6 +167,7 @@ bool Game::Revive() {
   for (size_t x = 0; x < dots.size(); ++x) dots[x] = placed[x];
   PlayOn();
   holdTouchTim = 0.2f;
+  Prefs().Save();
   return true;
 }
 
@@ -172,17 +183,4 @@ void Game::CancelPanel() {
   Prefs().SetInt(PrefKeys::IsGuide1, 0);
   FillDots(false);
   GameInit();
-}
-
-int Game::ClearRandomTiles(int n) {
-  if (dots.empty()) return 0;
-  ClearLine(false, -1);
-  const std::vector<rules::Cell> cells = rules::RandomTiles(Grid(), n);
-  for (const rules::Cell c : cells) {
-    Dot* d = dots[c.x][c.y];
-    dots[c.x][c.y] = nullptr;
-    d->Clear(false);
-  }
-  if (!cells.empty()) DropUndoSnapshot();
-  return static_cast<int>(cells.size());
 }

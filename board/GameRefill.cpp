@@ -1,5 +1,6 @@
-// The board's spawn and refill: a restored board, the fixed mix of a fresh
-// deal, or the gravity refill with weighted random levels.
+// The board's spawn and refill, each drawn by the game's model: a restored
+// board, the fixed mix of a fresh deal, or the gravity refill with weighted
+// random levels (GameModel.cpp shows them as tiles).
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -23,59 +24,42 @@ int Game::GetHighestTileLevel() const {
   return best;
 }
 
-int Game::NewTileLevel() const {
-  if (isGuide) return std::min(GameUser::Instance().guideStep, 3);
-  const rules::SpawnRange range = rules::RefillRange(GetHighestTileLevel(), Prefs().GetInt(PrefKeys::PlayerLevel, 0));
-  return GetWeightedRandomLevel(range.minLevel, range.maxLevel);
-}
-
 void Game::FillDots(bool firstFill) {
   if (dots.empty()) return;
   const int isGuide1 = Prefs().GetInt(PrefKeys::IsGuide1, 1);
   const auto& saved = GameUser::Instance().lastGames;
   const int total = cellSizeX * cellSizeY;
-  if (firstFill && static_cast<int>(saved.size()) == total) {
-    engine::Log::Info("Loading saved game state... (firstFill = true)");
-    for (int x = 0; x < cellSizeX; ++x)
-      for (int y = 0; y < cellSizeY; ++y) {
-        const int level = saved[static_cast<size_t>(x * cellSizeY + y)];
-        if (level >= 0 && !dots[x][y]) dots[x][y] = NewDot(level, x, y, SpawnPos(x, cellSizeY + 1));
-      }
-    for (int x = 0; x < cellSizeX; ++x)
-      for (int y = 0; y < cellSizeY; ++y)
-        if (!dots[x][y])
-          dots[x][y] = NewDot(GetWeightedRandomLevel(GetDynamicMinSpawnLevel(GetHighestTileLevel()), 2), x, y,
-                              SpawnPos(x, cellSizeY + 1));
-    holdTouchTim += 0.5f;
-  } else if (!firstFill && isGuide1 == 1) {
-    engine::Log::Info("First Fill=true+not laoding previous state");
+  if (firstFill && static_cast<int>(saved.size()) == total && !isGuide) {
+    RestoreKeptGame();
+    return;
+  }
+  if (!firstFill && isGuide1 == 1) {
     Prefs().SetInt(PrefKeys::IsGuide1, 0);
-    // A new board: nothing of the old one can be undone, and a hint or the
-    // hammer running on it ends with it.
+    if (!model_ || isGuide) {
+      // No game on the board yet: this deal starts one.
+      StartGame(model::Opening::Mix);
+      return;
+    }
+    // The reset control: a fresh deal of the fixed mix in the same game.
+    // Nothing of the old board can be undone, and a hint or the hammer
+    // running on it ends with it.
+    engine::Log::Info("First Fill=true+not laoding previous state");
     ClearTipStatus();
-    DropUndoSnapshot();
     ClearAllDots();
-    struct Cell {
-      int x, y;
-      engine::Uuid key;
-    };
-    std::vector<Cell> cells;
-    for (int x = 0; x < cellSizeX; ++x)
-      for (int y = 0; y < cellSizeY; ++y) cells.push_back({x, y, engine::Uuid::New()});
-    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.key.bytes < b.key.bytes; });
-    const std::array<int, 6> counts = rules::FreshDealCounts(total);
-    size_t next = 0;
-    for (int level = 1; level <= 6; ++level)
-      for (int k = 0; k < counts[static_cast<size_t>(level - 1)] && next < cells.size(); ++k, ++next) {
-        const Cell& c = cells[next];
-        dots[c.x][c.y] = NewDot(level, c.x, c.y, SpawnPos(c.x, cellSizeY + 1));
-      }
+    model_->Deal(&changes_);
+    StopRecording("a fresh deal");
+    MirrorUndo();
+    ShowWholeBoard(changes_);
     holdTouchTim += 0.5f;
-  } else {
+    UpdateHighestBlock();
+    UpdateCrownStatus();
+    ResetAllDotScales();
+    return;
+  }
+  if (isGuide) {
+    // A tutorial board's holes (nothing in the tutorial makes any) take
+    // tiles of the step's level.
     engine::Log::Info("Normal Fill Logic");
-    if (image1) image1->SetActive(false);
-    // Tiles of a column start falling one after another, a tenth of a
-    // second apart; the input lock waits for the longest column.
     int largestJ = 0, j = 0, column = -1;
     for (const rules::Fall& fall : rules::Gravity(Grid())) {
       if (fall.x != column) {
@@ -88,7 +72,8 @@ void Game::FillDots(bool firstFill) {
         dots[fall.x][fall.fromRow] = nullptr;
         tile->mPos.y = static_cast<float>(fall.toRow);
       } else {
-        tile = NewDot(NewTileLevel(), fall.x, fall.toRow, SpawnPos(fall.x, cellSizeY + fall.spawnIndex));
+        tile = NewDot(std::min(GameUser::Instance().guideStep, 3), fall.x, fall.toRow,
+                      SpawnPos(fall.x, cellSizeY + fall.spawnIndex));
         if (!tile) continue;
       }
       dots[fall.x][fall.toRow] = tile;
@@ -97,13 +82,19 @@ void Game::FillDots(bool firstFill) {
       largestJ = std::max(largestJ, j);
     }
     holdTouchTim += 0.1f * static_cast<float>(largestJ) + 0.12f;
+    UpdateHighestBlock();
+    ResetAllDotScales();
+    return;
   }
-  UpdateHighestBlock();
-  UpdateCrownStatus();
-  ResetAllDotScales();
+  // The holes of the game's board fill as after a move; holes only a
+  // change outside the moves made.
+  ModelOfView().FillHoles(&changes_);
+  if (!changes_.drops.empty()) StopRecording("its holes were filled");
+  ShowRefill(changes_);
 }
 
 void Game::RemoveOneRandomDotAndRefill() {
+  if (dots.empty()) return;
   std::vector<std::pair<int, int>> occupied;
   for (int x = 0; x < cellSizeX; ++x)
     for (int y = 0; y < cellSizeY; ++y)
@@ -113,5 +104,10 @@ void Game::RemoveOneRandomDotAndRefill() {
   Dot* d = dots[x][y];
   dots[x][y] = nullptr;
   d->PlayGoneScale(0);
+  if (!isGuide) {
+    ModelOfView().Edit({x, y}, -1);
+    StopRecording("a tile was removed");
+    MirrorUndo();
+  }
   FillDots(false);
 }

@@ -17,7 +17,10 @@ void Game::SaveCurrentGrid() {
   // No board was ever started, or the one shown has finished: nothing to
   // keep (a finished game never comes back as a running one).
   if (dots.empty() || gameFinished_) return;
-  GameUser::Instance().lastGames = Levels();
+  GameUser& record = GameUser::Instance();
+  record.lastGames = Levels();
+  // The board and the replay that leads to it are kept together.
+  record.lastReplay = ReplayText();
   GameUser::Save();
 }
 

@@ -115,7 +115,7 @@ void GamePanel::OnCreated() {
     // step, and after its last merge the first full board is dealt afresh.
     if (!offersGame_ || !IsActiveAndEnabled() || !Game::main || Game::main->dots.empty() || Game::main->isGuide)
       return std::nullopt;
-    return GameUser::RunningGame{costTim, targetScore, Game::main->Levels()};
+    return GameUser::RunningGame{costTim, targetScore, Game::main->Levels(), Game::main->ReplayText()};
   };
   // Every write of the store carries the board, the score, the coins and the
   // stocks of one frame: a kill can then only roll the game back whole.
@@ -248,6 +248,8 @@ void GamePanel::UpdateLevel() {
   if (Game::main) Game::main->GameInit();
   offersGame_ = true;
 }
+
+int64_t GamePanel::GameScore() const { return targetScore; }
 
 void GamePanel::GameStarted() {
   counted_ = false;

@@ -71,6 +71,8 @@ class GamePanel : public BasePanel, public BoardListener {
 
   // ---- what the board reports (the layout makes this the board's listener)
   void AddScore(int64_t addNum) override;
+  // The target score.
+  int64_t GameScore() const override;
   // The one place a new game starts: the score and the play-time clock go
   // to 0, no game is kept and the revive may be offered again.
   void GameStarted() override;

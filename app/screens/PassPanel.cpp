@@ -162,7 +162,7 @@ void PassPanel::OnFrame() {
   Prefs().SetInt(PrefKeys::RescueLeft, left);
 }
 
-void PassPanel::GoOnWithBoard() {
+void PassPanel::GoOnWithBoard(model::MoveKind kind) {
   GamePanel* game = GamePanel::Current();
   Game* board = Game::main;
   if (!board || !game) {
@@ -170,7 +170,7 @@ void PassPanel::GoOnWithBoard() {
     return;
   }
   // The game goes on, on the board it ended with, less eight tiles.
-  board->RescueBoard(kRescueTiles);
+  board->RescueBoard(kind);
   Object()->SetActive(false);
   game->ShowToGoOn();
 }
@@ -185,13 +185,13 @@ void PassPanel::OnGoOn2() {
   Prefs().SetInt(RescueCountKey, used + 1);
   Prefs().Save();
   if (lockImage) lockImage->SetActive(false);
-  GoOnWithBoard();
+  GoOnWithBoard(model::MoveKind::Rescue);
   if (used == MaxFreeRescue - 1) SetRescueLocked(true);
 }
 
 void PassPanel::OnGoOn() {
   if (Ignoring()) return;
-  GoOnWithBoard();
+  GoOnWithBoard(model::MoveKind::Continue);
 }
 
 void PassPanel::OnClose() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/ui/BasePanel.h"
+#include "board/model/BoardModel.h"
 #include "engine/Routine.h"
 #include "engine/Visuals.h"
 
@@ -67,8 +68,9 @@ class PassPanel : public BasePanel {
 
  private:
   engine::Routine GrowTime();
-  // Clears the tiles of a rescue and goes back to the game screen.
-  void GoOnWithBoard();
+  // Clears the tiles of a rescue or a continue (`kind`) and goes back to
+  // the game screen.
+  void GoOnWithBoard(model::MoveKind kind);
   // The rescue button usable with the lock hidden, or the reverse.
   void SetRescueLocked(bool locked);
   void PlayTitleAnim(bool on);

@@ -37,6 +37,9 @@ std::string GameUser::ToJson() const {
   j["lastTipTimes"] = lastTipTimes;
   j["lastTipTimeCount"] = lastTipTimeCount;
   j["isNewGame"] = isNewGame;
+  j["lastReplay"] = lastReplay;
+  j["replays"] = replays;
+  j["bestReplay"] = bestReplay;
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -81,6 +84,13 @@ void ReadInt(const Json& j, const char* key, Int& out) {
     out = *v;
   else
     OutOfRange(key);
+}
+
+void ReadString(const Json& j, const char* key, std::string& out) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return;
+  if (!it->is_string()) return Warn(key);
+  out = it->get<std::string>();
 }
 
 void ReadBool(const Json& j, const char* key, bool& out) {
@@ -132,15 +142,28 @@ std::optional<GameUser> GameUser::FromJson(const std::string& text) {
       OutOfRange("lastTime");
   }
   ReadInt(j, "lastRecord", u.lastRecord);
-  if (auto it = j.find("dateStr"); it != j.end() && !it->is_null()) {
-    if (it->is_string())
-      u.dateStr = it->get<std::string>();
-    else
-      Warn("dateStr");
-  }
+  ReadString(j, "dateStr", u.dateStr);
   ReadInt(j, "lastTipTimes", u.lastTipTimes);
   ReadInt(j, "lastTipTimeCount", u.lastTipTimeCount);
   ReadBool(j, "isNewGame", u.isNewGame);
+  ReadString(j, "lastReplay", u.lastReplay);
+  if (auto it = j.find("replays"); it != j.end() && !it->is_null()) {
+    bool ok = it->is_array();
+    std::vector<std::string> names;
+    if (ok)
+      for (const auto& v : *it) {
+        if (!v.is_string()) {
+          ok = false;
+          break;
+        }
+        names.push_back(v.get<std::string>());
+      }
+    if (ok)
+      u.replays = std::move(names);
+    else
+      Warn("replays");
+  }
+  ReadString(j, "bestReplay", u.bestReplay);
   return u;
 }
 
@@ -179,6 +202,7 @@ void GameUser::SaveLastGameData() {
   lastTime = game->playTime;
   lastRecord = game->targetScore;
   lastGames = game->levels;
+  lastReplay = game->replay;
   Save();
 }
 
@@ -189,12 +213,14 @@ void GameUser::SnapshotRunningGame() {
   u.lastGames = std::move(game->levels);
   u.lastTime = game->playTime;
   u.lastRecord = game->targetScore;
+  u.lastReplay = std::move(game->replay);
   engine::Prefs().SetInt(PrefKeys::CurrentScore, IntKey::Saturate(game->targetScore));
   Save();
 }
 
 void GameUser::ClearLastGameData() {
   lastGames.clear();
+  lastReplay.clear();
   lastTipTimes = 0;
   lastTipTimeCount = 0;
   lastTime = 0;
@@ -205,6 +231,7 @@ void GameUser::ClearLastGameData() {
 void GameUser::FinishGame(int64_t score) {
   if (bestRecord < score) bestRecord = score;
   lastGames.clear();
+  lastReplay.clear();
   lastTime = 0;
   lastRecord = 0;
 }

@@ -30,6 +30,14 @@ class GameUser {
   int lastTipTimes = 0;
   int64_t lastTipTimeCount = 0;
   bool isNewGame = true;
+  // The kept game's replay (its text; empty when the game has none, as a
+  // game kept from before replays).
+  std::string lastReplay;
+  // The replay files of the last finished games in the data folder's
+  // replays/, oldest first (at most GameReplays::kKept), and the best
+  // finished game's (empty before one).
+  std::vector<std::string> replays;
+  std::string bestReplay;
 
   // The one record of the process; a default record until ReadFromLocal.
   static GameUser& Instance();
@@ -60,6 +68,7 @@ class GameUser {
     float playTime = 0;       // the game screen's clock
     int64_t targetScore = 0;  // the game screen's target score
     std::vector<int> levels;  // column by column, -1 for an empty cell
+    std::string replay;       // the game's replay so far; empty without one
   };
   static std::function<std::optional<RunningGame>()> runningGame;
 

@@ -183,6 +183,19 @@ void BoardModel::Deal(Changes* dealt) {
     }
 }
 
+BoardModel BoardModel::FromLevels(const std::vector<int>& levels, int64_t score, const GameStart& start) {
+  BoardModel m;
+  m.start_ = start;
+  m.stream_ = RandomStream(start.seed);
+  m.playerLevel_ = start.playerLevel;
+  m.milestones_ = std::clamp(start.milestones, 0, rules::kMilestoneCount);
+  m.score_ = score;
+  if (levels.size() == static_cast<size_t>(kCells))
+    for (int i = 0; i < kCells; ++i)
+      m.grid_.levels[static_cast<size_t>(i)] = levels[static_cast<size_t>(i)] < 0 ? LevelGrid::kEmpty : levels[static_cast<size_t>(i)];
+  return m;
+}
+
 void BoardModel::Edit(Cell cell, int level) {
   if (!InBoard(cell)) return;
   DropUndo();

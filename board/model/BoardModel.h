@@ -206,6 +206,10 @@ class BoardModel {
 
   // ---- outside the rules: no move of a game, and no replay can hold
   // them (a test's board, a scene control's).
+  // A game on exactly these levels (column by column, -1 for a hole, which
+  // stays one) and score; a list of other than kCells levels is an empty
+  // board.
+  static BoardModel FromLevels(const std::vector<int>& levels, int64_t score, const GameStart& start);
   // Puts `level` on `cell` (-1 empties it); the undo goes.
   void Edit(Cell cell, int level);
   // The columns fall and new tiles fill the holes, as after a move.

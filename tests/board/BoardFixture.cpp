@@ -166,18 +166,11 @@ void BoardTest::Frames(int n, float dt) {
 
 void BoardTest::Empty() {
   game->ClearLine(false, -1);
-  game->ClearAllDots();
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 7; ++y) game->SetCell(x, y, -1);
 }
 
-Dot* BoardTest::Put(int level, int x, int y) {
-  if (Dot* old = game->dots[x][y]) {
-    game->dots[x][y] = nullptr;
-    old->Clear(false);
-  }
-  Dot* d = game->NewDot(level, x, y, game->CellCenter(x, y));
-  game->dots[x][y] = d;
-  return d;
-}
+Dot* BoardTest::Put(int level, int x, int y) { return game->SetCell(x, y, level); }
 
 void BoardTest::SetBoard(std::initializer_list<const char*> rowsTopDown) {
   ASSERT_EQ(rowsTopDown.size(), 7u);

@@ -63,7 +63,9 @@ class BoardTest : public ::testing::Test {
   // Runs frames of `dt` scaled seconds.
   void Frames(int n, float dt = 1.f / 60.f);
 
-  // Empties the board (tiles go back to the pool) and the chain.
+  // Empties the board (tiles go back to the pool) and the chain. The board's
+  // changes here go through Game::SetCell, so the game's model follows them
+  // (and the game is no replay's).
   void Empty();
   // Puts a resting tile of `level` on a cell (replacing what was there).
   Dot* Put(int level, int x, int y);

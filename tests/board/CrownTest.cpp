@@ -84,8 +84,7 @@ TEST_F(Crowns, ASecondEqualTileAnnouncesADoubleCrownOnceAndAFallingCrownAgain) {
 
   // The next refill leaves both 2048s where they are: no announcement.
   Put(1, 4, 6);
-  game->dots[4][6]->Clear(false);
-  game->dots[4][6] = nullptr;
+  game->SetCell(4, 6, -1);
   game->FillDots(false);
   EXPECT_EQ(Shown(), (Crowned{{1, 3}, {2, 3}}));
   EXPECT_FALSE(Announced());
@@ -93,8 +92,7 @@ TEST_F(Crowns, ASecondEqualTileAnnouncesADoubleCrownOnceAndAFallingCrownAgain) {
 
   // A crowned tile falling to a new cell counts as a new crown.
   Frames(60);
-  game->dots[2][2]->Clear(false);
-  game->dots[2][2] = nullptr;
+  game->SetCell(2, 2, -1);
   game->FillDots(false);
   EXPECT_EQ(Shown(), (Crowned{{1, 3}, {2, 2}}));
   EXPECT_TRUE(Announced());
@@ -182,16 +180,19 @@ class Milestones : public BoardTest {
   RecordingDevice device;
 };
 
-TEST_F(Milestones, AMilestoneThrowsConfettiThenRaisesTheLevel) {
+TEST_F(Milestones, AMilestoneRaisesTheLevelAtOnceAndTheConfettiThenShowIt) {
   ASSERT_FALSE(Prefs().HasKey(PrefKeys::PlayerLevel));  // read as level 1
   game->CheckAndUnlockNewRange(1024);
+  // The level is the milestone's from its move on (the next refill widens
+  // by it); the celebration shows it.
+  EXPECT_EQ(Level(), 2);
   EXPECT_TRUE(confetti->ActiveSelf());
   EXPECT_TRUE(game->Confetti_Sound->IsPlaying());
   ASSERT_EQ(device.patterns.size(), 1u);
   EXPECT_EQ(device.patterns[0], (std::vector<int64_t>{0, 45, 40, 60, 40, 90}));
   Frames(95);  // 1.58 s
   EXPECT_FALSE(levelUp->ActiveSelf());
-  EXPECT_EQ(Level(), -1);
+  EXPECT_NE(levelLabel->text, "Level : 2");
   Frames(2);
   EXPECT_TRUE(levelUp->ActiveSelf());
   EXPECT_EQ(Level(), 2);
@@ -232,11 +233,11 @@ TEST_F(Milestones, ABoardHiddenDuringTheCelebrationStillRaisesTheLevelOnce) {
   EXPECT_FALSE(confetti->ActiveSelf());
 }
 
-TEST_F(Milestones, WithoutTheLevelUpDisplayTheLevelStaysAndSoDoesTheConfetti) {
+TEST_F(Milestones, WithoutTheLevelUpDisplayTheLevelRisesAndTheConfettiStays) {
   game->ObjectToActive = nullptr;
   game->CheckAndUnlockNewRange(1024);
   Frames(120);
-  EXPECT_EQ(Level(), -1);
+  EXPECT_EQ(Level(), 2);
   EXPECT_TRUE(confetti->ActiveSelf());
 }
 

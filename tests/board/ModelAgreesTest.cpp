@@ -1,25 +1,44 @@
-// The board's pure model (board/model/) against the board controller: from
-// the same board, each move leaves the same tiles where they were, falls
-// the same tiles to the same cells, makes its new tiles in the same cells
-// from the same range, scores, pays and raises the level alike, and its
-// undo brings back the same board. Only the new tiles' levels may differ:
-// the controller draws from the game's global generator, the model from
-// its own stream.
-#include <optional>
+// The board controller over its model: a whole game played on the tiles,
+// as a player plays it (chains drawn cell by cell, the hammer tapped, the
+// undo pressed, the finished board revived, rescued and continued), is its
+// replay. After every move the tiles show the model's levels and the score
+// heard is the model's; the replay played again on the pure model ends in
+// the same state, random stream included; and the looks' draws from the
+// global generator (shakes, particles, praise) never move the game's
+// stream: a game whose looks draw differently is the same game.
+#include <regex>
+#include <string>
 #include <vector>
 
-#include "app/store/PrefKeys.h"
-#include "board/model/BoardModel.h"
+#include "board/model/Replay.h"
 #include "economy/RewardInventory.h"
-#include "engine/PreferenceStore.h"
+#include "engine/Accessibility.h"
+#include "engine/Random.h"
+#include "sim/Policy.h"
 #include "tests/board/BoardFixture.h"
+#include "app/store/PrefKeys.h"
+#include "engine/PreferenceStore.h"
 
 namespace boardtest {
 namespace {
 
-using engine::Prefs;
 using engine::Vec2;
 using engine::Vec3;
+
+// The score as the game screen keeps it, and the end of the game.
+struct Scorer : BoardListener {
+  int64_t score = 0;
+  int finishes = 0;
+  void AddScore(int64_t addNum) override { score += addNum / 2; }
+  void GameFinish() override { ++finishes; }
+  int64_t GameScore() const override { return score; }
+};
+
+struct Played {
+  std::string replay;
+  std::string state;
+  model::MoveCounts counts;
+};
 
 class ModelAgrees : public BoardTest {
  protected:
@@ -27,132 +46,147 @@ class ModelAgrees : public BoardTest {
     BoardTest::SetUp();
     canvas->CreateChild("Inventory")->AddComponent<RewardInventory>();
     ASSERT_NE(RewardInventory::instance, nullptr);
-    RewardInventory::instance->tipRemoveCount(5);
-    RewardInventory::instance->tipUndoCount(5);
+    game->listener = &scorer;
+  }
+  void TearDown() override {
+    engine::access::SetReduceMotion(false);
+    BoardTest::TearDown();
   }
 
-  // The model of the board as it is now, with the game screen's score.
-  model::BoardModel ModelOfBoard() const {
-    const int level = Prefs().GetInt(PrefKeys::PlayerLevel, 0);
-    return model::BoardModel::Restore(game->Levels(), panel->targetScore,
-                                      {7, level, static_cast<int>(game->unlockedMilestones.size())});
-  }
-
-  void HammerOn(Cell c) {
-    ASSERT_TRUE(game->TipRemove());
+  void Touch(TouchBaseType type, Cell c) {
     const Vec2 s = ScreenOf(Centre(c));
-    game->OnTouched(0, TouchBaseType::TouchBegan, Vec3{s.x, s.y, 0});
-    Frames(2);
-    game->OnTouched(0, TouchBaseType::TouchFinished, Vec3{s.x, s.y, 0});
+    game->OnTouched(0, type, Vec3{s.x, s.y, 0});
+  }
+  // Frames until the board takes a touch again (or the game has finished).
+  void Settle() {
+    for (int i = 0; i < 200 && (game->holdTouchTim > 0 || game->IsEnding()); ++i) Frames(1, 0.1f);
+  }
+  void ExpectInStep(const char* after) {
+    SCOPED_TRACE(after);
+    ASSERT_TRUE(game->ViewFollowsModel());
+    EXPECT_EQ(scorer.score, game->Model()->Score());
+    EXPECT_EQ(game->undoDotList.has_value(), game->Model()->CanUndo());
   }
 
-  // The controller's board against the model's after one move: the same
-  // level wherever the model kept or moved a tile; a new tile wherever the
-  // model made one, from the range the model drew from.
-  void ExpectSameBoard(const model::BoardModel& m, const model::Changes& ch, int playerLevel) {
-    std::vector<bool> fresh(35, false);
-    int highest = rules::HighestLevel(m.Grid());
-    for (const model::Drop& d : ch.drops)
-      if (d.fromRow < 0) fresh[static_cast<size_t>(d.to.x * 7 + d.to.y)] = true;
-    const std::vector<int> levels = game->Levels();
-    for (int i = 0; i < 35; ++i) {
-      if (!fresh[static_cast<size_t>(i)]) {
-        EXPECT_EQ(levels[static_cast<size_t>(i)], m.Grid().levels[static_cast<size_t>(i)]) << "cell " << i;
+  // A whole game on a new board of `seed`: random chains, a hammer blow on
+  // every seventh move and an undo on every eleventh while they last, and
+  // at the end a revive, a rescue and a continue. With `noisyLooks` the
+  // global generator is reseeded and drawn from between the moves, and the
+  // tiles move with reduced motion.
+  Played Play(uint64_t seed, bool noisyLooks) {
+    engine::access::SetReduceMotion(noisyLooks);
+    RewardInventory::instance->tipRemoveCount(9);
+    RewardInventory::instance->tipUndoCount(9);
+    scorer = {};
+    // A player of level 1 without milestones, past the first deal.
+    engine::Prefs().DeleteKey(PrefKeys::PlayerLevel);
+    for (int64_t m : Game::levelMilestones) engine::Prefs().DeleteKey(PrefKeys::Milestone(m));
+    game->unlockedMilestones.clear();
+    engine::Prefs().SetInt(PrefKeys::IsGuide1, 0);
+    engine::Entropy::SetFixedSeed(seed);
+    game->GameInit();
+    EXPECT_NE(game->RunningReplay(), nullptr) << "a new game is recorded";
+    model::RandomStream choices(seed);
+    int hammers = 2, undos = 2;
+    model::MoveKind ends[] = {model::MoveKind::Revive, model::MoveKind::Rescue, model::MoveKind::Continue};
+    size_t nextEnd = 0;
+    for (int move = 1; move < 2000; ++move) {
+      if (noisyLooks) {
+        engine::Random::InitState(move * 7919);
+        for (int i = 0; i < move % 13; ++i) engine::Random::value();
+      }
+      Settle();
+      if (game->Finished()) {
+        if (nextEnd == std::size(ends)) break;
+        const model::MoveKind kind = ends[nextEnd++];
+        if (kind == model::MoveKind::Revive)
+          EXPECT_TRUE(game->Revive());
+        else
+          EXPECT_EQ(game->RescueBoard(kind), model::kRescueTiles);
+        ExpectInStep("a go-on");
         continue;
       }
-      const rules::SpawnRange range = rules::RefillRange(highest, playerLevel);
-      EXPECT_GE(levels[static_cast<size_t>(i)], range.minLevel) << "new tile " << i;
-      EXPECT_LE(levels[static_cast<size_t>(i)], range.maxLevel + 2) << "new tile " << i;
+      const model::BoardModel& m = *game->Model();
+      if (move % 11 == 0 && undos > 0 && m.CanUndo()) {
+        --undos;
+        EXPECT_TRUE(game->TipUndo());
+        ExpectInStep("an undo");
+        continue;
+      }
+      if (move % 7 == 0 && hammers > 0) {
+        --hammers;
+        const model::Cell target{static_cast<int>(choices.Below(5)), static_cast<int>(choices.Below(7))};
+        EXPECT_TRUE(game->TipRemove());
+        Touch(TouchBaseType::TouchBegan, {target.x, target.y});
+        Touch(TouchBaseType::TouchFinished, {target.x, target.y});
+        ExpectInStep("a hammer blow");
+        continue;
+      }
+      sim::Chain chain;
+      if (!sim::RandomChain(m, choices, chain)) {
+        ADD_FAILURE() << "a settled board without a move that did not end";
+        break;
+      }
+      std::vector<Cell> path;
+      for (const model::Cell c : chain.Cells()) path.push_back({c.x, c.y});
+      Touch(TouchBaseType::TouchBegan, path.front());
+      for (size_t i = 1; i < path.size(); ++i) Touch(TouchBaseType::TouchMove, path[i]);
+      Touch(TouchBaseType::TouchFinished, path.back());
+      ExpectInStep("a chain");
     }
+    EXPECT_EQ(nextEnd, std::size(ends)) << "the game was played to its end three times";
+    Played p;
+    if (const model::Replay* r = game->RunningReplay()) p.replay = r->ToText();
+    p.state = model::StateText(*game->Model());
+    p.counts = game->Model()->Counts();
+    return p;
   }
+
+  Scorer scorer;
 };
 
-TEST_F(ModelAgrees, EachMoveAndItsUndoAsTheBoardControllerMakesThem) {
-  struct Case {
-    const char* what;
-    std::initializer_list<const char*> rows;
-    std::vector<Cell> chain;  // or, with one cell, a hammer blow
-  } cases[] = {
-      {"six 8s up a column: the great praise",
-       {"30 36 41 46 51", "2  35 40 45 50", "2  34 39 44 49", "2  33 38 43 48", "2  32 37 42 47",
-        "2  31 20 21 22", "2  30 23 19 18"},
-       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}},
-      {"a climb over three columns into a lower head",
-       {"30 36 41 46 51", "29 35 40 45 50", "28 34 39 44 49", "27 3  4  43 48", "26 3  5  42 47",
-        "25 31 20 21 22", "24 30 23 19 18"},
-       {{1, 3}, {1, 2}, {2, 3}, {2, 2}}},
-      {"seven 4s: the awesome praise, two columns falling",
-       {"30 36 41 46 51", "1  35 40 45 50", "1  1  39 44 49", "1  1  38 43 48", "1  1  37 42 47",
-        "25 31 20 21 22", "24 30 23 19 18"},
-       {{0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 4}, {1, 3}, {1, 2}}},
-      {"the hammer in the middle of a column",
-       {"30 36 41 46 51", "29 35 40 45 50", "28 34 39 44 49", "27 33 38 43 48", "26 32 37 42 47",
-        "25 31 20 21 22", "5  5  23 19 18"},
-       {{2, 3}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetBoard(c.rows);
-    game->holdTouchTim = 0;
-    game->CancelInvoke("GameFinish");
-    model::BoardModel m = ModelOfBoard();
-    const std::vector<int> before = game->Levels();
-    const int64_t scoreBefore = panel->targetScore;
-    const int coinsBefore = Prefs().GetInt(PrefKeys::Coins, 0);
+TEST_F(ModelAgrees, AWholeGamePlayedOnTheTilesIsItsReplayWhateverTheLooksDraw) {
+  const Played quiet = Play(20240611, false);
+  ASSERT_FALSE(quiet.replay.empty());
+  EXPECT_EQ(quiet.counts[model::MoveKind::Hammer], 2);
+  EXPECT_GE(quiet.counts[model::MoveKind::Undo], 1);
+  EXPECT_EQ(quiet.counts[model::MoveKind::Revive], 1);
+  EXPECT_EQ(quiet.counts[model::MoveKind::Rescue], 1);
+  EXPECT_EQ(quiet.counts[model::MoveKind::Continue], 1);
+  EXPECT_GT(quiet.counts[model::MoveKind::Chain], 20);
 
-    model::Changes ch;
-    if (c.chain.size() == 1) {
-      HammerOn(c.chain[0]);
-      ASSERT_EQ(m.Hammer({c.chain[0].x, c.chain[0].y}, &ch), model::Verdict::Ok);
-    } else {
-      Drag(c.chain);
-      std::vector<model::Cell> cells;
-      for (const Cell& cell : c.chain) cells.push_back({cell.x, cell.y});
-      ASSERT_EQ(m.Chain(cells, &ch), model::Verdict::Ok);
-    }
-    ExpectSameBoard(m, ch, 0);
-    EXPECT_EQ(panel->targetScore, m.Score());
-    EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins, 0) - coinsBefore, ch.coins);
-    EXPECT_EQ(game->undoDotList.has_value(), m.CanUndo());
+  // Played again on the pure model: every move legal, the same end.
+  const std::optional<model::Replay> replay = model::ParseReplay(quiet.replay);
+  ASSERT_TRUE(replay);
+  const model::Verification v = model::VerifyReplay(*replay);
+  EXPECT_TRUE(v.Legal()) << "move " << v.failedMove << ": " << model::Describe(v.verdict);
+  EXPECT_EQ(model::StateText(v.board), quiet.state);
 
-    Frames(90);  // the move settles
-    ASSERT_FALSE(game->IsEnding());
-    ASSERT_TRUE(game->TipUndo());
-    ASSERT_EQ(m.Undo(), model::Verdict::Ok);
-    EXPECT_EQ(game->Levels(), before);
-    EXPECT_EQ(m.Grid().levels, before);
-    EXPECT_EQ(panel->targetScore, scoreBefore);
-    EXPECT_EQ(m.Score(), scoreBefore);
-    Frames(90);
-  }
+  // The same moves while the looks draw otherwise: the same game (the
+  // moves' times aside, which the tiles' pace sets).
+  const Played noisy = Play(20240611, true);
+  EXPECT_EQ(noisy.state, quiet.state);
+  const auto untimed = [](const std::string& text) { return std::regex_replace(text, std::regex("@[0-9]+"), ""); };
+  EXPECT_EQ(untimed(noisy.replay), untimed(quiet.replay));
 }
 
-TEST_F(ModelAgrees, TheReviveSortsTheFinishedBoardAsTheBoardControllerDoes) {
-  SetBoard({"3  40 41 42 2", "43 44 45 46 47", "48 49 50 51 52", "53 54 55 56 57", "58 59 60 61 62",
-            "63 20 21 22 23", "2  24 25 26 3"});
-  model::BoardModel m = ModelOfBoard();
-  ASSERT_TRUE(m.Over());
-  ASSERT_TRUE(game->Revive());
-  ASSERT_EQ(m.Revive(), model::Verdict::Ok);
-  EXPECT_EQ(game->Levels(), m.Grid().levels);
-}
-
-TEST_F(ModelAgrees, AMilestoneRaisesTheLevelTheControllerRaisesAfterItsCelebration) {
-  Prefs().SetInt(PrefKeys::PlayerLevel, 3);
+TEST_F(ModelAgrees, AMilestoneRaisesTheLevelOnItsMove) {
+  engine::Prefs().SetInt(PrefKeys::PlayerLevel, 3);
+  game->GameInit();
   SetBoard({"30 36 41 46 51", "29 35 40 45 50", "28 34 39 44 49", "27 33 38 43 48", "26 32 37 42 47",
             "25 31 20 21 22", "8  8  23 19 18"});
   game->holdTouchTim = 0;
-  model::BoardModel m = ModelOfBoard();
   Drag({{0, 0}, {1, 0}});
-  const model::Cell pair[] = {{0, 0}, {1, 0}};
-  model::Changes ch;
-  ASSERT_EQ(m.Chain(pair, &ch), model::Verdict::Ok);
-  EXPECT_EQ(ch.milestone, 1024);
+  // The refill of that move widened by the old level, the next one by the new.
+  EXPECT_EQ(game->Model()->PlayerLevel(), 4);
+  EXPECT_EQ(engine::Prefs().GetInt(PrefKeys::PlayerLevel, 0), 4);
   EXPECT_EQ(game->lastMilestoneUnlocked, 1024);
-  Frames(120);  // the confetti, then the level
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::PlayerLevel, 0), 4);
-  EXPECT_EQ(m.PlayerLevel(), 4);
-  EXPECT_EQ(m.Milestones(), static_cast<int>(game->unlockedMilestones.size()));
+  EXPECT_EQ(game->Model()->Milestones(), 1);
+  // A game started now carries the level and the milestone.
+  game->GameInit();
+  ASSERT_NE(game->RunningReplay(), nullptr);
+  EXPECT_EQ(game->RunningReplay()->start.playerLevel, 4);
+  EXPECT_EQ(game->RunningReplay()->start.milestones, 1);
 }
 
 }  // namespace

@@ -161,11 +161,7 @@ TEST_F(PowerUps, OnlyAShortTapOnATileStrikes) {
     UniqueBoardWithAMove();
     RewardInventory::instance->tipRemoveCount(3);
     heard = {};
-    game->undoDotList.reset();
-    if (c.emptyCell) {
-      game->dots[2][3]->Clear(false);
-      game->dots[2][3] = nullptr;
-    }
+    if (c.emptyCell) game->SetCell(2, 3, -1);
     std::vector<Dot*> column(game->dots[2].begin(), game->dots[2].end());
     ASSERT_TRUE(game->TipRemove());
     const Vec2 at = c.offBoard ? game->CellCenter(0, 3) - Vec2{2 * game->cellWidth, 0} : Centre({2, 3});
@@ -346,9 +342,11 @@ TEST_F(PowerUps, WhileAChainIsHeldThePowerUpsAreRefusedAndTheBoardControlsDropIt
       {"the undo", [this] { return game->TipUndo(); }, false, true},
       {"the hint", [this] { return game->TipLight(); }, false, true},
       {"the hammer", [this] { return game->TipRemove(); }, false, true},
-      {"a revive", [this] { return game->Revive(); }, true, false},
+      // A board with a chain on it has a move: no finished board to revive
+      // or to clear for a rescue.
+      {"a revive", [this] { return game->Revive(); }, false, true},
       {"the reset control", [this] { game->OnResetButtonPressed(); return true; }, true, false},
-      {"a rescue's clearing", [this] { return game->ClearRandomTiles(8) == 8; }, true, false},
+      {"a rescue", [this] { return game->RescueBoard(model::MoveKind::Rescue) > 0; }, false, true},
       {"a pause, the release, the resume",
        [this] {
          game->status = PLAYSTATUS::STOP;
@@ -484,19 +482,24 @@ TEST_F(PowerUps, FromTheEndTestOnTheBoardTakesNoInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     game->GameInit();
-    FillEvery(Unique);
+    // The last move leaves no tile with an equal neighbour (the new tile of
+    // the refill is far below its neighbours), and its undo is left over.
+    FillEvery([](int x, int y) { return 20 + Unique(x, y); });
+    Put(50, 4, 5);
+    Put(50, 4, 6);
     game->CancelInvoke("GameFinish");
+    game->holdTouchTim = 0;
     heard = {};
     RewardInventory::instance->tipRemoveCount(3);
     RewardInventory::instance->tipUndoCount(2);
-    // An undo is left over and the hammer is up when the last move settles.
-    game->undoDotList = std::vector<SimpleDot>{{5, {1, 1}}};
+    Drag({{4, 5}, {4, 6}});
+    ASSERT_TRUE(game->undoDotList.has_value());
+    // The hammer is up when the last move settles.
     const bool hammer = std::string(c.what) == "a hammer tap";
     if (hammer) {
       ASSERT_TRUE(game->TipRemove());
     }
-    game->holdTouchTim = 0.05f;
-    Frames(6);
+    Frames(40);
     ASSERT_TRUE(game->IsEnding());
     const std::vector<int> board = game->Levels();
 
@@ -568,14 +571,21 @@ TEST_F(PowerUps, TheResetControlDealsAFreshBoardAndKeepsScoreAndStatus) {
 // -------------------------------------------------------------- revive ---
 
 TEST_F(PowerUps, TheReviveBringsTheOnlyEqualPairTogetherAndResumes) {
-  // The only equal tiles: two 16s at opposite corners.
+  // The only equal tiles: two 16s far apart, once the last move (whose
+  // undo is left over) has settled.
   FillEvery([](int x, int y) { return 10 + Unique(x, y); });
   Put(3, 0, 0);
-  Put(3, 4, 6);
+  Put(3, 2, 6);
+  Put(50, 4, 5);
+  Put(50, 4, 6);
+  game->CancelInvoke("GameFinish");
+  game->holdTouchTim = 0;
+  Drag({{4, 5}, {4, 6}});
+  ASSERT_TRUE(game->undoDotList.has_value());
+  Frames(40);
   game->CancelInvoke("GameFinish");
   ASSERT_FALSE(rules::HasEqualNeighbours(game->Grid()));
   game->status = PLAYSTATUS::STOP;
-  game->undoDotList = std::vector<SimpleDot>{{3, {0, 0}}};
   std::vector<Dot*> tiles = BoardTiles();
 
   ASSERT_TRUE(game->Revive());
@@ -586,7 +596,7 @@ TEST_F(PowerUps, TheReviveBringsTheOnlyEqualPairTogetherAndResumes) {
   std::sort(tiles.begin(), tiles.end());
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, tiles) << "the revive removes or adds nothing";
-  EXPECT_EQ(game->dots[0][0]->numberLevel, 10 + 33);  // the highest at the bottom left
+  EXPECT_EQ(game->dots[0][0]->numberLevel, 51);  // the highest, the last merge's, at the bottom left
   std::vector<Cell> sixteens;
   for (int x = 0; x < 5; ++x)
     for (int y = 0; y < 7; ++y) {
@@ -601,25 +611,44 @@ TEST_F(PowerUps, TheReviveBringsTheOnlyEqualPairTogetherAndResumes) {
   EXPECT_FALSE(game->IsEnding());
 }
 
-// ---------------------------------------------------- a rescue's clearing ---
+// ------------------------------------------- a rescue and a continue ---
 
-TEST_F(PowerUps, ClearingRandomTilesClearsTheTilesThereAre) {
+// On a finished board the rescue and the continue clear eight random tiles
+// at once, the columns fall and new tiles come in, and the undo goes; a
+// board with a move left is no finished board and stays as it is.
+TEST_F(PowerUps, TheRescueAndTheContinueClearEightTilesOfAFinishedBoard) {
   struct Case {
-    int tiles;
+    const char* what;
+    model::MoveKind kind;
+    bool finished;
     int cleared;
-  } cases[] = {{35, 8}, {8, 8}, {5, 5}, {0, 0}};
+  } cases[] = {
+      {"the rescue", model::MoveKind::Rescue, true, 8},
+      {"the continue", model::MoveKind::Continue, true, 8},
+      {"the rescue of a board with a move", model::MoveKind::Rescue, false, 0},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.tiles << " tiles");
-    Empty();
-    for (int i = 0; i < c.tiles; ++i) Put(2, i / 7, i % 7);
-    game->undoDotList = std::vector<SimpleDot>{{2, {0, 0}}};
-    EXPECT_EQ(game->ClearRandomTiles(8), c.cleared);
-    EXPECT_EQ(35 - EmptyCells(), c.tiles - c.cleared);
-    EXPECT_EQ(game->undoDotList.has_value(), c.cleared == 0);
-    for (Dot* d : AllTiles()) {
-      if (d->Object()->ActiveSelf()) continue;
-      EXPECT_NE(std::find(game->cacheDots.begin(), game->cacheDots.end(), d), game->cacheDots.end());
+    SCOPED_TRACE(c.what);
+    // Every column climbs a level a row and the columns start four levels
+    // apart: no tile has an equal neighbour. One pair more gives a move.
+    FillEvery([](int x, int y) { return 4 * x + y; });
+    if (!c.finished) Put(0, 0, 1);
+    ASSERT_EQ(game->Model()->Over(), c.finished);
+    const std::vector<int> board = game->Levels();
+    const size_t pooled = game->cacheDots.size();
+    EXPECT_EQ(game->RescueBoard(c.kind), c.cleared);
+    if (c.cleared == 0) {
+      EXPECT_EQ(game->Levels(), board);
+      continue;
     }
+    // Eight tiles went to the pool at once; the refill took new ones.
+    EXPECT_EQ(EmptyCells(), 0);
+    EXPECT_TRUE(game->ViewFollowsModel());
+    EXPECT_FALSE(game->undoDotList.has_value());
+    EXPECT_EQ(game->status, PLAYSTATUS::RUN);
+    EXPECT_EQ(game->Model()->Counts()[c.kind], 1);
+    EXPECT_LE(game->cacheDots.size(), pooled + 8);
+    Frames(120);
   }
 }
 

@@ -85,11 +85,15 @@ TEST_F(ReducedMotion, BirthAndRemovalFadeInTheirTimesAndTheHintStandsLit) {
 }
 
 TEST_F(ReducedMotion, TheSameMovesGiveTheSameBoard) {
+  // The looks draw from the global generator (the hammer's shakes, which
+  // reduced motion leaves out); the board's refills from the game's own
+  // stream, which they never move.
   rules::LevelGrid after[2];
   for (int reduced = 0; reduced < 2; ++reduced) {
     engine::access::SetReduceMotion(reduced == 1);
+    engine::Entropy::SetFixedSeed(7);
+    game->GameInit();
     SetBoard({"0 1 2 3 4", "1 2 3 4 0", "2 3 4 0 1", "3 4 0 1 2", "4 0 1 2 3", "0 0 2 3 4", "1 1 3 4 0"});
-    engine::Random::InitState(7);
     Drag({{0, 0}, {1, 0}});
     Frames(90);
     ASSERT_TRUE(game->TipRemove());

@@ -25,17 +25,32 @@ TEST_F(Refill, TheFreshBoardAlwaysDealsTheSameMix) {
   std::set<std::vector<int>> layouts;
   for (uint64_t seed : {1ull, 2ull, 3ull, 77ull, 123456789ull}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
+    // A new game whose first board is the fresh deal, on a seed of its own.
     engine::Entropy::SetFixedSeed(seed);
+    Prefs().SetInt(PrefKeys::IsGuide1, 1);
+    game->GameInit();
+    const std::vector<int> first = game->Levels();
+    layouts.insert(first);
+    // The same seed deals the same board.
+    engine::Entropy::SetFixedSeed(seed);
+    Prefs().SetInt(PrefKeys::IsGuide1, 1);
+    game->GameInit();
+    EXPECT_EQ(game->Levels(), first);
+
+    // So does the reset control, from the game's own stream: the mix again.
     Prefs().SetInt(PrefKeys::IsGuide1, 1);
     game->holdTouchTim = 0;
     game->FillDots(false);
-
-    const std::vector<int> counts = LevelCounts();
-    const int expected[7] = {0, 7, 4, 9, 4, 4, 7};  // levels 0..6
-    for (int level = 0; level <= 6; ++level) EXPECT_EQ(counts[static_cast<size_t>(level)], expected[level]) << level;
+    for (const std::vector<int>& board : {first, game->Levels()}) {
+      std::vector<int> counts(7, 0);
+      for (int level : board)
+        if (level >= 0 && level <= 6) ++counts[static_cast<size_t>(level)];
+      EXPECT_EQ(counts, (std::vector<int>{0, 7, 4, 9, 4, 4, 7}));  // levels 0..6
+    }
     EXPECT_EQ(EmptyCells(), 0);
     EXPECT_EQ(Prefs().GetInt(PrefKeys::IsGuide1, -1), 0);
     EXPECT_FLOAT_EQ(game->holdTouchTim, 0.5f);
+    EXPECT_TRUE(game->ViewFollowsModel());
     // Every tile comes down from above the board into its cell.
     for (int x = 0; x < 5; ++x)
       for (int y = 0; y < 7; ++y) {
@@ -45,14 +60,6 @@ TEST_F(Refill, TheFreshBoardAlwaysDealsTheSameMix) {
         EXPECT_EQ(d->Position(), game->CellCenter(x, 8));
         EXPECT_EQ(d->targetPos, game->CellCenter(x, y));
       }
-    layouts.insert(game->Levels());
-
-    // The same seed deals the same board.
-    const std::vector<int> first = game->Levels();
-    engine::Entropy::SetFixedSeed(seed);
-    Prefs().SetInt(PrefKeys::IsGuide1, 1);
-    game->FillDots(false);
-    EXPECT_EQ(game->Levels(), first);
   }
   EXPECT_GE(layouts.size(), 4u);  // and the cells are shuffled
 }
@@ -63,11 +70,7 @@ TEST_F(Refill, AColumnFallsThenFillsFromAbove) {
   Dot* row0 = game->dots[2][0];
   Dot* row2 = game->dots[2][2];
   Dot* row4 = game->dots[2][4];
-  for (int y : {1, 3, 5, 6}) {
-    Dot* d = game->dots[2][y];
-    game->dots[2][y] = nullptr;
-    d->Clear(false);
-  }
+  for (int y : {1, 3, 5, 6}) game->SetCell(2, y, -1);
   game->holdTouchTim = 0;
   game->FillDots(false);
 
@@ -121,11 +124,7 @@ TEST_F(Refill, TouchesAreLockedForTheLongestColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FillEvery([](int x, int y) { return (x * 3 + y) % 6; });
-    for (Cell h : c.holes) {
-      Dot* d = game->dots[h.x][h.y];
-      game->dots[h.x][h.y] = nullptr;
-      d->Clear(false);
-    }
+    for (Cell h : c.holes) game->SetCell(h.x, h.y, -1);
     game->holdTouchTim = 0;
     game->FillDots(false);
     EXPECT_FLOAT_EQ(game->holdTouchTim, c.lock);
@@ -149,7 +148,7 @@ TEST_F(Refill, ASavedBoardIsRestoredAndItsHolesFilled) {
 
   for (int32_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    engine::Random::InitState(seed);
+    engine::Entropy::SetFixedSeed(static_cast<uint64_t>(seed));
     GameUser::Instance().lastGames = saved;
     game->GameInit();
     const std::vector<int> now = game->Levels();
@@ -319,8 +318,9 @@ TEST_F(Refill, NewTilesFollowThePlayerLevelAndTheHighestTile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "PlayerLevel " << c.playerLevel << ", pinned " << c.pinned);
+    // The game holds the level it started with.
     Prefs().SetInt(PrefKeys::PlayerLevel, c.playerLevel);
-    engine::Random::InitState(c.playerLevel * 1000 + c.pinned);
+    game->GameInit();
     std::set<int> seen;
     for (int round = 0; round < 60; ++round) {
       Empty();

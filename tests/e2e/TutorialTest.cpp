@@ -111,7 +111,7 @@ TEST(Tutorial, ASecond2048BesideTheFirstCrownsBothAndItsMilestoneRaisesTheLevel)
   EXPECT_EQ(ReadJson(dir / "before.json")["board"]["crowns"], (nlohmann::json{{2, 3}}));
   auto merged = ReadJson(dir / "merged.json");
   EXPECT_EQ(merged["board"]["crowns"], (nlohmann::json{{1, 3}, {2, 3}}));
-  EXPECT_FALSE(merged["prefs"].contains("PlayerLevel")) << "the level rises after the confetti";
+  EXPECT_EQ(merged["prefs"]["PlayerLevel"], 2) << "the level rises with the move that reached the milestone";
   EXPECT_EQ(merged["prefs"]["Milestone_1024"], 1) << "the lowest milestone missing first";
   auto after = ReadJson(dir / "after.json");
   EXPECT_EQ(after["prefs"]["PlayerLevel"], 2);

@@ -183,10 +183,7 @@ TEST_F(ResultScreen, ContinueDoesNotCountAndARescueOnASparseBoardClearsWhatThere
   Game* board = Game::main;
   for (int x = 0; x < 5; ++x)
     for (int y = 0; y < 7; ++y)
-      if (x > 0 || y > 4) {
-        board->dots[x][y]->Clear(false);
-        board->dots[x][y] = nullptr;
-      }
+      if (x > 0 || y > 4) board->SetCell(x, y, -1);
   ASSERT_EQ(Tiles(), 5);
   ASSERT_TRUE(Tap("ContinueButton"));
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);

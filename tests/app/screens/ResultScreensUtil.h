@@ -37,10 +37,7 @@ class ResultScreensTest : public ScreenTest {
     Game* board = Game::main;
     const std::vector<int> stuck = StuckBoard();
     for (int x = 0; x < 5; ++x)
-      for (int y = 0; y < 7; ++y) {
-        if (Dot* d = board->dots[x][y]) d->Clear(false);
-        board->dots[x][y] = board->NewDot(stuck[static_cast<size_t>(x * 7 + y)], x, y, board->CellCenter(x, y));
-      }
+      for (int y = 0; y < 7; ++y) board->SetCell(x, y, stuck[static_cast<size_t>(x * 7 + y)]);
     board->CheckEnd(false);
     ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel") || Shown("RevivePanel"); }));
   }

@@ -35,7 +35,8 @@ TEST_F(GameUserTest, NewRecordJsonHasFieldsInDeclarationOrder) {
   EXPECT_EQ(GameUser{}.ToJson(),
             "{\"guideStep\":0,\"alreadyRate\":false,\"bestRecord\":-1,\"nowTheme\":0,\"forceTheme\":false,"
             "\"forceChristmas\":false,\"version\":2,\"lastGames\":[],\"lastTime\":0.0,\"lastRecord\":0,"
-            "\"dateStr\":\"\",\"lastTipTimes\":0,\"lastTipTimeCount\":0,\"isNewGame\":true}");
+            "\"dateStr\":\"\",\"lastTipTimes\":0,\"lastTipTimeCount\":0,\"isNewGame\":true,\"lastReplay\":\"\","
+            "\"replays\":[],\"bestReplay\":\"\"}");
 }
 
 TEST_F(GameUserTest, RoundTripKeepsEveryField) {
@@ -166,7 +167,7 @@ TEST_F(GameUserTest, RecordThatPassesItsCheckButDoesNotParseIsKeptAside) {
 }
 
 TEST_F(GameUserTest, SaveLastGameDataOnlyOutsideTutorialWithRunningGame) {
-  GameUser::RunningGame game{42.5f, 1234, std::vector<int>(35, 3)};
+  GameUser::RunningGame game{42.5f, 1234, std::vector<int>(35, 3), "cindral-replay 2 player=- game=0 seed=1"};
   auto& u = GameUser::Instance();
   struct Case {
     int guideStep;
@@ -187,6 +188,7 @@ TEST_F(GameUserTest, SaveLastGameDataOnlyOutsideTutorialWithRunningGame) {
     if (c.expectSaved) {
       EXPECT_EQ(u.lastTime, 42.5f);
       EXPECT_EQ(u.lastRecord, 1234);
+      EXPECT_EQ(u.lastReplay, game.replay) << "the replay is kept with its board";
     }
   }
 }
