@@ -41,7 +41,8 @@ void HttpLeaderboardClient::LoadIdentity() {
   }
   // An identity belongs to the service that gave it.
   if (doc["service"] != url_) return;
-  identity_ = Identity{url_, doc["playerId"], doc["token"]};
+  identity_ = Identity{url_, doc["playerId"], doc["token"], 0};
+  if (const json games = doc.value("games", json()); games.is_number_unsigned()) identity_->games = games.get<uint64_t>();
 }
 
 void HttpLeaderboardClient::RemoveIdentityFile(platform::Platform* machine) {
@@ -62,7 +63,10 @@ void HttpLeaderboardClient::ForgetPlayer() {
 void HttpLeaderboardClient::SaveIdentity() {
   platform::Platform* p = GetScene().GetPlatform();
   if (!p || !identity_) return;
-  const json doc = {{"service", identity_->service}, {"playerId", identity_->playerId}, {"token", identity_->token}};
+  const json doc = {{"service", identity_->service},
+                    {"playerId", identity_->playerId},
+                    {"token", identity_->token},
+                    {"games", identity_->games}};
   std::string error;
   if (!p->WritePrivateFile(IdentityPath(), doc.dump(), &error))
     engine::Log::Warning("The leaderboard identity could not be kept: " + error);
@@ -104,7 +108,7 @@ void HttpLeaderboardClient::WithIdentity(Ready then) {
     const json doc = json::parse(r.body, nullptr, false);
     if (r.status == 201 && doc.is_object() && doc.value("playerId", json()).is_string() &&
         doc.value("token", json()).is_string()) {
-      identity_ = Identity{url_, doc["playerId"], doc["token"]};
+      identity_ = Identity{url_, doc["playerId"], doc["token"], 0};
       SaveIdentity();
       engine::Log::Info("Leaderboard: registered as player " + identity_->playerId);
     } else {
@@ -116,21 +120,41 @@ void HttpLeaderboardClient::WithIdentity(Ready then) {
   });
 }
 
-void HttpLeaderboardClient::UploadEntry(const std::string& userName, int64_t score, OnUploaded onSuccess,
-                                        OnError onError) {
-  Upload(userName, std::clamp<int64_t>(score, 0, kMaxScore), std::move(onSuccess), std::move(onError), false);
+void HttpLeaderboardClient::OnStarted() {
+  if (!identity_) WithIdentity([](const std::string&) {});
 }
 
-void HttpLeaderboardClient::Upload(const std::string& userName, int64_t score, OnUploaded onSuccess,
-                                   OnError onError, bool again) {
-  WithIdentity([this, userName, score, onSuccess, onError, again](const std::string& error) {
+std::optional<LeaderboardClient::GameTicket> HttpLeaderboardClient::NextGame() {
+  if (!identity_) {
+    WithIdentity([](const std::string&) {});
+    return std::nullopt;
+  }
+  // The number is kept before it is used: a game killed at its start never
+  // gives its number to the next one.
+  ++identity_->games;
+  SaveIdentity();
+  return GameTicket{identity_->playerId, identity_->games};
+}
+
+void HttpLeaderboardClient::UploadEntry(const std::string& userName, int64_t score, const std::string& replay,
+                                        OnUploaded onSuccess, OnError onError) {
+  Upload(userName, std::clamp<int64_t>(score, 0, kMaxScore), replay, std::move(onSuccess), std::move(onError),
+         false);
+}
+
+void HttpLeaderboardClient::Upload(const std::string& userName, int64_t score, const std::string& replay,
+                                   OnUploaded onSuccess, OnError onError, bool again) {
+  WithIdentity([this, userName, score, replay, onSuccess, onError, again](const std::string& error) {
     if (!error.empty()) {
       if (onError) onError(error);
       return;
     }
     const std::string path = "/v1/boards/" + key_ + "/entries/" + identity_->playerId;
-    const std::string body = json{{"name", userName}, {"score", score}}.dump();
-    Send("PUT", path, body, true, [this, userName, score, onSuccess, onError, again](const platform::HttpResponse& r) {
+    json doc{{"name", userName}, {"score", score}};
+    if (!replay.empty()) doc["replay"] = replay;
+    const std::string body = doc.dump();
+    Send("PUT", path, body, true,
+         [this, userName, score, replay, onSuccess, onError, again](const platform::HttpResponse& r) {
       if (r.status == 200) {
         if (onSuccess) onSuccess(true);
         return;
@@ -139,7 +163,7 @@ void HttpLeaderboardClient::Upload(const std::string& userName, int64_t score, O
         // The service does not know this identity (any more): a new one.
         engine::Log::Warning("Leaderboard: the service refused the kept identity; registering again.");
         identity_.reset();
-        Upload(userName, score, onSuccess, onError, true);
+        Upload(userName, score, replay, onSuccess, onError, true);
         return;
       }
       if (onError) onError(Failure(r));

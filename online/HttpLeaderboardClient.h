@@ -34,7 +34,12 @@ class HttpLeaderboardClient : public engine::Component, public LeaderboardClient
 
   HttpLeaderboardClient(std::string serviceUrl, std::string boardKey);
 
-  void UploadEntry(const std::string& userName, int64_t score, OnUploaded onSuccess, OnError onError) override;
+  void UploadEntry(const std::string& userName, int64_t score, const std::string& replay, OnUploaded onSuccess,
+                   OnError onError) override;
+  // The next game number of the identity, kept with it in the data folder
+  // before it is handed out; without an identity, none, and a registration
+  // starts so that the games after it are the player's.
+  std::optional<GameTicket> NextGame() override;
   void GetEntries(OnEntries onSuccess, OnError onError) override;
   // Drops the identity and removes its file.
   void ForgetPlayer() override;
@@ -42,6 +47,9 @@ class HttpLeaderboardClient : public engine::Component, public LeaderboardClient
   static void RemoveIdentityFile(platform::Platform* machine);
 
   void OnCreated() override;
+  // A device without an identity asks for one on its first frame, so the
+  // first game it plays is already the player's.
+  void OnStarted() override;
   void OnDestroyed() override;
 
   // The player id the service knows this device by; empty before the
@@ -51,6 +59,7 @@ class HttpLeaderboardClient : public engine::Component, public LeaderboardClient
  private:
   struct Identity {
     std::string service, playerId, token;
+    uint64_t games = 0;  // game numbers handed out
   };
   using Ready = std::function<void(const std::string& error)>;
 
@@ -59,7 +68,8 @@ class HttpLeaderboardClient : public engine::Component, public LeaderboardClient
   // Runs `then` once the device has an identity at this service (empty
   // error) or registering failed.
   void WithIdentity(Ready then);
-  void Upload(const std::string& userName, int64_t score, OnUploaded onSuccess, OnError onError, bool again);
+  void Upload(const std::string& userName, int64_t score, const std::string& replay, OnUploaded onSuccess,
+              OnError onError, bool again);
   void LoadIdentity();
   void SaveIdentity();
   std::string IdentityPath() const;

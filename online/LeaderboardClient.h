@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,11 @@ class LeaderboardClient {
   using OnEntries = std::function<void(const std::vector<LeaderboardEntry>& entries)>;
 
   virtual ~LeaderboardClient() = default;
-  // Stores `score` under `userName`. Either callback may be empty.
-  virtual void UploadEntry(const std::string& userName, int64_t score, OnUploaded onSuccess, OnError onError) = 0;
+  // Stores `score` under `userName`, with the replay of the game that made
+  // it (its text; empty for none, which a service that checks scores
+  // refuses). Either callback may be empty.
+  virtual void UploadEntry(const std::string& userName, int64_t score, const std::string& replay,
+                           OnUploaded onSuccess, OnError onError) = 0;
   // Fetches the entries (possibly none), in the order the service keeps them.
   virtual void GetEntries(OnEntries onSuccess, OnError onError) = 0;
   // Whether a service is there to ask. Without one (no address set) the
@@ -36,6 +40,16 @@ class LeaderboardClient {
   // old one at the service is forgotten, here and in the data folder, so
   // the next upload starts a new entry.
   virtual void ForgetPlayer() {}
+
+  // A new game of the player the service knows this device by: the
+  // player's id and the game's number among theirs, counted on (each
+  // number is given once). None before the device has an id there (a
+  // client that can get one starts asking for it).
+  struct GameTicket {
+    std::string playerId;
+    uint64_t number = 0;
+  };
+  virtual std::optional<GameTicket> NextGame() { return std::nullopt; }
 
   // The client of the run; nullptr before the scene has one.
   static LeaderboardClient* Current();

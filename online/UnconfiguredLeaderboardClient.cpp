@@ -7,7 +7,8 @@
 #include "online/HttpLeaderboardClient.h"
 
 void UnconfiguredLeaderboardClient::UploadEntry(const std::string& /*userName*/, int64_t /*score*/,
-                                                OnUploaded /*onSuccess*/, OnError onError) {
+                                                const std::string& /*replay*/, OnUploaded /*onSuccess*/,
+                                                OnError onError) {
   Answer(std::move(onError));
 }
 

@@ -16,7 +16,8 @@ class UnconfiguredLeaderboardClient : public engine::Component, public Leaderboa
  public:
   static constexpr const char* kError = "leaderboard service not configured";
 
-  void UploadEntry(const std::string& userName, int64_t score, OnUploaded onSuccess, OnError onError) override;
+  void UploadEntry(const std::string& userName, int64_t score, const std::string& replay, OnUploaded onSuccess,
+                   OnError onError) override;
   void GetEntries(OnEntries onSuccess, OnError onError) override;
   bool Configured() const override { return false; }
   // An identity kept by an earlier run with a service goes too.

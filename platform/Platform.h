@@ -300,6 +300,9 @@ class Platform {
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   virtual bool FileExists(const std::string& path) const = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
+  // Creates the folder `path` and those above it that are missing; true when
+  // it is there.
+  virtual bool MakeFolder(const std::string& /*path*/) { return false; }
   // Removes what interrupted atomic writes of `path` left behind (the
   // temporary files of processes that no longer run) and returns how many
   // files went. A backend whose writes leave nothing behind keeps this one.

@@ -7,10 +7,12 @@
 #include "ads/AdsInitializer.h"
 #include "ads/Base.h"
 #include "ads/KelmarAdsInstance.h"
+#include "app/screens/GameUpload.h"
 #include "app/screens/PausePanel.h"
 #include "app/screens/TopPanel.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
+#include "app/store/GameReplays.h"
 #include "app/store/GameUser.h"
 #include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
@@ -251,6 +253,14 @@ void GamePanel::UpdateLevel() {
 
 int64_t GamePanel::GameScore() const { return targetScore; }
 
+GameOwner GamePanel::NewGameOwner() {
+  LeaderboardClient* client = LeaderboardClient::Current();
+  if (!client) return {};
+  const std::optional<LeaderboardClient::GameTicket> ticket = client->NextGame();
+  if (!ticket) return {};
+  return GameOwner{ticket->playerId, ticket->number};
+}
+
 void GamePanel::GameStarted() {
   counted_ = false;
   nowScore = targetScore = 0;
@@ -328,6 +338,18 @@ void GamePanel::GameFinish() {
   offersGame_ = false;
   GameUser& record = GameUser::Instance();
   bestBeforeEnd_ = record.bestRecord;
+  // The finished game's replay is kept with the result: its file first,
+  // then the record that lists it. The best kept is the best game that has
+  // a replay (a best record from before replays has none to keep).
+  if (const Game* board = Game::main; board && board->RunningReplay() && board->Model()) {
+    const model::Replay& replay = *board->RunningReplay();
+    const std::string name = GameReplays::NameOf(replay.start.seed);
+    const int64_t score = board->Model()->Score();
+    const GameUpload kept = GameUpload::Best(0);
+    const bool best = kept.replay.empty() || score > kept.score || (score == kept.score && record.bestReplay == name);
+    if (platform::Platform* machine = GetScene().GetPlatform())
+      GameReplays::KeepFinished(*machine, record, name, replay.ToText(), best);
+  }
   record.FinishGame(targetScore);
   GameUser::Save();
   Prefs().Save();
@@ -566,7 +588,7 @@ void GamePanel::SubmitScoreToLeaderboard() {
   if (client && !client->Configured()) return;
   // The label shows short forms from a million on; the target score is the
   // number itself.
-  const int score = IntKey::Saturate(targetScore);
+  const int64_t score = targetScore;
   std::string name = Prefs().GetString(PrefKeys::Nickname, "");
   if (name.empty())
     name = Prefs().HasKey(PrefKeys::UserID) ? Prefs().GetString(PrefKeys::UserID, "")
@@ -579,8 +601,11 @@ void GamePanel::SubmitScoreToLeaderboard() {
     engine::Log::Error("❌ Upload failed for " + shortName);
     return;
   }
+  // The running game's replay goes with its score (the service checks one
+  // by the other).
+  const GameUpload game = GameUpload::Running(targetScore);
   client->UploadEntry(
-      name, score,
+      name, game.score, game.replay,
       [shortName, level](bool) {
         engine::Log::Info("✅ Upload successful for " + shortName + " (Level " + std::to_string(level) + ")");
       },

@@ -73,6 +73,9 @@ class GamePanel : public BasePanel, public BoardListener {
   void AddScore(int64_t addNum) override;
   // The target score.
   int64_t GameScore() const override;
+  // The player the leaderboard service knows this device by, with the
+  // next number of their games; nobody before the first registration.
+  GameOwner NewGameOwner() override;
   // The one place a new game starts: the score and the play-time clock go
   // to 0, no game is kept and the revive may be offered again.
   void GameStarted() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/screens/GameUpload.h"
 #include "app/store/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -83,11 +84,14 @@ void LeaderboardDisplay::OnShown() {
   auto thenLoad = [weak] {
     if (auto self = weak.lock()) (*self)->LoadLeaderboard();
   };
+  // The score of the game on the board, with its replay.
+  const GameUpload game = GameUpload::Running(score);
   client->UploadEntry(
-      GetCurrentUsername(), score, [thenLoad](bool) { thenLoad(); }, [thenLoad](const std::string&) { thenLoad(); });
+      GetCurrentUsername(), game.score, game.replay, [thenLoad](bool) { thenLoad(); },
+      [thenLoad](const std::string&) { thenLoad(); });
 }
 
-void LeaderboardDisplay::UploadThenReload(const std::string& playerName, int64_t score) {
+void LeaderboardDisplay::UploadThenReload(const std::string& playerName, int64_t score, const std::string& replay) {
   LeaderboardClient* client = LeaderboardClient::Current();
   if (!client) {
     engine::Log::Error("Failed to upload score.");
@@ -101,7 +105,7 @@ void LeaderboardDisplay::UploadThenReload(const std::string& playerName, int64_t
     if (auto self = weak.lock()) (*self)->LoadLeaderboard();
   };
   client->UploadEntry(
-      playerName, score,
+      playerName, score, replay,
       [reload](bool) {
         engine::Log::Info("Score uploaded!");
         reload();
@@ -272,7 +276,7 @@ std::vector<LeaderboardDisplay::ShownRow> LeaderboardDisplay::ShownRows() const 
   return out;
 }
 
-void LeaderboardUploader::SubmitScore(const std::string& playerName, int64_t score) {
+void LeaderboardUploader::SubmitScore(const std::string& playerName, int64_t score, const std::string& replay) {
   LeaderboardClient* client = LeaderboardClient::Current();
   if (!client) {
     engine::Log::Error("Failed to upload score.");
@@ -280,6 +284,6 @@ void LeaderboardUploader::SubmitScore(const std::string& playerName, int64_t sco
   }
   if (!client->Configured()) return;  // nowhere to send it: said once at the start
   client->UploadEntry(
-      playerName, score, [](bool) { engine::Log::Info("Score uploaded!"); },
+      playerName, score, replay, [](bool) { engine::Log::Info("Score uploaded!"); },
       [](const std::string&) { engine::Log::Error("Failed to upload score."); });
 }

@@ -80,7 +80,7 @@ class LeaderboardDisplay : public engine::Component {
   // upload (either way) the board is fetched again, so the rows shown
   // meanwhile give way to ones with the player's new score. Without a
   // service it asks nothing.
-  void UploadThenReload(const std::string& playerName, int64_t score);
+  void UploadThenReload(const std::string& playerName, int64_t score, const std::string& replay);
   void DisplayEntries(const std::vector<LeaderboardEntry>& entries, const std::string& currentUser);
   void ShowLocalFallback(const std::string& currentUser);
   static std::string GetCurrentUsername();
@@ -116,5 +116,5 @@ class LeaderboardDisplay : public engine::Component {
 // Uploads a score and only logs how it went.
 class LeaderboardUploader : public engine::Component {
  public:
-  static void SubmitScore(const std::string& playerName, int64_t score);
+  static void SubmitScore(const std::string& playerName, int64_t score, const std::string& replay = {});
 };

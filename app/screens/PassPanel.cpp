@@ -8,6 +8,7 @@
 #include "ads/Placements.h"
 #include "app/audio/AudioSystem.h"
 #include "app/screens/GamePanel.h"
+#include "app/screens/GameUpload.h"
 #include "app/screens/LeaderboardDisplay.h"
 #include "app/screens/LeaderboardPanel.h"
 #include "app/screens/MenuPanel.h"
@@ -217,6 +218,8 @@ void PassPanel::OnRank() {
   GamePanel* game = GamePanel::Current();
   const int64_t score = std::max(GameUser::Instance().bestRecord, game ? game->targetScore : 0);
   Send(KelmarNative::KN_UPLOADSCORE, ads::ScoreUploadMessage(Category(), score));
+  // Our own service takes the best game: its replay, and the score it makes.
+  const GameUpload best = GameUpload::Best(score);
   UIManager* root = Root();
   const int scope = root && root->KAinstance ? root->KAinstance->adData.rankScope : 0;
   Send(KelmarNative::KN_SHOWRANK, ads::RankDisplayMessage(Category(), scope));
@@ -225,11 +228,11 @@ void PassPanel::OnRank() {
   // upload is answered, the board fetched again with the player's score.
   LeaderboardPanel* board = root ? root->leaderboardPanel : nullptr;
   if (!board || !board->display) {
-    LeaderboardUploader::SubmitScore(identity::CurrentUsername(), score);
+    LeaderboardUploader::SubmitScore(identity::CurrentUsername(), best.score, best.replay);
     return;
   }
   board->Open();
-  board->display->UploadThenReload(identity::CurrentUsername(), score);
+  board->display->UploadThenReload(identity::CurrentUsername(), best.score, best.replay);
 }
 
 void PassPanel::OnShare() {

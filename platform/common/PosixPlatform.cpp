@@ -53,6 +53,11 @@ bool PosixPlatform::RemoveFile(const std::string& path) {
   return posix::RemovePath(path);
 }
 
+bool PosixPlatform::MakeFolder(const std::string& path) {
+  std::string why;
+  return posix::MakeDirectories(path, &why);
+}
+
 int PosixPlatform::RemoveStaleTemporaries(const std::string& path) {
   return posix::RemoveStaleTemporaries(path);
 }

@@ -27,6 +27,7 @@ class PosixPlatform : public Platform {
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool FileExists(const std::string& path) const override;
   bool RemoveFile(const std::string& path) override;
+  bool MakeFolder(const std::string& path) override;
   int RemoveStaleTemporaries(const std::string& path) override;
 
   // ---- outside world

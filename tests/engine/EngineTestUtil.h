@@ -157,6 +157,11 @@ class FakePlatform : public platform::Platform {
     return !ec;
   }
   bool FileExists(const std::string& path) const override { return fs::exists(path); }
+  bool MakeFolder(const std::string& path) override {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
+  }
   bool RemoveFile(const std::string& path) override {
     std::error_code ec;
     return fs::remove(path, ec);

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "board/model/Replay.h"
 #include "engine/Scene.h"
 #include "online/HttpLeaderboardClient.h"
+#include "sim/Policy.h"
 #include "tests/engine/EngineTestUtil.h"
 #include "tests/online/LocalService.h"
 
@@ -52,10 +54,11 @@ class HttpClientTest : public ::testing::Test {
     EXPECT_TRUE(FramesUntil([&] { return answered; }));
     return got;
   }
-  bool Upload(HttpLeaderboardClient* c, const std::string& name, int64_t score, std::string* error = nullptr) {
+  bool Upload(HttpLeaderboardClient* c, const std::string& name, int64_t score, std::string* error = nullptr,
+              const std::string& replay = "") {
     bool answered = false, stored = false;
     c->UploadEntry(
-        name, score,
+        name, score, replay,
         [&](bool s) {
           stored = s;
           answered = true;
@@ -145,6 +148,52 @@ TEST_F(HttpClientTest, AServiceThatForgotTheDeviceGivesItANewIdentity) {
   EXPECT_TRUE(Upload(c, "Ann", 7));
   EXPECT_NE(c->PlayerId(), firstId);
   EXPECT_EQ(Entries(c).at(0).score, 7);
+}
+
+// A new game's ticket names the registered player and the next of their
+// game numbers, which survive the process; the upload sends the game's
+// replay with its score, as the service plays it again.
+TEST_F(HttpClientTest, EachGameHasItsNumberAndItsUploadCarriesItsReplay) {
+  LocalService service;
+  HttpLeaderboardClient* c = NewClient(service.Url());
+  // The first frame asks for an identity: the first game is already the
+  // player's. Until it is there a game belongs to nobody.
+  EXPECT_FALSE(c->NextGame());
+  ASSERT_TRUE(FramesUntil([&] { return !c->PlayerId().empty(); }));
+  EXPECT_EQ(Registrations(), 1);
+  const std::string id = c->PlayerId();
+  for (uint64_t number : {1u, 2u}) {
+    const auto ticket = c->NextGame();
+    ASSERT_TRUE(ticket);
+    EXPECT_EQ(ticket->playerId, id);
+    EXPECT_EQ(ticket->number, number);
+  }
+  // A later run goes on counting: no number is given twice.
+  c = NewClient(service.Url());
+  const auto ticket = c->NextGame();
+  ASSERT_TRUE(ticket);
+  EXPECT_EQ(ticket->number, 3u);
+  EXPECT_EQ(Registrations(), 1);
+
+  // Game 3, a few greedy moves long.
+  model::Replay replay;
+  replay.start = model::GameStart(model::PlayerGameSeed(id, 3), 1, 0, model::Opening::Refill, id, 3);
+  model::BoardModel game = model::BoardModel::NewGame(replay.start);
+  sim::Chain chain;
+  for (int i = 0; i < 12 && sim::GreedyChain(game, chain); ++i) {
+    ASSERT_EQ(game.Chain(chain.Cells()), model::Verdict::Ok);
+    replay.Add(model::MoveKind::Chain, chain.Cells(), 700);
+  }
+  ASSERT_GT(game.Score(), 0);
+  std::string error;
+  EXPECT_TRUE(Upload(c, "Ann", game.Score(), &error, replay.ToText())) << error;
+  const platform::HttpCall& put = platform.httpCalls.back();
+  EXPECT_EQ(put.method, "PUT");
+  const auto body = nlohmann::json::parse(put.body);
+  EXPECT_EQ(body["name"], "Ann");
+  EXPECT_EQ(body["score"], game.Score());
+  EXPECT_EQ(body["replay"], replay.ToText()) << "the replay as its text";
+  EXPECT_EQ(Entries(c).at(0).score, game.Score());
 }
 
 // Asks for the entries in its frame step, and destroys the client in the same frame.

@@ -35,7 +35,7 @@ TEST_F(LeaderboardClientTest, EveryRequestFailsOnTheNextFrame) {
     return [&answers, tag](const std::string& message) { answers.push_back(tag + ": " + message); };
   };
   Frames(3);
-  client->UploadEntry("Guest_1", 900, uploaded, failed("upload"));
+  client->UploadEntry("Guest_1", 900, "", uploaded, failed("upload"));
   client->GetEntries(entries, failed("get"));
   EXPECT_TRUE(answers.empty()) << "never inside the call";
   Frames(1);
@@ -88,7 +88,7 @@ TEST_F(LeaderboardClientTest, ARetryFromTheErrorHandlerIsAnsweredOnALaterFrame) 
   // An upload without any callback is allowed: it is answered quietly, and
   // the request after it is answered as any other.
   enginetest::LogCapture log;
-  client->UploadEntry("Ann", 1, nullptr, nullptr);
+  client->UploadEntry("Ann", 1, "", nullptr, nullptr);
   std::vector<std::string> after;
   client->GetEntries(nullptr, [&](const std::string& why) { after.push_back(why); });
   Frames(1);

@@ -4,20 +4,28 @@
 // names and score forms), the local list and the retries every two seconds
 // while the screen is open; and against the real service, down and then up.
 #include <deque>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/screens/GamePanel.h"
 #include "app/screens/LeaderboardDisplay.h"
 #include "app/screens/LeaderboardPanel.h"
 #include "app/screens/PassPanel.h"
 #include "app/shell/UIManager.h"
 #include "app/store/AppSettings.h"
+#include "app/store/GameReplays.h"
 #include "app/store/PrefKeys.h"
+#include "app/store/Storage.h"
+#include "board/Game.h"
+#include "board/model/Replay.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
 #include "engine/Log.h"
 #include "engine/Visuals.h"
 #include "tests/app/screens/ScreenFixture.h"
+#include "sim/Policy.h"
 #include "tests/online/LocalService.h"
 
 namespace screentest {
@@ -31,6 +39,7 @@ class ScriptedClient : public engine::Component, public LeaderboardClient {
   struct Upload {
     std::string name;
     int64_t score;
+    std::string replay;
     OnUploaded ok;
     OnError error;
   };
@@ -42,13 +51,21 @@ class ScriptedClient : public engine::Component, public LeaderboardClient {
   std::deque<Get> gets;
   std::vector<std::string> log;  // "upload NAME SCORE", "get"
 
-  void UploadEntry(const std::string& userName, int64_t score, OnUploaded ok, OnError error) override {
+  void UploadEntry(const std::string& userName, int64_t score, const std::string& replay, OnUploaded ok,
+                   OnError error) override {
     log.push_back("upload " + userName + " " + std::to_string(score));
-    uploads.push_back({userName, score, std::move(ok), std::move(error)});
+    uploads.push_back({userName, score, replay, std::move(ok), std::move(error)});
   }
   void GetEntries(OnEntries ok, OnError error) override {
     log.push_back("get");
     gets.push_back({std::move(ok), std::move(error)});
+  }
+  // With a player id, each new game gets the next number.
+  std::string playerId;
+  uint64_t games = 0;
+  std::optional<GameTicket> NextGame() override {
+    if (playerId.empty()) return std::nullopt;
+    return GameTicket{playerId, ++games};
   }
   void OnCreated() override { SetCurrent(this); }
   void OnDestroyed() override { ForgetCurrent(this); }
@@ -281,6 +298,117 @@ TEST_F(LeaderboardScreenTest, RankAfterAGameShowsThePlayerWithTheNewScoreOnceThe
   EXPECT_TRUE(rows[1].highlighted);
 }
 
+// The replay an upload carries, played again on the pure model: legal, of
+// `player`'s game `number`, and making the score sent with it.
+void ExpectVerifiable(const std::string& replayText, int64_t score, const std::string& player, uint64_t number) {
+  const std::optional<model::Replay> replay = model::ParseReplay(replayText);
+  ASSERT_TRUE(replay) << replayText;
+  EXPECT_EQ(replay->start.player, player);
+  EXPECT_EQ(replay->start.game, number);
+  EXPECT_TRUE(model::BoundToPlayer(replay->start));
+  const model::Verification v = model::VerifyReplay(*replay);
+  EXPECT_TRUE(v.Legal()) << "move " << v.failedMove;
+  EXPECT_EQ(v.board.Score(), score);
+}
+
+// A whole game played on the game screen: the upload during it carries the
+// replay so far, the one at its end the whole game, and RANK the best
+// game's, which the data folder keeps with the result; each makes the
+// score sent with it and is the player's numbered game. A best record from
+// before replays has no replay: the best game kept is the best one that
+// has.
+TEST_F(LeaderboardScreenTest, EveryUploadCarriesTheReplayOfTheGameWhoseScoreItSends) {
+  StartWith([] {
+    PastTutorial();
+    GameUser record = *GameUser::FromJson(Storage::ReadConfig(Storage::TypeInfos, ""));
+    record.bestRecord = 900000000;
+    Storage::WriteConfig(Storage::TypeInfos, record.ToJson());
+    Prefs().SetInt(PrefKeys::LeaderboardOpened, 1);
+    Prefs().SetInt(PrefKeys::Rated, 4);
+  });
+  client->playerId = "0a1b2c3d-4e5f-4a6b-8c7d-8e9f0a1b2c3d";
+  client->AnswerGet({});
+  ASSERT_TRUE(Tap("PlayButton"));
+  ASSERT_TRUE(FramesUntil([] { return Game::main && !Game::main->dots.empty() && Game::main->RunningReplay(); }));
+  Game* board = Game::main;
+  EXPECT_EQ(board->RunningReplay()->start.seed, model::PlayerGameSeed(client->playerId, 1));
+  // Until the board takes a touch and every tile rests in its cell.
+  const auto settle = [&] {
+    return FramesUntil([&] {
+      if (board->IsEnding()) return true;
+      if (board->holdTouchTim > 0) return false;
+      for (const auto& column : board->dots)
+        for (const Dot* d : column)
+          if (d && (d->Position() - d->targetPos).SqrMagnitude() > 1e-6f) return false;
+      return true;
+    });
+  };
+  model::RandomStream choices(5);
+  const auto move = [&] {
+    if (!settle()) return false;
+    sim::Chain chain;
+    if (!sim::RandomChain(*board->Model(), choices, chain)) return false;
+    board->StartTouch(board->CellCenter(chain.cells[0].x, chain.cells[0].y));
+    for (const model::Cell c : chain.Cells()) board->HoldTouch(board->CellCenter(c.x, c.y));
+    board->EndTouch(board->CellCenter(chain.Cells().back().x, chain.Cells().back().y));
+    return settle();
+  };
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(move());
+  }
+
+  // The game screen's upload, during the game.
+  client->uploads.clear();
+  UIManager::selfInstance->gamePanel->SubmitScoreToLeaderboard();
+  ASSERT_EQ(client->uploads.size(), 1u);
+  const std::string soFar = client->uploads.back().replay;
+  EXPECT_EQ(model::ParseReplay(soFar)->moves.size(), 6u);
+  ExpectVerifiable(soFar, client->uploads.back().score, client->playerId, 1);
+  EXPECT_EQ(client->uploads.back().score, UIManager::selfInstance->gamePanel->targetScore);
+
+  // On to the end.
+  for (int i = 0; i < 400 && !board->Finished(); ++i) {
+    if (!board->IsEnding()) {
+      ASSERT_TRUE(move());
+    }
+    Frames(1);
+  }
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel") || Shown("RevivePanel"); }));
+  const std::string whole = board->ReplayText();
+  ASSERT_GT(whole.size(), soFar.size());
+  EXPECT_EQ(whole.compare(0, soFar.size() - 1, soFar, 0, soFar.size() - 1), 0) << "the moves so far come first";
+  ASSERT_FALSE(client->uploads.empty());
+  EXPECT_EQ(client->uploads.back().replay, whole) << "the finished game's upload";
+  ExpectVerifiable(whole, client->uploads.back().score, client->playerId, 1);
+
+  // Kept in the data folder with the result, as the best game.
+  const GameUser& record = GameUser::Instance();
+  ASSERT_EQ(record.replays.size(), 1u);
+  EXPECT_EQ(record.bestReplay, record.replays[0]);
+  const std::filesystem::path folder = platform.Dir().Path() / GameReplays::kFolder;
+  EXPECT_EQ(enginetest::ReadAll((folder / record.replays[0]).string()), whole);
+  EXPECT_EQ(enginetest::ReadAll((folder / GameReplays::kBestFile).string()), whole);
+
+  // RANK sends the best game's.
+  if (Shown("RevivePanel")) {
+    ASSERT_TRUE(Tap("CloseButton"));
+  }
+  // The new-digit bonus and the level-up the game's last merges earned
+  // come first.
+  for (int i = 0; i < 6 && FramesUntil([this] { return Shown("BonusPanel") || Shown("LevelUpPanel"); }, 120); ++i) {
+    ASSERT_TRUE(Tap(Shown("BonusPanel") ? "BonusCloseButton" : "LevelUpCollectButton"));
+    Frames(150);
+  }
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel") && !UIManager::selfInstance->passPanel->isEnd; }, 600))
+      << testing::PrintToString(Visible());
+  while (!client->uploads.empty()) client->AnswerUpload(true);
+  ASSERT_TRUE(Tap("RankButton"));
+  ASSERT_FALSE(client->uploads.empty());
+  EXPECT_EQ(client->uploads.back().replay, whole);
+  EXPECT_EQ(client->uploads.back().score, board->Model()->Score()) << "not the best record it cannot prove";
+  ExpectVerifiable(client->uploads.back().replay, client->uploads.back().score, client->playerId, 1);
+}
+
 // Without a service address nothing is asked, at the start or on the screen,
 // and nothing is reported as failing: one information line says there is
 // no service, and the screen shows the player among the local rows at once,
@@ -350,7 +478,7 @@ TEST_F(LeaderboardServiceTest, TheRetriesReachTheServiceOnceItIsUp) {
   // Reopened after a game it shows the cache; the game's own upload went
   // through the same client: the next preload (a new start) would show it.
   bool uploaded = false;
-  LeaderboardClient::Current()->UploadEntry(Prefs().GetString(PrefKeys::UserID, ""), 4321,
+  LeaderboardClient::Current()->UploadEntry(Prefs().GetString(PrefKeys::UserID, ""), 4321, "",
                                             [&](bool) { uploaded = true; }, nullptr);
   EXPECT_TRUE(FramesUntil([&] { return uploaded; }));
   d->LoadLeaderboard();

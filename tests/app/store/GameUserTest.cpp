@@ -54,6 +54,9 @@ TEST_F(GameUserTest, RoundTripKeepsEveryField) {
   u.lastTipTimes = 7;
   u.lastTipTimeCount = 9;
   u.isNewGame = false;
+  u.lastReplay = "cindral-replay 2 player=- game=0 seed=9 level=1 milestones=0 deal=refill\nc0001@5";
+  u.replays = {"00000000000000a1.replay", "00000000000000b2.replay"};
+  u.bestReplay = "00000000000000b2.replay";
   auto back = GameUser::FromJson(u.ToJson());
   ASSERT_TRUE(back);
   EXPECT_EQ(back->ToJson(), u.ToJson());
@@ -70,10 +73,14 @@ TEST_F(GameUserTest, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
 }
 
 TEST_F(GameUserTest, WrongTypedFieldKeepsItsDefaultAndTheRest) {
-  auto u = GameUser::FromJson("{\"guideStep\":\"four\",\"lastGames\":[1,\"x\"],\"nowTheme\":2}");
+  auto u = GameUser::FromJson(
+      "{\"guideStep\":\"four\",\"lastGames\":[1,\"x\"],\"nowTheme\":2,\"lastReplay\":7,"
+      "\"replays\":[\"a.replay\",3]}");
   ASSERT_TRUE(u);
   EXPECT_EQ(u->guideStep, 0);
   EXPECT_TRUE(u->lastGames.empty());
+  EXPECT_TRUE(u->lastReplay.empty());
+  EXPECT_TRUE(u->replays.empty());
   EXPECT_EQ(u->nowTheme, 2);
 }
 
