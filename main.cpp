@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,22 +13,26 @@
 #include "app/store/AppSettings.h"
 #include "automation/Automation.h"
 #include "automation/GameSections.h"
+#include "automation/ReplayRun.h"
 #include "automation/Script.h"
 #include "automation/StateDump.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "board/model/Replay.h"
 #include "engine/Runtime.h"
 #include "platform/Platform.h"
 #include "scene/SceneBuilder.h"
+#include "sdk/ConsentService.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: cindral [--data-dir DIR] [--headless] [--frames N] [--script FILE] [--seed N]\n"
     "               [--dump-state FILE] [--screenshot FILE] [--set NAME=VALUE] [--size WxH]\n"
-    "               [--verbose]\n";
+    "               [--verbose]\n"
+    "       cindral --replay FILE [--watch] [--dump-state FILE] [--screenshot FILE] ...\n";
 
 struct Args {
   std::string dataDir;
@@ -41,6 +46,8 @@ struct Args {
   int width = 540, height = 960;
   bool sizeGiven = false;
   bool verbose = false;
+  std::string replayPath;
+  bool watch = false;
 };
 
 bool ParseLong(const std::string& s, long long& out) {
@@ -111,6 +118,10 @@ std::string ParseArgs(int argc, char** argv, Args& a) {
       a.width = w;
       a.height = h;
       a.sizeGiven = true;
+    } else if (arg == "--replay") {
+      if (!value(a.replayPath) || a.replayPath.empty()) return "--replay needs a file";
+    } else if (arg == "--watch") {
+      a.watch = true;
     } else if (arg == "--verbose") {
       a.verbose = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -120,8 +131,53 @@ std::string ParseArgs(int argc, char** argv, Args& a) {
       return "unknown option " + arg;
     }
   }
+  if (a.watch && a.replayPath.empty()) return "--watch goes with --replay FILE";
+  if (!a.replayPath.empty()) {
+    if (a.watch && a.headless) return "--watch plays in a window: it cannot go with --headless";
+    if (!a.dataDir.empty()) return "--replay plays in a data folder of its own: it cannot go with --data-dir";
+    // Without --watch a replay plays headlessly.
+    if (!a.watch) a.headless = true;
+  }
   return {};
 }
+
+// The replay in the file at `path`, checked: it reads, and every move is
+// legal. Otherwise none, with what is wrong in `error`.
+std::optional<model::Replay> ReadReplay(const std::string& path, std::string& error) {
+  std::string text;
+  if (!automation::ReadScriptFile(path, text, error)) {
+    error = "the replay " + path + " " + error;
+    return std::nullopt;
+  }
+  model::ReplayError why;
+  std::optional<model::Replay> replay = model::ParseReplay(text, &why);
+  if (!replay) {
+    error = path + ": " + why.ToString();
+    return std::nullopt;
+  }
+  const model::Verification v = model::VerifyReplay(*replay);
+  if (!v.Legal()) {
+    error = path + ": move " + std::to_string(v.failedMove) + " (" +
+            replay->TokenOf(replay->moves[v.failedMove - 1]) + ") is not legal: " + model::Describe(v.verdict);
+    return std::nullopt;
+  }
+  return replay;
+}
+
+// A fresh folder for a replay's run, removed with this.
+struct RunFolder {
+  std::string path;
+  RunFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cindral-replay-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+};
 
 }  // namespace
 
@@ -154,6 +210,29 @@ int main(int argc, char** argv) {
       return 2;
     }
     script = std::move(*parsed);
+  }
+
+  // A replay is checked before anything starts too: one that does not
+  // read or has an illegal move stops the run.
+  std::optional<automation::ReplayRun> replay;
+  std::optional<RunFolder> replayFolder;
+  if (!args.replayPath.empty()) {
+    std::string replayError;
+    std::optional<model::Replay> read = ReadReplay(args.replayPath, replayError);
+    if (!read) {
+      std::cerr << "cindral: " << replayError << "\n";
+      return 2;
+    }
+    replayFolder.emplace();
+    if (replayFolder->path.empty()) {
+      std::cerr << "cindral: cannot make a data folder for the replay: " << std::strerror(errno) << "\n";
+      return 1;
+    }
+    args.dataDir = replayFolder->path;
+    // The looks' draws of a replay's run are the same every time.
+    if (!args.seed) args.seed = static_cast<long long>(read->start.seed & 0x7fffffffffffffffull);
+    replay.emplace(std::move(*read), args.watch ? automation::ReplayRun::Pace::AsPlayed
+                                                : automation::ReplayRun::Pace::AsFastAsTheBoard);
   }
 
   if (args.seed) {
@@ -195,6 +274,14 @@ int main(int argc, char** argv) {
   engine::Log::Info(std::string("Cindral starting on the ") + p->Name() + " backend");
 
   AppSettings::Get().LoadFile(*p, dataDir + "/settings.json");
+  if (replay) {
+    // A replay's player has answered the consent form (no) and sees no ads:
+    // nothing comes between the moves.
+    AppSettings::Get().Set("ads.enabled", "false");
+    std::string consentError;
+    p->WriteFileAtomic(dataDir + "/" + sdk::SimulatedConsent::kFileName,
+                       R"({"answer":"rejected","personalisedAds":false,"analytics":false})", &consentError);
+  }
   for (const auto& [name, value] : args.settings)
     if (!AppSettings::Get().Set(name, value)) {
       std::cerr << "cindral: unknown setting " << name << "\n";
@@ -209,12 +296,20 @@ int main(int argc, char** argv) {
     engine::Runtime runtime(p);
     automation::Automation automation(runtime, std::move(script));
     if (!args.screenshotPath.empty() || automation.NeedsDrawing()) p->SetDrawEveryFrame(true);
-    StartupHooks::afterStoreOpened = [&automation] { automation.ApplySetup(); };
-    runtime.beforeFrame = [&automation] { automation.BeforeFrame(); };
+    StartupHooks::afterStoreOpened = [&automation, &replay] {
+      if (replay) replay->ApplySetup();
+      automation.ApplySetup();
+    };
+    runtime.beforeFrame = [&automation, &replay, &runtime] {
+      if (replay) replay->BeforeFrame(runtime);
+      automation.BeforeFrame();
+    };
     runtime.afterFrame = [&automation] { automation.AfterFrame(); };
 
     automation.ApplyClock();
     automation.ApplyOpening();
+    // A replay's run opens on the home menu, whose play button starts it.
+    if (replay) StartupHooks::openOnHomeMenu = true;
     scene::BuildScene(runtime.GetScene());
     automation::RegisterGameSections();
 
@@ -222,7 +317,13 @@ int main(int argc, char** argv) {
     while (runtime.RunFrame()) {
       ++frames;
       if (args.frames && frames >= *args.frames) break;
-      if (args.headless && !args.frames && automation.Finished()) break;
+      if (replay && replay->Failed()) break;
+      if (args.headless && !args.frames && automation.Finished() && (!replay || replay->Finished())) break;
+    }
+    if (replay && replay->Failed()) {
+      std::cerr << "cindral: the replay " << args.replayPath << " stopped after " << replay->MovesMade()
+                << " moves: " << replay->Error() << "\n";
+      exitCode = 1;
     }
 
     if (!args.screenshotPath.empty()) {

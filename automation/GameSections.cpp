@@ -81,6 +81,14 @@ Json BoardSection() {
   return b;
 }
 
+// The running game's replay as its text (its start and every move so far);
+// null when the game on the board has none.
+Json ReplaySection() {
+  const Game* g = Game::main;
+  const model::Replay* r = g ? g->RunningReplay() : nullptr;
+  return r ? Json(r->ToText()) : Json(nullptr);
+}
+
 Json ScoreSection() {
   GamePanel* p = GamePanel::Current();
   if (!p) return nullptr;
@@ -189,6 +197,7 @@ void RegisterGameSections() {
   StateDump::AddSection("visible", VisibleSection);
   StateDump::AddSection("board", BoardSection);
   StateDump::AddSection("score", ScoreSection);
+  StateDump::AddSection("replay", ReplaySection);
   StateDump::AddSection("leaderboard", LeaderboardSection);
   StateDump::AddSection("ads", AdsSection);
   Automation::cellLocator = [](int c, int r) -> std::optional<engine::Vec2> {
