@@ -223,9 +223,6 @@ class Game : public engine::Component {
   void FillDots(bool firstFill);
   int GetHighestTileLevel() const;
   static int GetDynamicMinSpawnLevel(int highestLevel) { return rules::DynamicMinSpawnLevel(highestLevel); }
-  static int GetWeightedRandomLevel(int minLevel, int maxLevel) {
-    return rules::WeightedRandomLevel(minLevel, maxLevel);
-  }
   void RemoveOneRandomDotAndRefill();
 
   // ---- power-ups, revive and the scene's board controls

@@ -3,21 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Random.h"
 
 namespace rules {
-
-int WeightedRandomLevel(int minLevel, int maxLevel) {
-  // The draw in whole hundredths: r < 0.6 exactly when the hundredths are
-  // below 60 (1.0, both ends being included, counts as 99).
-  const float r = engine::Random::value();
-  const int percent = std::min(99, static_cast<int>(r * 100.f));
-  return WeightedLevel(minLevel, maxLevel, percent, [](int lo, int hi) { return engine::Random::Range(lo, hi); });
-}
-
-std::vector<Cell> RandomTiles(const LevelGrid& grid, int n) {
-  return PickTiles(grid, n, [](int count) { return engine::Random::Range(0, count); });
-}
 
 // ----------------------------------------------------------- the tutorial
 

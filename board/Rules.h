@@ -1,6 +1,6 @@
 // The board's rules as the board controller uses them: the pure rules of
-// board/model/BoardRules.h, the draws of the spawn and of random tiles from
-// the game's global generator, and the tutorial's boards and hand.
+// board/model/BoardRules.h (a game's draws are its model's, from the game's
+// own stream), and the tutorial's boards and hand.
 #pragma once
 
 #include <cstddef>
@@ -10,14 +10,6 @@
 #include "board/model/BoardRules.h"
 
 namespace rules {
-
-// A weighted random level from minLevel upwards (WeightedLevel); draws from
-// the global generator.
-int WeightedRandomLevel(int minLevel, int maxLevel);
-
-// Up to `n` different tiles picked at random (PickTiles); draws from the
-// global generator.
-std::vector<Cell> RandomTiles(const LevelGrid& grid, int n);
 
 // ---- the tutorial
 // Tutorial steps: the tutorial runs while fewer than this many are done.

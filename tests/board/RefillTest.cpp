@@ -10,6 +10,7 @@
 #include "app/store/GameUser.h"
 #include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
+#include "board/model/RandomStream.h"
 #include "engine/Random.h"
 #include "tests/board/BoardFixture.h"
 
@@ -280,9 +281,13 @@ TEST(WeightedLevel, Distributions) {
   constexpr int kDraws = 40000;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "levels " << c.min << ".." << c.max);
-    engine::Random::InitState(c.min * 100 + c.max);
+    // Drawn as a game's model draws its new tiles, from its own stream.
+    model::RandomStream stream(static_cast<uint64_t>(c.min * 100 + c.max));
     std::map<int, int> seen;
-    for (int i = 0; i < kDraws; ++i) ++seen[Game::GetWeightedRandomLevel(c.min, c.max)];
+    for (int i = 0; i < kDraws; ++i)
+      ++seen[rules::WeightedLevel(c.min, c.max, stream.Percent(), [&](int lo, int hi) {
+        return hi > lo ? lo + static_cast<int>(stream.Below(static_cast<uint32_t>(hi - lo))) : lo;
+      })];
     for (const auto& [level, n] : seen) EXPECT_TRUE(c.share.count(level)) << "unexpected level " << level;
     for (const auto& [level, share] : c.share) {
       EXPECT_GT(seen[level], 0) << "level " << level << " never came";

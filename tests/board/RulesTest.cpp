@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/Rules.h"
+#include "board/model/RandomStream.h"
 #include "engine/Random.h"
 
 namespace {
@@ -251,8 +252,8 @@ TEST(Rules, TheUndoLiftsTheColumnsBackToTheBoardBeforeTheMove) {
   }
 }
 
-TEST(Rules, RandomTilesPicksDifferentTilesOrAllThereAre) {
-  engine::Random::InitState(11);
+TEST(Rules, PickTilesPicksDifferentTilesOrAllThereAre) {
+  model::RandomStream stream(11);
   struct Case {
     int tiles;  // on the board, the first cells column by column
     int n;
@@ -262,7 +263,8 @@ TEST(Rules, RandomTilesPicksDifferentTilesOrAllThereAre) {
     SCOPED_TRACE(testing::Message() << c.tiles << " tiles, " << c.n << " asked");
     LevelGrid g;
     for (int i = 0; i < c.tiles; ++i) g.levels[static_cast<size_t>(i)] = 3;
-    const std::vector<Cell> cells = rules::RandomTiles(g, c.n);
+    const std::vector<Cell> cells =
+        rules::PickTiles(g, c.n, [&](int count) { return static_cast<int>(stream.Below(static_cast<uint32_t>(count))); });
     ASSERT_EQ(cells.size(), c.picked);
     std::set<std::pair<int, int>> distinct;
     for (const Cell& cell : cells) {
