@@ -148,3 +148,67 @@ test('a nickname typed on the phone goes to the service; the board comes by fetc
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// Two equal tiles side by side on the dump's board (the board's neighbours:
+// above and below in a column; beside it the same row and the one below
+// from an even column, above from an odd one), or null.
+function equalPair(levels) {
+  for (let x = 0; x < 5; x++) {
+    for (let y = 0; y < 7; y++) {
+      const beside = [[x, y + 1], [x + 1, y], [x + 1, x % 2 === 1 ? y + 1 : y - 1]];
+      for (const [nx, ny] of beside)
+        if (nx < 5 && ny >= 0 && ny < 7 && levels[x][y] >= 0 && levels[x][y] === levels[nx][ny]) return [[x, y], [nx, ny]];
+    }
+  }
+  return null;
+}
+
+test('a game played on the phone is the registered player\'s, and its upload carries its replay', async () => {
+  const {context, page} = await newPhone(browser, {serviceWorkers: 'block'});
+  await page.route('**/settings.json', (route) => route.fulfill({
+    status: 200, contentType: 'application/json', body: JSON.stringify({'leaderboard.url': serviceUrl})}));
+  // The first upload that carries a replay.
+  let uploaded;
+  const upload = new Promise((resolve) => { uploaded = resolve; });
+  await page.route(serviceUrl + '/v1/boards/**', async (route) => {
+    if (route.request().method() === 'PUT') {
+      const body = JSON.parse(route.request().postData());
+      if (body.replay) uploaded(body);
+    }
+    await route.continue();
+  });
+  // The page registers with the service on its first frame, before a game.
+  const registered = page.waitForResponse((r) => r.url() === serviceUrl + '/v1/players' && r.status() === 201);
+  await page.goto(server.url + '?hold');
+  await startWith(page, ['loading skip', 'pref int IsGuide1 0', 'pref int rated 4', 'entry useInfo {"guideStep":4}']);
+  await acceptConsent(page);
+  const player = (await (await registered).json()).playerId;
+
+  await page.evaluate(() => window.cindral.run('tap PlayButton'));
+  const begun = await waitForDump(page, 'd.replay !== null && d.board && d.board.status === "RUN"');
+  assert.match(begun.replay, new RegExp('^cindral-replay 2 player=' + player + ' game=1 '));
+  for (let move = 1; move <= 2; move++) {
+    await waitForDump(page, 'd.board.status === "RUN" && d.board.holdTouchTim === 0');
+    await page.evaluate(() => window.cindral.still());
+    const pair = equalPair((await page.evaluate(() => window.cindral.dump())).board.levels);
+    assert.ok(pair, 'the board has a pair');
+    await page.evaluate(async (p) => {
+      await window.cindral.run(`down cell ${p[0][0]} ${p[0][1]}`);
+      await window.cindral.run(`move cell ${p[1][0]} ${p[1][1]}`);
+      await window.cindral.run(`up cell ${p[1][0]} ${p[1][1]}`);
+    }, pair);
+    await waitForDump(page, `d.replay.trim().split(/\\s+/).length === 8 + ${move}`);
+  }
+  const played = await waitForDump(page, 'd.board.status === "RUN" && d.board.holdTouchTim === 0');
+  // Home from the pause screen: the game screen's upload of the game so far.
+  await page.evaluate(() => window.cindral.run('tap PauseButton'));
+  await waitForDump(page, 'd.visible.includes("PausePanel")');
+  await page.evaluate(() => window.cindral.run('tap HomeButton'));
+  const home = await waitForDump(page, 'd.visible.includes("MenuPanel")');
+  const sent = await upload;
+  assert.equal(sent.replay, played.replay, 'the game so far, its moves and their times');
+  assert.equal(sent.replay, home.record.lastReplay, 'kept with the game');
+  assert.equal(sent.score, played.score.target);
+  assert.equal(sent.replay.trim().split(/\s+/).length, 8 + 2, 'the header and the two moves');
+  await context.close();
+});
