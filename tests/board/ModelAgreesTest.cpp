@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/store/GameUser.h"
+#include "app/store/PrefKeys.h"
 #include "board/model/Replay.h"
 #include "economy/RewardInventory.h"
 #include "engine/Accessibility.h"
+#include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "sim/Policy.h"
 #include "tests/board/BoardFixture.h"
-#include "app/store/PrefKeys.h"
-#include "engine/PreferenceStore.h"
 
 namespace boardtest {
 namespace {
@@ -60,6 +61,12 @@ class ModelAgrees : public BoardTest {
   // Frames until the board takes a touch again (or the game has finished).
   void Settle() {
     for (int i = 0; i < 200 && (game->holdTouchTim > 0 || game->IsEnding()); ++i) Frames(1, 0.1f);
+  }
+  bool AtRest() const {
+    for (const auto& column : game->dots)
+      for (const Dot* d : column)
+        if (d && (d->Position() - d->targetPos).SqrMagnitude() > 1e-6f) return false;
+    return true;
   }
   void ExpectInStep(const char* after) {
     SCOPED_TRACE(after);
@@ -168,6 +175,71 @@ TEST_F(ModelAgrees, AWholeGamePlayedOnTheTilesIsItsReplayWhateverTheLooksDraw) {
   EXPECT_EQ(noisy.state, quiet.state);
   const auto untimed = [](const std::string& text) { return std::regex_replace(text, std::regex("@[0-9]+"), ""); };
   EXPECT_EQ(untimed(noisy.replay), untimed(quiet.replay));
+}
+
+// A kept game comes back from its replay when the replay ends on the kept
+// board and score, and goes on recording; a kept game whose replay is
+// missing, does not read or ends elsewhere comes back as its levels, and
+// plays on unrecorded.
+TEST_F(ModelAgrees, AKeptGameComesBackWithItsReplayOnlyWhenTheReplayEndsOnIt) {
+  engine::Prefs().SetInt(PrefKeys::IsGuide1, 0);
+  engine::Entropy::SetFixedSeed(31);
+  GameUser::Instance().lastGames.clear();
+  game->GameInit();
+  model::RandomStream choices(31);
+  const auto chain = [&] {
+    Settle();
+    // Every tile at rest in its cell, where a finger finds it.
+    for (int i = 0; i < 300 && !AtRest(); ++i) Frames(1);
+    sim::Chain c;
+    ASSERT_TRUE(sim::RandomChain(*game->Model(), choices, c));
+    std::vector<Cell> path;
+    for (const model::Cell cell : c.Cells()) path.push_back({cell.x, cell.y});
+    Touch(TouchBaseType::TouchBegan, path.front());
+    for (size_t i = 1; i < path.size(); ++i) Touch(TouchBaseType::TouchMove, path[i]);
+    Touch(TouchBaseType::TouchFinished, path.back());
+    Settle();
+  };
+  for (int i = 0; i < 4; ++i) chain();
+  ASSERT_NE(game->RunningReplay(), nullptr);
+  const std::string replay = game->ReplayText();
+  const std::vector<int> levels = game->Levels();
+  const int64_t score = scorer.score;
+  ASSERT_EQ(game->RunningReplay()->moves.size(), 4u);
+  std::string shorter = replay.substr(0, replay.rfind(' '));
+
+  struct Case {
+    const char* what;
+    std::string kept;
+    int64_t score;
+    bool recorded;
+  } cases[] = {
+      {"its replay", replay, score, true},
+      {"no replay (a save from before replays)", "", score, false},
+      {"a replay that does not read", "cindral-replay 2 nonsense", score, false},
+      {"a replay one move short of the board", shorter, score, false},
+      {"another score", replay, score + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameUser::Instance().lastGames = levels;
+    GameUser::Instance().lastReplay = c.kept;
+    scorer.score = c.score;
+    game->GameInit();
+    Settle();
+    EXPECT_EQ(game->Levels(), levels) << "the kept board as it was";
+    EXPECT_EQ(game->Model()->Score(), c.score);
+    ASSERT_EQ(game->RunningReplay() != nullptr, c.recorded);
+    if (!c.recorded) continue;
+    EXPECT_EQ(game->ReplayText(), replay);
+    // It goes on recording: the next move too is in the replay, which
+    // plays again to the board.
+    chain();
+    ASSERT_EQ(game->RunningReplay()->moves.size(), 5u);
+    const model::Verification v = model::VerifyReplay(*game->RunningReplay());
+    EXPECT_TRUE(v.Legal());
+    EXPECT_EQ(model::StateText(v.board), model::StateText(*game->Model()));
+  }
 }
 
 TEST_F(ModelAgrees, AMilestoneRaisesTheLevelOnItsMove) {
