@@ -341,10 +341,13 @@ void GamePanel::GameFinish() {
   // The finished game's replay is kept with the result: its file first,
   // then the record that lists it. The best kept is the best game that has
   // a replay (a best record from before replays has none to keep).
-  if (const Game* board = Game::main; board && board->RunningReplay() && board->Model()) {
-    const model::Replay& replay = *board->RunningReplay();
+  const Game* board = Game::main;
+  const model::Replay* recorded = board ? board->RunningReplay() : nullptr;
+  const model::BoardModel* game = board ? board->Model() : nullptr;
+  if (recorded && game) {
+    const model::Replay& replay = *recorded;
     const std::string name = GameReplays::NameOf(replay.start.seed);
-    const int64_t score = board->Model()->Score();
+    const int64_t score = game->Score();
     const GameUpload kept = GameUpload::Best(0);
     const bool best = kept.replay.empty() || score > kept.score || (score == kept.score && record.bestReplay == name);
     if (platform::Platform* machine = GetScene().GetPlatform())

@@ -12,8 +12,9 @@
 GameUpload GameUpload::Running(int64_t score) {
   const Game* board = Game::main;
   const model::Replay* replay = board ? board->RunningReplay() : nullptr;
-  if (!replay || !board->Model()) return {score, {}};
-  return {board->Model()->Score(), replay->ToText()};
+  const model::BoardModel* game = board ? board->Model() : nullptr;
+  if (!replay || !game) return {score, {}};
+  return {game->Score(), replay->ToText()};
 }
 
 GameUpload GameUpload::Best(int64_t score) {

@@ -1,6 +1,7 @@
 #include "tests/board/BoardFixture.h"
 
 #include <sstream>
+#include <stdexcept>
 
 #include "app/audio/AudioSystem.h"
 #include "app/audio/SoundSynth.h"
@@ -171,6 +172,18 @@ void BoardTest::Empty() {
 }
 
 Dot* BoardTest::Put(int level, int x, int y) { return game->SetCell(x, y, level); }
+
+const model::BoardModel& BoardTest::GameModel() const {
+  const model::BoardModel* m = game->Model();
+  if (!m) throw std::runtime_error("the board has no game model");
+  return *m;
+}
+
+const model::Replay& BoardTest::Recording() const {
+  const model::Replay* r = game->RunningReplay();
+  if (!r) throw std::runtime_error("the game on the board is not recorded");
+  return *r;
+}
 
 void BoardTest::SetBoard(std::initializer_list<const char*> rowsTopDown) {
   ASSERT_EQ(rowsTopDown.size(), 7u);

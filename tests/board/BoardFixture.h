@@ -67,6 +67,10 @@ class BoardTest : public ::testing::Test {
   // changes here go through Game::SetCell, so the game's model follows them
   // (and the game is no replay's).
   void Empty();
+  // The game's model and its running replay; a test failure (thrown) when
+  // the board has none.
+  const model::BoardModel& GameModel() const;
+  const model::Replay& Recording() const;
   // Puts a resting tile of `level` on a cell (replacing what was there).
   Dot* Put(int level, int x, int y);
   Dot* Put(int level, Cell c) { return Put(level, c.x, c.y); }

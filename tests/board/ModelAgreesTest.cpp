@@ -71,8 +71,8 @@ class ModelAgrees : public BoardTest {
   void ExpectInStep(const char* after) {
     SCOPED_TRACE(after);
     ASSERT_TRUE(game->ViewFollowsModel());
-    EXPECT_EQ(scorer.score, game->Model()->Score());
-    EXPECT_EQ(game->undoDotList.has_value(), game->Model()->CanUndo());
+    EXPECT_EQ(scorer.score, GameModel().Score());
+    EXPECT_EQ(game->undoDotList.has_value(), GameModel().CanUndo());
   }
 
   // A whole game on a new board of `seed`: random chains, a hammer blow on
@@ -113,7 +113,7 @@ class ModelAgrees : public BoardTest {
         ExpectInStep("a go-on");
         continue;
       }
-      const model::BoardModel& m = *game->Model();
+      const model::BoardModel& m = GameModel();
       if (move % 11 == 0 && undos > 0 && m.CanUndo()) {
         --undos;
         EXPECT_TRUE(game->TipUndo());
@@ -144,8 +144,8 @@ class ModelAgrees : public BoardTest {
     EXPECT_EQ(nextEnd, std::size(ends)) << "the game was played to its end three times";
     Played p;
     if (const model::Replay* r = game->RunningReplay()) p.replay = r->ToText();
-    p.state = model::StateText(*game->Model());
-    p.counts = game->Model()->Counts();
+    p.state = model::StateText(GameModel());
+    p.counts = GameModel().Counts();
     return p;
   }
 
@@ -192,7 +192,7 @@ TEST_F(ModelAgrees, AKeptGameComesBackWithItsReplayOnlyWhenTheReplayEndsOnIt) {
     // Every tile at rest in its cell, where a finger finds it.
     for (int i = 0; i < 300 && !AtRest(); ++i) Frames(1);
     sim::Chain c;
-    ASSERT_TRUE(sim::RandomChain(*game->Model(), choices, c));
+    ASSERT_TRUE(sim::RandomChain(GameModel(), choices, c));
     std::vector<Cell> path;
     for (const model::Cell cell : c.Cells()) path.push_back({cell.x, cell.y});
     Touch(TouchBaseType::TouchBegan, path.front());
@@ -205,7 +205,7 @@ TEST_F(ModelAgrees, AKeptGameComesBackWithItsReplayOnlyWhenTheReplayEndsOnIt) {
   const std::string replay = game->ReplayText();
   const std::vector<int> levels = game->Levels();
   const int64_t score = scorer.score;
-  ASSERT_EQ(game->RunningReplay()->moves.size(), 4u);
+  ASSERT_EQ(Recording().moves.size(), 4u);
   std::string shorter = replay.substr(0, replay.rfind(' '));
 
   struct Case {
@@ -228,17 +228,17 @@ TEST_F(ModelAgrees, AKeptGameComesBackWithItsReplayOnlyWhenTheReplayEndsOnIt) {
     game->GameInit();
     Settle();
     EXPECT_EQ(game->Levels(), levels) << "the kept board as it was";
-    EXPECT_EQ(game->Model()->Score(), c.score);
+    EXPECT_EQ(GameModel().Score(), c.score);
     ASSERT_EQ(game->RunningReplay() != nullptr, c.recorded);
     if (!c.recorded) continue;
     EXPECT_EQ(game->ReplayText(), replay);
     // It goes on recording: the next move too is in the replay, which
     // plays again to the board.
     chain();
-    ASSERT_EQ(game->RunningReplay()->moves.size(), 5u);
+    ASSERT_EQ(Recording().moves.size(), 5u);
     const model::Verification v = model::VerifyReplay(*game->RunningReplay());
     EXPECT_TRUE(v.Legal());
-    EXPECT_EQ(model::StateText(v.board), model::StateText(*game->Model()));
+    EXPECT_EQ(model::StateText(v.board), model::StateText(GameModel()));
   }
 }
 
@@ -250,15 +250,15 @@ TEST_F(ModelAgrees, AMilestoneRaisesTheLevelOnItsMove) {
   game->holdTouchTim = 0;
   Drag({{0, 0}, {1, 0}});
   // The refill of that move widened by the old level, the next one by the new.
-  EXPECT_EQ(game->Model()->PlayerLevel(), 4);
+  EXPECT_EQ(GameModel().PlayerLevel(), 4);
   EXPECT_EQ(engine::Prefs().GetInt(PrefKeys::PlayerLevel, 0), 4);
   EXPECT_EQ(game->lastMilestoneUnlocked, 1024);
-  EXPECT_EQ(game->Model()->Milestones(), 1);
+  EXPECT_EQ(GameModel().Milestones(), 1);
   // A game started now carries the level and the milestone.
   game->GameInit();
   ASSERT_NE(game->RunningReplay(), nullptr);
-  EXPECT_EQ(game->RunningReplay()->start.playerLevel, 4);
-  EXPECT_EQ(game->RunningReplay()->start.milestones, 1);
+  EXPECT_EQ(Recording().start.playerLevel, 4);
+  EXPECT_EQ(Recording().start.milestones, 1);
 }
 
 }  // namespace

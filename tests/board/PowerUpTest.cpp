@@ -633,7 +633,7 @@ TEST_F(PowerUps, TheRescueAndTheContinueClearEightTilesOfAFinishedBoard) {
     // apart: no tile has an equal neighbour. One pair more gives a move.
     FillEvery([](int x, int y) { return 4 * x + y; });
     if (!c.finished) Put(0, 0, 1);
-    ASSERT_EQ(game->Model()->Over(), c.finished);
+    ASSERT_EQ(GameModel().Over(), c.finished);
     const std::vector<int> board = game->Levels();
     const size_t pooled = game->cacheDots.size();
     EXPECT_EQ(game->RescueBoard(c.kind), c.cleared);
@@ -646,7 +646,7 @@ TEST_F(PowerUps, TheRescueAndTheContinueClearEightTilesOfAFinishedBoard) {
     EXPECT_TRUE(game->ViewFollowsModel());
     EXPECT_FALSE(game->undoDotList.has_value());
     EXPECT_EQ(game->status, PLAYSTATUS::RUN);
-    EXPECT_EQ(game->Model()->Counts()[c.kind], 1);
+    EXPECT_EQ(GameModel().Counts()[c.kind], 1);
     EXPECT_LE(game->cacheDots.size(), pooled + 8);
     Frames(120);
   }

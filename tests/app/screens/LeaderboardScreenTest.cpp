@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -331,7 +332,13 @@ TEST_F(LeaderboardScreenTest, EveryUploadCarriesTheReplayOfTheGameWhoseScoreItSe
   ASSERT_TRUE(Tap("PlayButton"));
   ASSERT_TRUE(FramesUntil([] { return Game::main && !Game::main->dots.empty() && Game::main->RunningReplay(); }));
   Game* board = Game::main;
-  EXPECT_EQ(board->RunningReplay()->start.seed, model::PlayerGameSeed(client->playerId, 1));
+  const auto modelOf = [&]() -> const model::BoardModel& {
+    if (!board->Model()) throw std::runtime_error("the board has no game model");
+    return *board->Model();
+  };
+  const model::Replay* started = board->RunningReplay();
+  ASSERT_NE(started, nullptr);
+  EXPECT_EQ(started->start.seed, model::PlayerGameSeed(client->playerId, 1));
   // Until the board takes a touch and every tile rests in its cell.
   const auto settle = [&] {
     return FramesUntil([&] {
@@ -347,7 +354,7 @@ TEST_F(LeaderboardScreenTest, EveryUploadCarriesTheReplayOfTheGameWhoseScoreItSe
   const auto move = [&] {
     if (!settle()) return false;
     sim::Chain chain;
-    if (!sim::RandomChain(*board->Model(), choices, chain)) return false;
+    if (!sim::RandomChain(modelOf(), choices, chain)) return false;
     board->StartTouch(board->CellCenter(chain.cells[0].x, chain.cells[0].y));
     for (const model::Cell c : chain.Cells()) board->HoldTouch(board->CellCenter(c.x, c.y));
     board->EndTouch(board->CellCenter(chain.Cells().back().x, chain.Cells().back().y));
@@ -405,7 +412,7 @@ TEST_F(LeaderboardScreenTest, EveryUploadCarriesTheReplayOfTheGameWhoseScoreItSe
   ASSERT_TRUE(Tap("RankButton"));
   ASSERT_FALSE(client->uploads.empty());
   EXPECT_EQ(client->uploads.back().replay, whole);
-  EXPECT_EQ(client->uploads.back().score, board->Model()->Score()) << "not the best record it cannot prove";
+  EXPECT_EQ(client->uploads.back().score, modelOf().Score()) << "not the best record it cannot prove";
   ExpectVerifiable(client->uploads.back().replay, client->uploads.back().score, client->playerId, 1);
 }
 
