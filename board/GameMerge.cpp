@@ -109,7 +109,10 @@ void Game::ReleaseChain() {
     GuideMerged(head);
     return;
   }
-  if (listener) listener->AddScore(sum / 15);
+  if (listener) {
+    listener->Merged(static_cast<int>(n), head->number);
+    listener->AddScore(sum / 15);
+  }
   undoScore = -(sum / 15);
   FillDots(false);
   if (tipStatus == TIPSTATUS::LIGHT) ClearTipStatus();

@@ -15,7 +15,12 @@ void AddCoins(int64_t amount) {
   const int before = Coins();
   const int after = IntKey::Add(before, amount);
   engine::Prefs().SetInt(PrefKeys::Coins, after);
-  if (after != before) Changed()(after);
+  if (after == before) return;
+  // The statistics count what came in and what went out.
+  const char* total = after > before ? PrefKeys::GemsEarned : PrefKeys::GemsSpent;
+  const int64_t moved = after > before ? int64_t{after} - before : int64_t{before} - after;
+  engine::Prefs().SetInt(total, IntKey::Add(engine::Prefs().GetInt(total, 0), moved));
+  Changed()(after);
 }
 
 engine::Multicast<int>& Changed() {

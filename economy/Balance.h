@@ -17,7 +17,8 @@ namespace Balance {
 // "Coins", 0 when absent.
 int Coins();
 // "Coins" + `amount` (negative spends); the sum stops at the limits of the
-// key instead of wrapping. Announced when the balance changed.
+// key instead of wrapping. Announced when the balance changed; what it
+// changed by adds to "GemsEarned" or "GemsSpent".
 void AddCoins(int64_t amount);
 // Runs its handlers with the new balance after each change. Main thread.
 engine::Multicast<int>& Changed();

@@ -268,6 +268,7 @@ void DailyOffer::Claim(int dayIndex, int multiplier, const std::string& stamp) {
   // In 64 bits: a stored count at the top of the range wraps with the cycle.
   const int next = static_cast<int>(((int64_t{Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0)} + 1) % 8 + 8) % 8);
   Prefs().SetInt(PrefKeys::TotalDaysClaimed, next <= 1 ? 1 : next);
+  DailyClaim::CountInStreak(stamp);
   Prefs().Save();
 
   UpdateProgressSliders();
