@@ -341,6 +341,20 @@ class Platform {
   // ("pulse 80 ms at 255", "pattern 0 45 40 at 20 30 40"), for end-to-end
   // tests; empty on a backend that does not keep them.
   virtual std::vector<std::string> PlayedVibrations() const { return {}; }
+  // Hands the player a file of text named `name` (a plain name, no folder):
+  // the desktop writes it into the data folder, the browser downloads it.
+  struct Exported {
+    bool ok = false;
+    bool downloaded = false;  // the browser's download rather than a file of the data folder
+    std::string path;         // where it was written (the data folder's file)
+    std::string error;
+  };
+  virtual Exported ExportFile(const std::string& name, const std::string& text) {
+    Exported out;
+    out.path = DataDir() + "/" + name;
+    out.ok = WriteFileAtomic(out.path, text, &out.error);
+    return out;
+  }
   // Opens the system's share sheet with a text; false where the machine has
   // none, and the caller finds another way.
   virtual bool ShareText(const std::string& /*subject*/, const std::string& /*text*/) { return false; }
@@ -370,6 +384,9 @@ class Platform {
   // The abbreviated name of `month` (1 to 12) as the locale writes it in a
   // date ("janv.", "3月"); empty outside 1 to 12.
   virtual std::string MonthAbbreviation(const std::string& locale, int month) const;
+  // A day of the year, its month abbreviated, as the locale writes it
+  // ("Mar 17", "17 mars", "3月17日"); empty for a date that does not exist.
+  virtual std::string ShortDate(const std::string& locale, int year, int month, int day) const;
   // The name of the locale's language in that language ("Deutsch",
   // "português (Brasil)"); the code itself when unknown.
   virtual std::string NativeLanguageName(const std::string& locale) const;
@@ -424,6 +441,11 @@ inline std::string Platform::FormatInteger(const std::string& /*locale*/, int64_
 
 inline std::string Platform::MonthAbbreviation(const std::string& /*locale*/, int month) const {
   return PlainMonthAbbreviation(month);
+}
+
+inline std::string Platform::ShortDate(const std::string& /*locale*/, int /*year*/, int month, int day) const {
+  if (day < 1 || day > 31 || month < 1 || month > 12) return {};
+  return PlainMonthAbbreviation(month) + " " + std::to_string(day);
 }
 
 inline std::string Platform::NativeLanguageName(const std::string& locale) const { return locale; }

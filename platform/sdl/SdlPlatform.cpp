@@ -568,6 +568,10 @@ std::string SdlPlatform::MonthAbbreviation(const std::string& locale, int month)
   return culture::MonthAbbreviation(locale, month);
 }
 
+std::string SdlPlatform::ShortDate(const std::string& locale, int year, int month, int day) const {
+  return culture::ShortDate(locale, year, month, day);
+}
+
 std::string SdlPlatform::NativeLanguageName(const std::string& locale) const { return culture::NativeLanguageName(locale); }
 bool SdlPlatform::SaveScreenshot(const std::string& path, std::string* error) {
   return canvas_->SaveScreenshot(path, error);

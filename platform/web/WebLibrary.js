@@ -1507,6 +1507,30 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  cw_download__deps: ['$CW'],
+  cw_download: function(namePtr, textPtr, length) {
+    // A link to the text as a file, clicked at once: the browser's own
+    // download, named as the game names it.
+    try {
+      var bytes = HEAPU8.slice(textPtr, textPtr + length);
+      var blob = new Blob([bytes], {type: 'text/csv;charset=utf-8'});
+      var a = document.createElement('a');
+      a.href = URL.createObjectURL(blob);
+      a.download = UTF8ToString(namePtr);
+      a.style.display = 'none';
+      document.body.appendChild(a);
+      a.click();
+      setTimeout(function() {
+        URL.revokeObjectURL(a.href);
+        a.remove();
+      }, 0);
+      return 1;
+    } catch (e) {
+      console.warn('Cindral: the download failed (' + e + ')');
+      return 0;
+    }
+  },
+
   cw_lock_portrait: function() {
     var o = screen.orientation;
     if (!o || !o.lock) return 0;
@@ -1538,6 +1562,18 @@ mergeInto(LibraryManager.library, {
     try {
       out = new Intl.DateTimeFormat(UTF8ToString(localePtr), {month: 'short', timeZone: 'UTC'})
                 .format(new Date(Date.UTC(2000, month - 1, 15)));
+    } catch (e) {
+      out = '';
+    }
+    return CW.allocString(out);
+  },
+
+  cw_short_date__deps: ['$CW'],
+  cw_short_date: function(localePtr, year, month, day) {
+    var out = '';
+    try {
+      out = new Intl.DateTimeFormat(UTF8ToString(localePtr), {month: 'short', day: 'numeric', timeZone: 'UTC'})
+                .format(new Date(Date.UTC(year, month - 1, day, 12)));
     } catch (e) {
       out = '';
     }

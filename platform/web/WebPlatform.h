@@ -85,6 +85,8 @@ class WebPlatform final : public PosixPlatform {
   // IndexedDB behind the frame; the page has no child processes to flush
   // behind an exit, and its writes leave no temporary files to clean up.
   bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) override;
+  // The page downloads the file (and keeps a copy in the data folder).
+  Exported ExportFile(const std::string& name, const std::string& text) override;
   void SetFlushBehind(bool) override {}
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool RemoveFile(const std::string& path) override;
@@ -112,6 +114,7 @@ class WebPlatform final : public PosixPlatform {
   std::string SystemLanguage() const override;
   std::string FormatInteger(const std::string& locale, int64_t value) const override;
   std::string MonthAbbreviation(const std::string& locale, int month) const override;
+  std::string ShortDate(const std::string& locale, int year, int month, int day) const override;
   std::string NativeLanguageName(const std::string& locale) const override;
 
   // ---- from the page
