@@ -28,6 +28,7 @@
 #include "app/screens/RevivePanelLayout.h"
 #include "app/screens/SettingPanelLayout.h"
 #include "app/screens/ShopLayout.h"
+#include "app/screens/StatsPanelLayout.h"
 #include "app/screens/TopPanelLayout.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/StartupHooks.h"
@@ -151,6 +152,7 @@ void BuildScene(engine::Scene& s) {
   screens::BuildRatePanel(canvas, root);
   screens::BuildLeaderboardPanel(canvas, root);
   screens::BuildProfilePanel(canvas, root);
+  screens::BuildStatsPanel(canvas, root);
   screens::BuildDailyOffer(canvas, root);
   screens::BuildShop(canvas, root);
   screens::BuildNewUIBlock(canvas, root);
