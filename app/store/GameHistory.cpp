@@ -470,7 +470,11 @@ void GameHistory::StartGame() {
 }
 
 void GameHistory::SnapshotTally() {
-  if (tally_.id == 0 || tallyWritten_ == tally_) return;
+  if (tally_.id == 0) {
+    if (tally_ == GameTally{}) return;
+    tally_.id = NextId();  // counted on a game kept from before
+  }
+  if (tallyWritten_ == tally_) return;
   Storage::WriteConfig(TypeTally, TallyJson(tally_));
   tallyWritten_ = tally_;
 }
@@ -499,7 +503,9 @@ void GameHistory::Trim() {
 }
 
 const GameEntry& GameHistory::Finish(int64_t score, double seconds, int64_t tileOnBoard) {
-  if (tally_.id == 0) StartGame();
+  // A game that began before its counters were kept (a board kept by an
+  // older version) gets its number now, with what was counted since.
+  if (tally_.id == 0) tally_.id = NextId();
   GameEntry e;
   e.id = tally_.id;
   e.date = engine::WallClock::Iso8601Now();
@@ -529,6 +535,19 @@ const GameEntry& GameHistory::Finish(int64_t score, double seconds, int64_t tile
   behind_ = true;
   Flush();
   return kept;
+}
+
+void GameHistory::AddFinished(const std::vector<GameEntry>& games) {
+  if (games.empty()) return;
+  for (GameEntry e : games) {
+    e.id = NextId();
+    lastId_ = e.id;
+    Put(std::move(e));
+    Trim();
+  }
+  Journal(*Last());
+  behind_ = true;
+  Flush();
 }
 
 void GameHistory::SetVerdict(int64_t id, int ends, uint64_t generation, Verdict v) {
@@ -594,15 +613,32 @@ std::vector<int64_t> GameHistory::Activity(const engine::CivilTime& today, int d
   return out;
 }
 
+namespace {
+
+// A spreadsheet's field, quoted when it holds a separator, a quote or a
+// line break. (Every field starts with a digit or a letter: none reads as
+// a formula.)
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
 std::string GameHistory::ToCsv() const {
   std::string csv =
       "game,date,score,highest_tile,moves,longest_chain,seconds_played,hints,hammers,undos,rescues,revives,verified\n";
   for (const GameEntry& e : entries_) {
-    csv += std::to_string(e.id) + "," + e.date;
+    csv += std::to_string(e.id) + "," + CsvField(e.date);
     for (const int64_t v : {e.score, e.highestTile, e.moves, int64_t{e.longestChain}, e.seconds, int64_t{e.hints},
                             int64_t{e.hammers}, int64_t{e.undos}, int64_t{e.rescues}, int64_t{e.revives}})
       csv += "," + std::to_string(v);
-    csv += std::string(",") + VerdictName(e.verified) + "\n";
+    csv += "," + CsvField(VerdictName(e.verified)) + "\n";
   }
   return csv;
 }

@@ -138,6 +138,9 @@ class GameHistory {
   // `ends`; an answer to an older upload (the game ended again since) or
   // one from before a reset changes nothing.
   void SetVerdict(int64_t id, int ends, uint64_t generation, Verdict v);
+  // Adds games finished before now, each as given but with the next
+  // number (the automation's made-up histories), and writes the file.
+  void AddFinished(const std::vector<GameEntry>& games);
   uint64_t Generation() const { return generation_; }
 
   // Writes the file atomically when it is behind; false (logged, and tried
@@ -162,7 +165,8 @@ class GameHistory {
   // first.
   std::vector<int64_t> Activity(const engine::CivilTime& today, int days) const;
 
-  // The kept games as a spreadsheet's text, one row each, oldest first.
+  // The kept games as a spreadsheet's text, one row each, oldest first; a
+  // field with a comma, a quote or a line break is quoted.
   std::string ToCsv() const;
 
   // ---- the file's text (tests and the fuzzer)

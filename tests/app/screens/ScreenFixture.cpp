@@ -9,6 +9,7 @@
 #include "app/shell/StartupHooks.h"
 #include "app/shell/UIManager.h"
 #include "app/store/AppSettings.h"
+#include "app/store/GameHistory.h"
 #include "app/store/GameUser.h"
 #include "app/store/PrefKeys.h"
 #include "app/store/Storage.h"
@@ -240,6 +241,14 @@ void KeepGame(const std::vector<int>& levels, int score, float playTime) {
   for (int level : levels) top = std::max(top, level);
   const auto highest = static_cast<uint64_t>(rules::ValueOfLevel(top));
   engine::Prefs().SetInt(PrefKeys::HighestBlockValue, static_cast<int32_t>(static_cast<uint32_t>(highest)));
+}
+
+void ForgetHistory() {
+  GameHistory::Get().Clear();
+  for (const char* type : {GameHistory::TypeLastGame, GameHistory::TypeTally}) {
+    engine::Prefs().DeleteKey(Storage::ValueKey(type));
+    engine::Prefs().DeleteKey(Storage::ChecksumKey(type));
+  }
 }
 
 std::vector<int> StuckBoard() {

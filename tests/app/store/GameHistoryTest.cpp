@@ -474,4 +474,34 @@ TEST_F(GameHistoryTest, TheExportHasARowForEachKeptGame) {
             "1,2026-03-10T09:00:05+01:00,4321,256,12,5,312,1,2,0,1,1,verified\n");
 }
 
+// A field a spreadsheet would split or join is quoted (a date read from a
+// file edited by hand can hold anything after its first 19 characters).
+TEST_F(GameHistoryTest, TheExportQuotesWhatASpreadsheetWouldMisread) {
+  const struct {
+    const char* date;
+    const char* field;
+  } cases[] = {
+      {"2026-03-10T09:00:05+01:00", "2026-03-10T09:00:05+01:00"},
+      {"2026-03-10T09:00:05,6,7", "\"2026-03-10T09:00:05,6,7\""},
+      {"2026-03-10T09:00:05 \"x\"", "\"2026-03-10T09:00:05 \"\"x\"\"\""},
+      {"2026-03-10T09:00:05\n2,=1+1", "\"2026-03-10T09:00:05\n2,=1+1\""},
+      {"2026-03-10T09:00:05\r", "\"2026-03-10T09:00:05\r\""},
+  };
+  for (const auto& c : cases) {
+    GameHistory::Get().Clear();
+    GameEntry e;
+    e.date = c.date;
+    e.score = 10;
+    e.verified = Verdict::Refused;
+    GameHistory::Get().AddFinished({e});
+    const std::string csv = GameHistory::Get().ToCsv();
+    EXPECT_EQ(csv.substr(csv.find('\n') + 1), "1," + std::string(c.field) + ",10,0,0,0,0,0,0,0,0,0,refused\n")
+        << c.date;
+    // The line read back is the same game's.
+    Start(std::move(disk));
+    ASSERT_EQ(GameHistory::Get().Entries().size(), 1u);
+    EXPECT_EQ(GameHistory::Get().Entries().front().date, c.date);
+  }
+}
+
 }  // namespace
