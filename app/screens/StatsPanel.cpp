@@ -51,6 +51,26 @@ void PlaceX(engine::SceneObject* o, float x) { o->SetAnchoredPosition({x, o->Anc
 
 }  // namespace
 
+StatsFigures StatsFigures::Now() {
+  const GameHistory& history = GameHistory::Get();
+  const HistoryTotals t = history.Totals();
+  const bool played = t.games > 0;
+  StatsFigures f;
+  f.games = t.games;
+  f.seconds = t.seconds;
+  f.bestScore = std::max(int64_t{GameUser::Instance().bestRecord}, played ? t.bestScore : int64_t{-1});
+  f.average = history.AverageOfLast(StatsPanel::kAverageOf);
+  const int64_t shown = Prefs().HasKey(PrefKeys::HighestBlockValue) ? Prefs().GetInt(PrefKeys::HighestBlockValue, 0) : 0;
+  f.highestTile = std::max(t.highestTile, shown);
+  f.longestChain = t.longestChain;
+  f.moves = t.moves;
+  f.powerUps = t.powerUps;
+  f.gemsEarned = Prefs().GetInt(PrefKeys::GemsEarned, 0);
+  f.gemsSpent = Prefs().GetInt(PrefKeys::GemsSpent, 0);
+  f.bestDailyStreak = Prefs().GetInt(PrefKeys::BestClaimStreak, 0);
+  return f;
+}
+
 void StatsPanel::OnCreated() {
   for (engine::SceneObject* t : tiles) tileHomes_.push_back(t->AnchoredPosition());
 }
@@ -87,26 +107,18 @@ void StatsPanel::SetProgress(float p) {
 
 void StatsPanel::Refresh() {
   const GameHistory& history = GameHistory::Get();
-  const HistoryTotals t = history.Totals();
+  const StatsFigures f = StatsFigures::Now();
   const bool rtl = language::IsRightToLeftCode(language::LocalePackage::Get().SelectedCode());
-  const bool played = t.games > 0;
 
-  // The numbers. The best score and the highest tile reach back before the
-  // history: the record and the home page kept them already.
-  Put(games, language::Grouped(t.games));
-  Put(timePlayed, Duration(t.seconds));
-  const int64_t best = std::max(GameUser::Instance().bestRecord, played ? t.bestScore : -1);
-  Put(bestScore, best >= 0 ? GamePanel::FormatScore(best) : kNone);
-  const auto mean = history.AverageOfLast(kAverageOf);
-  Put(average, mean ? GamePanel::FormatScore(*mean) : kNone);
-  const int64_t highest =
-      std::max(played ? t.highestTile : 0,
-               Prefs().HasKey(PrefKeys::HighestBlockValue) ? int64_t{Prefs().GetInt(PrefKeys::HighestBlockValue, 0)} : 0);
-  Put(highestTile, highest > 0 ? Game::FormatNumber(highest) : kNone);
-  Put(longestChain, t.longestChain > 0 ? language::Grouped(t.longestChain) : kNone);
-  Put(gemsEarned, language::Grouped(Prefs().GetInt(PrefKeys::GemsEarned, 0)));
-  Put(gemsSpent, language::Grouped(Prefs().GetInt(PrefKeys::GemsSpent, 0)));
-  Put(bestStreak, language::Grouped(Prefs().GetInt(PrefKeys::BestClaimStreak, 0)));
+  Put(games, language::Grouped(f.games));
+  Put(timePlayed, Duration(f.seconds));
+  Put(bestScore, f.bestScore >= 0 ? GamePanel::FormatScore(f.bestScore) : kNone);
+  Put(average, f.average ? GamePanel::FormatScore(*f.average) : kNone);
+  Put(highestTile, f.highestTile > 0 ? language::Grouped(f.highestTile) : kNone);
+  Put(longestChain, f.longestChain > 0 ? language::Grouped(f.longestChain) : kNone);
+  Put(gemsEarned, language::Grouped(f.gemsEarned));
+  Put(gemsSpent, language::Grouped(f.gemsSpent));
+  Put(bestStreak, language::Grouped(f.bestDailyStreak));
   // Read from the right, the first number stands at the right.
   for (size_t i = 0; i < tiles.size() && i < tileHomes_.size(); ++i)
     PlaceX(tiles[i], rtl ? -tileHomes_[i].x : tileHomes_[i].x);
@@ -175,10 +187,14 @@ void StatsPanel::Refresh() {
       engine::WallClock::TicksFromCivil({today.year, today.month, today.day}) - (kDays - 1) * dayTicks);
   Put(stripFirst, language::ShortDate(first));
   Put(stripLast, language::ShortDate(today));
+  // Each at its end of the strip, read from that end: the first day's at
+  // the right for a right-to-left language.
   if (stripFirst && stripLast) {
     const float x = std::abs(stripFirst->Object()->AnchoredPosition().x);
     PlaceX(stripFirst->Object(), rtl ? x : -x);
     PlaceX(stripLast->Object(), rtl ? -x : x);
+    stripFirst->align = rtl ? engine::TextAlign::Right : engine::TextAlign::Left;
+    stripLast->align = rtl ? engine::TextAlign::Left : engine::TextAlign::Right;
   }
 }
 

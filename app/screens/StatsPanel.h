@@ -6,6 +6,8 @@
 // the last 30 days), and the export of the history as a spreadsheet file.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,22 @@ class LineChart;
 class BarChart;
 class DayStrip;
 }  // namespace ui
+
+// The screen's numbers, from the history, the record and the store.
+struct StatsFigures {
+  int64_t games = 0;
+  int64_t seconds = 0;  // time played
+  // The best score and the highest tile reach back before the history:
+  // the record and the home page kept them already. -1 / 0 for none.
+  int64_t bestScore = -1;
+  std::optional<int64_t> average;  // of the last ten games
+  int64_t highestTile = 0;
+  int longestChain = 0;
+  int64_t moves = 0, powerUps = 0;
+  int64_t gemsEarned = 0, gemsSpent = 0;
+  int64_t bestDailyStreak = 0;  // the most consecutive days with a daily claim
+  static StatsFigures Now();
+};
 
 class StatsPanel : public ScreenPopup {
  public:

@@ -24,13 +24,14 @@ namespace {
 constexpr Color kSoft{0.78f, 0.83f, 1.f, 0.9f};
 constexpr Color kGold{1.f, 0.86f, 0.36f, 1};
 // The number tiles: three columns, three rows under the ribbon.
-constexpr float kTileX = 296, kTileTop = -281, kTileStep = 124;
+constexpr float kTileX = 296, kTileTop = -236, kTileStep = 124;
 constexpr engine::Vec2 kTileSize{290, 112};
 // The charts' blocks, each a caption over its panel (from the card's top).
-constexpr float kLineCaptionY = -625, kLinePanelY = -770;
-constexpr float kBarsCaptionY = -921, kBarsPanelY = -1066;
-constexpr float kStripCaptionY = -1217, kStripPanelY = -1302;
-constexpr float kPanelWidth = 860, kChartWidth = 820;
+constexpr float kLineCaptionY = -580, kLinePanelY = -740;
+constexpr float kLinePanelHeight = 280, kLineHeight = 200;
+constexpr float kBarsCaptionY = -906, kBarsPanelY = -1051;
+constexpr float kStripCaptionY = -1202, kStripPanelY = -1287;
+constexpr float kPanelWidth = 860, kChartWidth = 820, kDateWidth = 260;
 
 // A number tile: its caption over its value.
 engine::TextVisual* NumberTile(SceneObject* box, StatsPanel* panel, const char* name, const char* caption, int index) {
@@ -93,8 +94,8 @@ SceneObject* BuildStatsPanel(SceneObject* canvas, UIManager* root) {
 
   // The last games' scores.
   Caption(box, "StatsLineCaption", "LAST 50 GAMES", kLineCaptionY);
-  Image(Child(box, "StatsLinePanel", {0.5f, 1.f}, {0, kLinePanelY}, {kPanelWidth, 250}), "chart_panel");
-  panel->line = Child(box, "StatsLine", {0.5f, 1.f}, {0, kLinePanelY - 15}, {kChartWidth, 170})
+  Image(Child(box, "StatsLinePanel", {0.5f, 1.f}, {0, kLinePanelY}, {kPanelWidth, kLinePanelHeight}), "chart_panel");
+  panel->line = Child(box, "StatsLine", {0.5f, 1.f}, {0, kLinePanelY - 15}, {kChartWidth, kLineHeight})
                     ->AddComponent<ui::LineChart>();
   panel->bestMark = Text(Child(box, "StatsBestMark", {0.5f, 1.f}, {0, kLinePanelY}, {240, 36}), "", 28, kGold);
   panel->lineEmpty = EmptyNote(box, "StatsLineEmpty", kLinePanelY);
@@ -121,10 +122,14 @@ SceneObject* BuildStatsPanel(SceneObject* canvas, UIManager* root) {
   Image(Child(box, "StatsDaysPanel", {0.5f, 1.f}, {0, kStripPanelY}, {kPanelWidth, 130}), "strip_panel");
   panel->strip = Child(box, "StatsDays", {0.5f, 1.f}, {0, kStripPanelY + 17}, {kChartWidth, 52})
                      ->AddComponent<ui::DayStrip>();
-  panel->stripFirst = Text(Child(box, "StatsDaysFirst", {0.5f, 1.f}, {-300, kStripPanelY - 38}, {220, 32}), "", 24,
-                           kSoft, false);
-  panel->stripLast = Text(Child(box, "StatsDaysLast", {0.5f, 1.f}, {300, kStripPanelY - 38}, {220, 32}), "", 24,
-                          kGold, false);
+  // Each date from its end of the strip.
+  constexpr float kDateX = (kChartWidth - kDateWidth) * 0.5f;
+  panel->stripFirst = Text(Child(box, "StatsDaysFirst", {0.5f, 1.f}, {-kDateX, kStripPanelY - 38}, {kDateWidth, 32}),
+                           "", 24, kSoft, false);
+  panel->stripFirst->align = TextAlign::Left;
+  panel->stripLast = Text(Child(box, "StatsDaysLast", {0.5f, 1.f}, {kDateX, kStripPanelY - 38}, {kDateWidth, 32}), "",
+                          24, kGold, false);
+  panel->stripLast->align = TextAlign::Right;
 
   // The export, and what it did.
   ui::PillButton(box, "StatsExportButton", {0.5f, 0.f}, {0, 100}, 400, "btn_pill_blue", "EXPORT",
