@@ -92,7 +92,7 @@
     }
   };
 
-  const isSetupLine = (line) => /^\s*(pref|entry|clock|loading)(\s|$)/.test(line);
+  const isSetupLine = (line) => /^\s*(pref|entry|clock|loading|games)(\s|$)/.test(line);
 
   const waitForLine = (n) => new Promise((resolve) => {
     if (linesRun >= n) resolve();
