@@ -443,8 +443,17 @@ inline std::string Platform::MonthAbbreviation(const std::string& /*locale*/, in
   return PlainMonthAbbreviation(month);
 }
 
-inline std::string Platform::ShortDate(const std::string& /*locale*/, int /*year*/, int month, int day) const {
-  if (day < 1 || day > 31 || month < 1 || month > 12) return {};
+// Whether `day` of `month` (1 to 12) exists in `year` of the Gregorian
+// calendar.
+inline bool IsCalendarDate(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1) return false;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+inline std::string Platform::ShortDate(const std::string& /*locale*/, int year, int month, int day) const {
+  if (!IsCalendarDate(year, month, day)) return {};
   return PlainMonthAbbreviation(month) + " " + std::to_string(day);
 }
 

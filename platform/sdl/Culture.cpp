@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace platform::culture {
 
 namespace {
@@ -67,7 +69,7 @@ std::string MonthAbbreviation(const std::string& locale, int month) {
 }
 
 std::string ShortDate(const std::string& locale, int year, int month, int day) {
-  if (month < 1 || month > 12 || day < 1 || day > 31) return {};
+  if (!IsCalendarDate(year, month, day)) return {};
   const std::string icu = IcuLocale(locale);
   UErrorCode err = U_ZERO_ERROR;
   UDateTimePatternGenerator* generator = udatpg_open(icu.c_str(), &err);

@@ -510,7 +510,7 @@ std::string WebPlatform::MonthAbbreviation(const std::string& locale, int month)
 }
 
 std::string WebPlatform::ShortDate(const std::string& locale, int year, int month, int day) const {
-  if (month < 1 || month > 12 || day < 1 || day > 31) return {};
+  if (!IsCalendarDate(year, month, day)) return {};
   return TakeString(cw_short_date(locale.c_str(), year, month, day));
 }
 
