@@ -158,6 +158,21 @@ void ScreenTest::BackKey() {
   Frames(1);
 }
 
+void ScreenTest::PressKey(const std::string& name, bool shift, bool ctrl) {
+  platform::InputEvent e;
+  e.kind = platform::InputEvent::Kind::Key;
+  e.phase = platform::PointerPhase::Down;
+  e.fingerId = 99;
+  e.text = name;
+  e.shift = shift;
+  e.ctrl = ctrl;
+  platform.InjectEvent(e);
+  e.phase = platform::PointerPhase::Up;
+  e.text.clear();
+  platform.InjectEvent(e);
+  Frames(1);
+}
+
 std::vector<std::string> ScreenTest::Visible() const {
   std::vector<std::string> names;
   std::vector<engine::Component*> all;

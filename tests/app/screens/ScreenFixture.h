@@ -144,6 +144,9 @@ class ScreenTest : public ::testing::Test {
   // Presses the shown button named `name`; false when there is none.
   bool Tap(const std::string& name);
   void BackKey();
+  // A key of the keyboard by its name ("tab", "enter", "left"), pressed and
+  // let go, then a frame.
+  void PressKey(const std::string& name, bool shift = false, bool ctrl = false);
   // The shown panels, in the scene's order.
   std::vector<std::string> Visible() const;
   bool Shown(const std::string& name) const;

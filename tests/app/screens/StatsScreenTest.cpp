@@ -72,19 +72,7 @@ class StatsScreen : public ResultScreensTest {
       out.push_back(Value(t));
     return out;
   }
-  void Key(const std::string& name, bool shift = false) {
-    platform::InputEvent e;
-    e.kind = platform::InputEvent::Kind::Key;
-    e.phase = platform::PointerPhase::Down;
-    e.fingerId = 99;
-    e.text = name;
-    e.shift = shift;
-    platform.InjectEvent(e);
-    e.phase = platform::PointerPhase::Up;
-    e.text.clear();
-    platform.InjectEvent(e);
-    Frames(1);
-  }
+  void Key(const std::string& name, bool shift = false) { PressKey(name, shift); }
   std::string Focused() {
     engine::SceneObject* o = Must(ui::FocusNavigator::Current(), "the focus").FocusedObject();
     return o ? o->Name() : "(none)";
