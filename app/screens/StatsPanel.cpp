@@ -103,6 +103,11 @@ void StatsPanel::SetProgress(float p) {
   if (line) line->progress = p;
   if (bars) bars->progress = p;
   if (strip) strip->progress = p;
+  // The best's score comes with its point, as the line reaches it.
+  if (bestMark && line && line->best >= 0) {
+    const float shown = p * static_cast<float>(line->values.size() > 0 ? line->values.size() - 1 : 0);
+    bestMark->color.a = shown + 0.001f >= static_cast<float>(line->best) ? 1.f : 0.f;
+  }
 }
 
 void StatsPanel::Refresh() {

@@ -198,6 +198,30 @@ TEST_F(StatsScreen, TheNumbersAndTheChartsShowTheHistory) {
   }
 }
 
+// The charts grow in as the screen opens, the best's score coming with its
+// point; with less motion they stand whole from the first frame.
+TEST_F(StatsScreen, TheChartsGrowInUnlessThePlayerWantsLessMotion) {
+  for (const bool less : {false, true}) {
+    SCOPED_TRACE(less ? "less motion" : "motion");
+    Start([less] {
+      WithGames({Finished(8, 100, 64), Finished(9, 300, 128), Finished(10, 900, 256)})();
+      Prefs().SetInt(PrefKeys::ReduceMotion, less ? 1 : 0);
+    });
+    ASSERT_TRUE(Tap("StatsButton"));
+    Frames(1);
+    const ui::LineChart& line = *Panel().line;
+    const engine::TextVisual& mark = *Comp<engine::TextVisual>("StatsBestMark");
+    ASSERT_EQ(line.best, 2) << "the last game is the best";
+    EXPECT_EQ(line.progress == 1.f, less);
+    EXPECT_EQ(Panel().bars->progress, line.progress);
+    EXPECT_EQ(Panel().strip->progress, line.progress);
+    EXPECT_EQ(mark.color.a > 0, less) << "the best's score waits for the line to reach its point";
+    ASSERT_TRUE(FramesUntil([&] { return line.progress == 1.f; }, 120));
+    EXPECT_EQ(mark.color.a, 1.f);
+    TearDown();
+  }
+}
+
 // The diamonds earned and spent and the best run of daily claims come from
 // the game's own counts.
 TEST_F(StatsScreen, TheDiamondsAndTheDailyRunAreThoseOfThePlayer) {
