@@ -43,8 +43,9 @@ std::vector<GameEntry> MadeUpGames(int n) {
     GameEntry e;
     const int64_t back = daysBack[static_cast<size_t>(n - 1 - i)];
     // Today's games end before now; earlier days' through the afternoon.
-    const int64_t at = back == 0 ? now - (n - 1 - i) * 600 * WallClock::kTicksPerSecond
-                                 : (now / kDay - back) * kDay + (13 * 3600 + draw(8 * 3600)) * WallClock::kTicksPerSecond;
+    const int64_t at = back == 0
+                           ? now - (n - 1 - i) * 600 * WallClock::kTicksPerSecond
+                           : (now / kDay - back) * kDay + (13 * 3600 + draw(8 * 3600)) * WallClock::kTicksPerSecond;
     std::string date = WallClock::Format(WallClock::CivilFromTicks(at));
     date[10] = 'T';
     e.date = date + zone;

@@ -26,9 +26,9 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "online/LeaderboardClient.h"
 #include "language/Culture.h"
 #include "language/LocalizedText.h"
+#include "online/LeaderboardClient.h"
 #include "sdk/AdsSdk.h"
 #include "sdk/ServiceScreens.h"
 
@@ -343,8 +343,7 @@ void GamePanel::GameFinish() {
   bestBeforeEnd_ = record.bestRecord;
   record.FinishGame(targetScore);
   GameHistory& history = GameHistory::Get();
-  const GameEntry& entry =
-      history.Finish(targetScore, costTim, Game::main ? Game::main->GetHighestBlockValue() : 0);
+  const GameEntry& entry = history.Finish(targetScore, costTim, Game::main ? Game::main->GetHighestBlockValue() : 0);
   GameUser::Save();
   Prefs().Save();
   // The service's answer to this upload says whether it took the game.

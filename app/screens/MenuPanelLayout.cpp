@@ -42,10 +42,10 @@ constexpr float kIdleAdSeconds = 30.f;
 
 SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
-  for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
-                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best",
-                             "icon_gift", "daily_glow", "icon_profile", "icon_rank", "btn_pill_orange",
-                             "icon_video", "ad_pill", "icon_stats"})
+  for (const char* sprite : {"logo",      "logo_christmas",  "christmas_decor", "btn_pill_green", "btn_round",
+                             "badge",     "icon_sound_on",   "icon_sound_off",  "icon_settings",  "star_on",
+                             "coin",      "icon_best",       "icon_gift",       "daily_glow",     "icon_profile",
+                             "icon_rank", "btn_pill_orange", "icon_video",      "ad_pill",        "icon_stats"})
     res.LoadSprite(sprite);
 
   // Built hidden; the scene shows it once every screen exists.

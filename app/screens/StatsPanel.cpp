@@ -47,7 +47,9 @@ int LevelOf(int64_t tile) {
 }
 
 // A layout object's box centre moved to `x` of its parent, kept at its height.
-void PlaceX(engine::SceneObject* o, float x) { o->SetAnchoredPosition({x, o->AnchoredPosition().y}); }
+void PlaceX(engine::SceneObject* o, float x) {
+  o->SetAnchoredPosition({x, o->AnchoredPosition().y});
+}
 
 }  // namespace
 
@@ -60,7 +62,8 @@ StatsFigures StatsFigures::Now() {
   f.seconds = t.seconds;
   f.bestScore = std::max(int64_t{GameUser::Instance().bestRecord}, played ? t.bestScore : int64_t{-1});
   f.average = history.AverageOfLast(StatsPanel::kAverageOf);
-  const int64_t shown = Prefs().HasKey(PrefKeys::HighestBlockValue) ? Prefs().GetInt(PrefKeys::HighestBlockValue, 0) : 0;
+  const int64_t shown =
+      Prefs().HasKey(PrefKeys::HighestBlockValue) ? Prefs().GetInt(PrefKeys::HighestBlockValue, 0) : 0;
   f.highestTile = std::max(t.highestTile, shown);
   f.longestChain = t.longestChain;
   f.moves = t.moves;
@@ -176,7 +179,8 @@ void StatsPanel::Refresh() {
     barTiles[i]->text = Game::FormatNumber(tileBars[i].tile);
     if (i < barCounts.size()) {
       engine::SceneObject* c = barCounts[i]->Object();
-      c->SetAnchoredPosition({c->AnchoredPosition().x, barsAt.y + (slots[i].height - 0.5f) * barsSize.y + c->Size().y * 0.5f + 4});
+      c->SetAnchoredPosition(
+          {c->AnchoredPosition().x, barsAt.y + (slots[i].height - 0.5f) * barsSize.y + c->Size().y * 0.5f + 4});
       barCounts[i]->text = language::Grouped(tileBars[i].games);
     }
   }
@@ -218,8 +222,9 @@ void StatsPanel::OnExport() {
   if (!exportNote) return;
   exportNote->Object()->SetActive(true);
   const std::string file = GameHistory::kExportName;
-  language::Localize(exportNote, !done.ok          ? "The history could not be exported."
-                                 : done.downloaded ? "{0} downloaded"
-                                                   : "{0} saved in the game's folder",
+  language::Localize(exportNote,
+                     !done.ok          ? "The history could not be exported."
+                     : done.downloaded ? "{0} downloaded"
+                                       : "{0} saved in the game's folder",
                      {file});
 }

@@ -104,24 +104,24 @@ SceneObject* BuildStatsPanel(SceneObject* canvas, UIManager* root) {
   Caption(box, "StatsBarsCaption", "GAMES BY HIGHEST TILE", kBarsCaptionY);
   Image(Child(box, "StatsBarsPanel", {0.5f, 1.f}, {0, kBarsPanelY}, {kPanelWidth, 250}), "chart_panel");
   constexpr float kBarsY = kBarsPanelY - 3, kBarsHeight = 140;
-  panel->bars = Child(box, "StatsBars", {0.5f, 1.f}, {0, kBarsY}, {kChartWidth, kBarsHeight})
-                    ->AddComponent<ui::BarChart>();
+  panel->bars =
+      Child(box, "StatsBars", {0.5f, 1.f}, {0, kBarsY}, {kChartWidth, kBarsHeight})->AddComponent<ui::BarChart>();
   const float slot = kChartWidth / static_cast<float>(StatsPanel::kBars);
   for (size_t i = 0; i < StatsPanel::kBars; ++i) {
     const std::string n = std::to_string(i + 1);
-    panel->barTiles.push_back(Text(Child(box, ("StatsBarTile" + n).c_str(), {0.5f, 1.f},
-                                         {0, kBarsY - kBarsHeight * 0.5f - 26}, {slot - 8, 34}),
-                                   "", 28, Color::White()));
-    panel->barCounts.push_back(
-        Text(Child(box, ("StatsBarGames" + n).c_str(), {0.5f, 1.f}, {0, kBarsY}, {slot - 8, 30}), "", 24, kSoft, false));
+    panel->barTiles.push_back(Text(
+        Child(box, ("StatsBarTile" + n).c_str(), {0.5f, 1.f}, {0, kBarsY - kBarsHeight * 0.5f - 26}, {slot - 8, 34}),
+        "", 28, Color::White()));
+    panel->barCounts.push_back(Text(Child(box, ("StatsBarGames" + n).c_str(), {0.5f, 1.f}, {0, kBarsY}, {slot - 8, 30}),
+                                    "", 24, kSoft, false));
   }
   panel->barsEmpty = EmptyNote(box, "StatsBarsEmpty", kBarsPanelY);
 
   // The last days, today at the end.
   Caption(box, "StatsDaysCaption", "LAST 30 DAYS", kStripCaptionY);
   Image(Child(box, "StatsDaysPanel", {0.5f, 1.f}, {0, kStripPanelY}, {kPanelWidth, 130}), "strip_panel");
-  panel->strip = Child(box, "StatsDays", {0.5f, 1.f}, {0, kStripPanelY + 17}, {kChartWidth, 52})
-                     ->AddComponent<ui::DayStrip>();
+  panel->strip =
+      Child(box, "StatsDays", {0.5f, 1.f}, {0, kStripPanelY + 17}, {kChartWidth, 52})->AddComponent<ui::DayStrip>();
   // Each date from its end of the strip.
   constexpr float kDateX = (kChartWidth - kDateWidth) * 0.5f;
   panel->stripFirst = Text(Child(box, "StatsDaysFirst", {0.5f, 1.f}, {-kDateX, kStripPanelY - 38}, {kDateWidth, 32}),

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <utility>
-
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "app/store/Storage.h"
 #include "engine/JsonDepth.h"
@@ -31,24 +30,35 @@ int IntSum(int a, int b) {
   return static_cast<int>(std::min<int64_t>(int64_t{a} + b, std::numeric_limits<int>::max()));
 }
 
-std::string Digest(const std::string& text) { return Storage::md5(Storage::iemi + text + Storage::iemi); }
+std::string Digest(const std::string& text) {
+  return Storage::md5(Storage::iemi + text + Storage::iemi);
+}
 
-std::string Line(const std::string& json) { return Digest(json) + " " + json + "\n"; }
+std::string Line(const std::string& json) {
+  return Digest(json) + " " + json + "\n";
+}
 
-std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Dump(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 // "YYYY-MM-DD" moved by `days`.
 std::string ShiftDay(const std::string& day, int64_t days) {
   auto t = engine::WallClock::ParseCivil(day, "00:00:00");
   if (!t) return day;
-  const engine::CivilTime d = engine::WallClock::CivilFromTicks(engine::WallClock::TicksFromCivil(*t) + days * kTicksPerDay);
+  const engine::CivilTime d =
+      engine::WallClock::CivilFromTicks(engine::WallClock::TicksFromCivil(*t) + days * kTicksPerDay);
   return engine::WallClock::Format(d).substr(0, 10);
 }
 
-bool IsDay(const std::string& day) { return day.size() == 10 && engine::WallClock::ParseCivil(day, "00:00:00"); }
+bool IsDay(const std::string& day) {
+  return day.size() == 10 && engine::WallClock::ParseCivil(day, "00:00:00");
+}
 
 // A tile is a power of two from 2 up (0: none).
-bool IsTile(int64_t v) { return v == 0 || (v >= 2 && (v & (v - 1)) == 0); }
+bool IsTile(int64_t v) {
+  return v == 0 || (v >= 2 && (v & (v - 1)) == 0);
+}
 
 // Reading a stored object: a field that is there must have its type and
 // lie in its range, else the whole object does not read.
@@ -101,9 +111,15 @@ Json TotalsJson(const HistoryTotals& t) {
   for (const auto& [tile, games] : t.tiles) tiles[std::to_string(tile)] = games;
   Json days = Json::object();
   for (const auto& [day, games] : t.days) days[day] = games;
-  return Json{{"games", t.games},       {"seconds", t.seconds}, {"bestScore", t.bestScore},
-              {"highestTile", t.highestTile}, {"longestChain", t.longestChain}, {"moves", t.moves},
-              {"powerUps", t.powerUps}, {"tiles", tiles},      {"days", days}};
+  return Json{{"games", t.games},
+              {"seconds", t.seconds},
+              {"bestScore", t.bestScore},
+              {"highestTile", t.highestTile},
+              {"longestChain", t.longestChain},
+              {"moves", t.moves},
+              {"powerUps", t.powerUps},
+              {"tiles", tiles},
+              {"days", days}};
 }
 
 std::optional<HistoryTotals> TotalsFromJson(const Json& j) {
@@ -376,13 +392,13 @@ void GameHistory::Load() {
         std::string aside = stem;
         for (int n = 2; machine->FileExists(aside); ++n) aside = stem + "-" + std::to_string(n);
         const bool moved = machine->RenameFile(path, aside);
-        engine::Log::Warning(
-            "The game history " + path + " had " + std::to_string(parsed.damaged) + " damaged line" +
-            (parsed.damaged == 1 ? "" : "s") + (text ? " of " + std::to_string(parsed.lines) : std::string()) + "; " +
-            (moved ? "it was set aside as " + aside : std::string("it could not be set aside")) +
-            " and its totals were rebuilt from the " + std::to_string(entries_.size()) + " game" +
-            (entries_.size() == 1 ? "" : "s") + " that read" +
-            (text && !parsed.header ? " (the totals of older games were lost)." : "."));
+        engine::Log::Warning("The game history " + path + " had " + std::to_string(parsed.damaged) + " damaged line" +
+                             (parsed.damaged == 1 ? "" : "s") +
+                             (text ? " of " + std::to_string(parsed.lines) : std::string()) + "; " +
+                             (moved ? "it was set aside as " + aside : std::string("it could not be set aside")) +
+                             " and its totals were rebuilt from the " + std::to_string(entries_.size()) + " game" +
+                             (entries_.size() == 1 ? "" : "s") + " that read" +
+                             (text && !parsed.header ? " (the totals of older games were lost)." : "."));
         behind_ = true;
       }
     }
@@ -479,7 +495,9 @@ void GameHistory::SnapshotTally() {
   tallyWritten_ = tally_;
 }
 
-void GameHistory::Journal(const GameEntry& e) { Storage::WriteConfig(TypeLastGame, EntryJson(e)); }
+void GameHistory::Journal(const GameEntry& e) {
+  Storage::WriteConfig(TypeLastGame, EntryJson(e));
+}
 
 void GameHistory::Put(GameEntry e) {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), e.id,
@@ -530,7 +548,8 @@ const GameEntry& GameHistory::Finish(int64_t score, double seconds, int64_t tile
   Put(e);
   lastId_ = std::max(lastId_, id);
   Trim();
-  const GameEntry& kept = *std::find_if(entries_.begin(), entries_.end(), [&](const GameEntry& g) { return g.id == id; });
+  const GameEntry& kept =
+      *std::find_if(entries_.begin(), entries_.end(), [&](const GameEntry& g) { return g.id == id; });
   Journal(kept);
   behind_ = true;
   Flush();
@@ -574,7 +593,8 @@ ScoreLine GameHistory::LastScores(size_t n) const {
   const size_t from = entries_.size() > n ? entries_.size() - n : 0;
   for (size_t i = from; i < entries_.size(); ++i) {
     const int64_t s = entries_[i].score;
-    if (line.best < 0 || s >= line.scores[static_cast<size_t>(line.best)]) line.best = static_cast<int>(line.scores.size());
+    if (line.best < 0 || s >= line.scores[static_cast<size_t>(line.best)])
+      line.best = static_cast<int>(line.scores.size());
     line.scores.push_back(s);
   }
   return line;

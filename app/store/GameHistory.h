@@ -43,12 +43,12 @@ std::optional<Verdict> VerdictFromName(const std::string& name);
 // (the checksummed entry "gameTally"), so a game resumed after a restart
 // goes on counting.
 struct GameTally {
-  int64_t id = 0;  // the game's number; 0 before the first game
-  int64_t moves = 0;  // chains merged
-  int longestChain = 0;  // tiles of the longest of them
-  int64_t highestTile = 0;  // the highest tile a merge made
+  int64_t id = 0;                         // the game's number; 0 before the first game
+  int64_t moves = 0;                      // chains merged
+  int longestChain = 0;                   // tiles of the longest of them
+  int64_t highestTile = 0;                // the highest tile a merge made
   int hints = 0, hammers = 0, undos = 0;  // power-ups used
-  int rescues = 0;  // rescues and continues (each clears tiles and plays on)
+  int rescues = 0;                        // rescues and continues (each clears tiles and plays on)
   int revives = 0;
   bool operator==(const GameTally&) const = default;
 };
@@ -65,7 +65,7 @@ struct GameEntry {
   int hints = 0, hammers = 0, undos = 0;
   int rescues = 0, revives = 0;
   Verdict verified = Verdict::Pending;
-  int ends = 1;  // how often the game ended (it ends again after a revive or a rescue)
+  int ends = 1;     // how often the game ended (it ends again after a revive or a rescue)
   int64_t rev = 1;  // raised by each change: of two copies of an entry the newer wins
   bool operator==(const GameEntry&) const = default;
 
@@ -83,7 +83,7 @@ struct HistoryTotals {
   int longestChain = 0;
   int64_t moves = 0;
   int64_t powerUps = 0;
-  std::map<int64_t, int64_t> tiles;  // highest tile -> games whose highest it was
+  std::map<int64_t, int64_t> tiles;     // highest tile -> games whose highest it was
   std::map<std::string, int64_t> days;  // "YYYY-MM-DD" -> games finished that day
   void Add(const GameEntry& e);
   void Add(const HistoryTotals& t);
@@ -175,8 +175,8 @@ class GameHistory {
     std::deque<GameEntry> entries;  // by number
     HistoryTotals earlier;
     int64_t lastId = 0;
-    int damaged = 0;   // lines that failed their check or did not read
-    int lines = 0;     // lines with text
+    int damaged = 0;      // lines that failed their check or did not read
+    int lines = 0;        // lines with text
     bool header = false;  // the first line read
   };
   static Parsed ParseFile(const std::string& text);

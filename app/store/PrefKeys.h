@@ -48,11 +48,11 @@ inline constexpr const char* SharedToFacebook = "SharedToFacebook";        // in
 
 // The statistics: diamonds earned and spent, and the daily claims' run of
 // consecutive days (each counted from the version that keeps them on)
-inline constexpr const char* GemsEarned = "GemsEarned";             // int, 0
-inline constexpr const char* GemsSpent = "GemsSpent";               // int, 0
-inline constexpr const char* ClaimStreakDay = "ClaimStreakDay";     // int, none (the local day number of the last claim)
-inline constexpr const char* ClaimStreak = "ClaimStreak";           // int, 0
-inline constexpr const char* BestClaimStreak = "BestClaimStreak";   // int, 0
+inline constexpr const char* GemsEarned = "GemsEarned";            // int, 0
+inline constexpr const char* GemsSpent = "GemsSpent";              // int, 0
+inline constexpr const char* ClaimStreakDay = "ClaimStreakDay";    // int, none (the local day number of the last claim)
+inline constexpr const char* ClaimStreak = "ClaimStreak";          // int, 0
+inline constexpr const char* BestClaimStreak = "BestClaimStreak";  // int, 0
 
 // Identity and leaderboard
 inline constexpr const char* UserID = "UserID";                            // string, varies by reader

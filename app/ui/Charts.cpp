@@ -15,7 +15,9 @@ namespace {
 constexpr float kLow = 0.06f, kHigh = 0.88f;
 constexpr float kSidePad = 0.03f;
 
-float Mirror(float u, bool mirrored) { return mirrored ? 1.f - u : u; }
+float Mirror(float u, bool mirrored) {
+  return mirrored ? 1.f - u : u;
+}
 
 // The chart's rectangle on the screen.
 class Frame {
@@ -74,8 +76,9 @@ int64_t Largest(const std::vector<int64_t>& values) {
 }
 
 float Share(int64_t value, int64_t largest) {
-  return largest > 0 ? static_cast<float>(static_cast<double>(std::max<int64_t>(value, 0)) / static_cast<double>(largest))
-                     : 0.f;
+  return largest > 0
+             ? static_cast<float>(static_cast<double>(std::max<int64_t>(value, 0)) / static_cast<double>(largest))
+             : 0.f;
 }
 
 }  // namespace
@@ -116,7 +119,8 @@ std::vector<StripCell> StripCells(const std::vector<int64_t>& counts, bool mirro
       right = 1.f - left;
       left = l;
     }
-    const int shade = counts[i] > 0 ? std::clamp(static_cast<int>(std::ceil(4.f * Share(counts[i], largest))), 1, 4) : 0;
+    const int shade =
+        counts[i] > 0 ? std::clamp(static_cast<int>(std::ceil(4.f * Share(counts[i], largest))), 1, 4) : 0;
     cells.push_back({left, right, shade});
   }
   return cells;

@@ -16,9 +16,10 @@ namespace {
 TEST(Stats, AHistoryOf500GamesOnTheScreenAndExported) {
   TempDir dir;
   auto run = [&](const std::string& data, const std::string& dump) {
-    const std::string s = "clock 2026-03-17 18:30:00 UTC+01:00\ngames 500\nloading skip\n"
-                          "at 0.5 tap StatsButton\nat 1.5 tap StatsExportButton\nat 1.6 dump " +
-                          dir / dump + "\n";
+    const std::string s =
+        "clock 2026-03-17 18:30:00 UTC+01:00\ngames 500\nloading skip\n"
+        "at 0.5 tap StatsButton\nat 1.5 tap StatsExportButton\nat 1.6 dump " +
+        dir / dump + "\n";
     WriteAll(dir / "stats.txt", s);
     return RunGame("--headless --seed 5 --data-dir " + dir / data + " --script " + dir / "stats.txt", dir);
   };

@@ -218,10 +218,10 @@ TEST(Culture, NumbersMonthsDatesAndLanguageNamesAsEachLanguageWritesThem) {
     int year, month, day;
     const char* shown;
   } dates[] = {
-      {"en", 2026, 3, 17, "Mar 17"},       {"fr", 2026, 3, 17, "17 mars"},  {"de", 2026, 3, 17, "17. März"},
-      {"ja", 2026, 3, 17, "3月17日"},      {"ko", 2026, 3, 17, "3월 17일"}, {"en", 2024, 2, 29, "Feb 29"},
-      {"en", 2026, 12, 31, "Dec 31"},      {"en", 2026, 2, 29, ""},         {"en", 2026, 4, 31, ""},
-      {"en", 2026, 13, 1, ""},             {"en", 2026, 3, 0, ""},
+      {"en", 2026, 3, 17, "Mar 17"},  {"fr", 2026, 3, 17, "17 mars"},  {"de", 2026, 3, 17, "17. März"},
+      {"ja", 2026, 3, 17, "3月17日"}, {"ko", 2026, 3, 17, "3월 17일"}, {"en", 2024, 2, 29, "Feb 29"},
+      {"en", 2026, 12, 31, "Dec 31"}, {"en", 2026, 2, 29, ""},         {"en", 2026, 4, 31, ""},
+      {"en", 2026, 13, 1, ""},        {"en", 2026, 3, 0, ""},
   };
   for (const auto& d : dates)
     EXPECT_EQ(platform::culture::ShortDate(d.locale, d.year, d.month, d.day), d.shown)

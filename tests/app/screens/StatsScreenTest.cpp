@@ -252,7 +252,7 @@ TEST_F(StatsScreen, TheDiamondsAndTheDailyRunAreThoseOfThePlayer) {
 // hint, then the end; the revive and the rescue go on with the same entry.
 TEST_F(StatsScreen, APlayedGameIsCountedAsItWasPlayed) {
   // Column 0 holds six 8s under a 256; elsewhere no two equal tiles touch.
-  const std::vector<int> board = {2, 2, 2, 2, 2, 2, 7, 3, 4, 5, 6, 7, 8, 9, 5, 6, 7, 8,
+  const std::vector<int> board = {2, 2,  2,  2, 2, 2, 7,  3,  4,  5,  6, 7,  8,  9,  5,  6,  7, 8,
                                   9, 10, 11, 7, 8, 9, 10, 11, 12, 13, 9, 10, 11, 12, 13, 14, 15};
   StartGame([board] { KeepGame(board, 100, 10); });
   Frames(40);

@@ -101,10 +101,9 @@ TEST_F(GameHistoryTest, ATableOfFinishedGamesGivesTheTotalsAndTheChartPoints) {
   // Ten days in March, two games on the 28th; the first is 40 days before
   // the last day, outside the activity strip.
   const Game games[] = {
-      {2, 4, 500, 64, 3, 100},   {3, 1, 900, 128, 5, 200}, {3, 1, 1500, 128, 4, 300},
-      {3, 5, 1500, 256, 7, 400}, {3, 9, 200, 32, 2, 50},   {3, 14, 3000, 512, 6, 600},
-      {3, 15, 700, 128, 3, 90},  {3, 20, 2200, 256, 8, 250}, {3, 28, 1000, 256, 4, 120},
-      {3, 28, 50, 16, 2, 30},    {3, 31, 1234, 512, 5, 240}, {4, 15, 3000, 1024, 9, 700},
+      {2, 4, 500, 64, 3, 100},    {3, 1, 900, 128, 5, 200},   {3, 1, 1500, 128, 4, 300},  {3, 5, 1500, 256, 7, 400},
+      {3, 9, 200, 32, 2, 50},     {3, 14, 3000, 512, 6, 600}, {3, 15, 700, 128, 3, 90},   {3, 20, 2200, 256, 8, 250},
+      {3, 28, 1000, 256, 4, 120}, {3, 28, 50, 16, 2, 30},     {3, 31, 1234, 512, 5, 240}, {4, 15, 3000, 1024, 9, 700},
   };
   for (const Game& g : games) {
     At(g.month, g.day);
@@ -279,18 +278,30 @@ TEST_F(GameHistoryTest, ADamagedLineCostsOnlyItsGameAndTheFileIsSetAside) {
          t.replace(t.find("\"score\":200", at), 11, "\"score\":9999");
          return t;
        },
-       {100, 300, 400}, false},
-      {"a line cut short", [&](std::string t) { auto [at, n] = line(t, 3); return t.substr(0, at + n / 2); },
-       {100, 200, 400}, false},
+       {100, 300, 400},
+       false},
+      {"a line cut short",
+       [&](std::string t) {
+         auto [at, n] = line(t, 3);
+         return t.substr(0, at + n / 2);
+       },
+       {100, 200, 400},
+       false},
       // The store's copy of the last game puts it back.
-      {"the last line cut short", [&](std::string t) { auto [at, n] = line(t, 4); return t.substr(0, at + n / 2); },
-       {100, 200, 300, 400}, false},
+      {"the last line cut short",
+       [&](std::string t) {
+         auto [at, n] = line(t, 4);
+         return t.substr(0, at + n / 2);
+       },
+       {100, 200, 300, 400},
+       false},
       {"the totals' line lost its digest",
        [&](std::string t) {
          t[3] = t[3] == 'a' ? 'b' : 'a';
          return t;
        },
-       {100, 200, 300, 400}, true},
+       {100, 200, 300, 400},
+       true},
       {"a line of something else", [&](std::string t) { return t + "not a game\n"; }, {100, 200, 300, 400}, false},
   };
   for (const Case& c : cases) {
