@@ -1,5 +1,8 @@
 #include "board/Dot.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "board/Game.h"
 #include "board/Res.h"
 #include "board/Rules.h"
@@ -89,11 +92,32 @@ void Dot::InvokeUpdate(float dt) {
   if (mvToTarget) targetPos = mvToTarget->AnchoredPosition();
   const Vec2 before = Position();
   if (before == targetPos) return;
-  SetPosition(engine::math::SmoothDamp(before, targetPos, velocity, smoothTime, kMaxSpeed, dt));
+  Vec2 next = engine::math::SmoothDamp(before, targetPos, velocity, smoothTime, kMaxSpeed, dt);
+  if (next.y < before.y && !mvToTarget && !mvToDead) {
+    // Falling in its column, a tile rests on the one it lands on until that
+    // one moves on: tiles of a column never pass through one another.
+    if (const Dot* below = TileBelow(); below && next.y < below->Position().y + Game::main->cellHeight) {
+      next.y = std::min(before.y, below->Position().y + Game::main->cellHeight);
+      velocity.y = std::max(velocity.y, below->velocity.y);
+    }
+  }
+  SetPosition(next);
   if ((before - targetPos).SqrMagnitude() <= 1.f) {
     SetPosition(targetPos);
     if (mvToTarget || mvToDead) Clear(false);
   }
+}
+
+const Dot* Dot::TileBelow() const {
+  const Game* g = Game::main;
+  if (!g) return nullptr;
+  const int x = static_cast<int>(mPos.x), y = static_cast<int>(mPos.y);
+  // Only a tile coming straight down its column; one on its way from another
+  // column (an undo's) may cross.
+  if (std::fabs(Position().x - targetPos.x) > 0.5f) return nullptr;
+  const Dot* below = g->DotAt(x, y - 1);
+  if (!below || below == this || !below->Object()->ActiveSelf()) return nullptr;
+  return below;
 }
 
 void Dot::Clear(bool isRemove) {

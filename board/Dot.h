@@ -63,4 +63,7 @@ class Dot : public Widget {
 
  private:
   void StopTweens();
+  // The tile in the cell under this one's, when this one comes straight
+  // down its column onto it.
+  const Dot* TileBelow() const;
 };
