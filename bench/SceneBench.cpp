@@ -6,6 +6,8 @@
 // and the game's own work, which the desktop and the web build share.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "app/store/AppSettings.h"
 #include "app/store/GameUser.h"
 #include "bench/BenchSupport.h"
+#include "board/BoardEffects.h"
 #include "board/Game.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -217,5 +220,49 @@ void BM_GameScreenFramePlaying(benchmark::State& state) {
   state.counters["deals"] = static_cast<double>(deals);
 }
 BENCHMARK(BM_GameScreenFramePlaying)->Unit(benchmark::kMicrosecond);
+
+// The frames of a merge alone: from the release of the longest chain on the
+// board through the next 0.6 s, while its tiles slide into the head, the
+// head flashes, its burst flies and the columns fall. Drawing the chain and
+// waiting for the board between merges is not timed.
+void BM_GameScreenMergeFrame(benchmark::State& state) {
+  GameScreen g;
+  constexpr int kWindow = 36;
+  int window = 0;
+  int64_t moves = 0;
+  double pieces = 0, mostPieces = 0, chainTiles = 0;
+  for (auto _ : state) {
+    for (int guard = 0; window == 0 && guard < 2000; ++guard) {
+      if (g.game->IsEnding()) g.game->CancelInvoke("GameFinish");
+      const std::vector<std::pair<int, int>> chain = g.LongestChain();
+      if (chain.empty()) {
+        if (g.game->status == PLAYSTATUS::RUN && g.game->holdTouchTim == 0) g.game->OnResetButtonPressed();
+        g.Frames(1);
+        continue;
+      }
+      for (size_t i = 0; i < chain.size(); ++i) {
+        g.Touch(i == 0 ? platform::PointerPhase::Down : platform::PointerPhase::Move,
+                g.CellOnScreen(chain[i].first, chain[i].second));
+        g.Frames(1);
+      }
+      g.Touch(platform::PointerPhase::Up, g.CellOnScreen(chain.back().first, chain.back().second));
+      chainTiles += static_cast<double>(chain.size());
+      ++moves;
+      window = kWindow;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    g.runtime->RunFrame();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    --window;
+    const double flying = g.game->effects ? static_cast<double>(g.game->effects->PiecesFlying()) : 0;
+    pieces += flying;
+    mostPieces = std::max(mostPieces, flying);
+  }
+  state.counters["moves"] = static_cast<double>(moves);
+  state.counters["chain"] = moves ? chainTiles / static_cast<double>(moves) : 0;
+  state.counters["pieces"] = pieces / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["mostPieces"] = mostPieces;
+}
+BENCHMARK(BM_GameScreenMergeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

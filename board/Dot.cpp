@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/BoardEffects.h"
 #include "board/Game.h"
 #include "board/Res.h"
 #include "board/Rules.h"
+#include "engine/Motion.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 
@@ -35,16 +37,28 @@ void Dot::OnShown() {
   Widget::OnShown();
   if (waveDot) waveDot->Object()->SetActive(false);
   if (warnDot) warnDot->Object()->SetActive(false);
+  for (engine::ImageVisual* over : {flashDot, crackDot, hintDot})
+    if (over) over->Object()->SetActive(false);
   shakeTargertZ = 0;
+  if (baseDotTran) baseDotTran->SetActive(true);
+  chainDue_ = 0;
+  arrivalSent_ = false;
 }
 
 void Dot::UpdateNumLevel(int newNumLevel) {
   numberLevel = newNumLevel;
   number = ValueOfLevel(newNumLevel);
-  const engine::Color c = Res::ColorOfLevel(newNumLevel);
+  // A new level ends any wait of the look for a merge.
+  chainDue_ = 0;
+  ShowLook(newNumLevel);
+}
+
+void Dot::ShowLook(int level) {
+  const engine::Color c = Res::ColorOfLevel(level);
   if (imgDot) imgDot->color = c;
+  const int64_t value = ValueOfLevel(level);
   if (labDot) {
-    labDot->text = FormatNumber(number);
+    labDot->text = FormatNumber(value);
     const float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
     labDot->color = luminance > 0.6f ? engine::Color{0.13333334f, 0.13333334f, 0.13333334f, 1}
                                      : engine::Color{1, 1, 1, 1};
@@ -52,7 +66,47 @@ void Dot::UpdateNumLevel(int newNumLevel) {
     const size_t n = labDot->text.size();
     labDot->fontSize = n <= 2 ? 60.f : n == 3 ? 52.f : n == 4 ? 42.f : 36.f;
   }
-  ShowFeedback(number);
+  ShowFeedback(value);
+}
+
+void Dot::AwaitChain(int tiles, int chainLength, int shownLevel) {
+  chainLength_ = chainLength;
+  if (tiles <= 0) {
+    RevealMerge();
+    return;
+  }
+  chainDue_ = tiles;
+  labelWait_ = kLabelWaitMax;
+  ShowLook(shownLevel);
+}
+
+void Dot::ChainTileArrived() {
+  if (chainDue_ > 0 && --chainDue_ == 0) RevealMerge();
+}
+
+void Dot::RevealMerge() {
+  chainDue_ = 0;
+  ShowLook(numberLevel);
+  if (engine::motion::Reduced()) return;
+  if (flashDot) {
+    // A white flash over the face that lets the new value through as it
+    // fades.
+    engine::SceneObject* flash = flashDot->Object();
+    flash->SetActive(true);
+    flashDot->color.a = kFlashFrom;
+    auto& tweens = GetScene().Tweens();
+    tweens.Kill(flash);
+    tweens.Value(flash, kFlashFrom, 0.f, kFlashTime, [this](float a) { flashDot->color.a = a; })
+        .SetEase(Ease::OutQuad)
+        .OnComplete([this] { flashDot->Object()->SetActive(false); });
+  }
+  if (Game::main && Game::main->effects && imgDot)
+    Game::main->effects->Merged(Object(), imgDot->color, chainLength_);
+}
+
+void Dot::PlayBlow() {
+  if (crackDot) crackDot->Object()->SetActive(true);
+  if (Game::main && Game::main->effects && imgDot) Game::main->effects->Shattered(Position(), imgDot->color);
 }
 
 void Dot::ShowFeedback(int64_t v) {
@@ -82,9 +136,11 @@ void Dot::UpdatePos(float waitTime, engine::SceneObject* target, bool isMvToDead
   if (Game::main) targetPos = Game::main->CellCenter(mPos);
   mvToDead = isMvToDead;
   velocity = {0, 0};
+  arrivalSent_ = false;
 }
 
 void Dot::InvokeUpdate(float dt) {
+  if (chainDue_ > 0 && (labelWait_ -= dt) <= 0) RevealMerge();
   if (waitTim > 0) {
     waitTim -= dt;
     return;
@@ -102,6 +158,13 @@ void Dot::InvokeUpdate(float dt) {
     }
   }
   SetPosition(next);
+  if (mvToTarget && !arrivalSent_ && (next - targetPos).SqrMagnitude() <= kArrivedWithin * kArrivedWithin) {
+    arrivalSent_ = true;
+    // Under the head's face it has gone into the head: out of sight while it
+    // follows it to the end of its way.
+    if (baseDotTran) baseDotTran->SetActive(false);
+    if (Dot* head = mvToTarget->GetComponent<Dot>()) head->ChainTileArrived();
+  }
   if ((before - targetPos).SqrMagnitude() <= 1.f) {
     SetPosition(targetPos);
     if (mvToTarget || mvToDead) Clear(false);
@@ -151,8 +214,12 @@ void Dot::PlayTipScale(float delayTim, bool needLoop, float scaleSize) {
   auto& tweens = GetScene().Tweens();
   auto swell = tweens.Scale(Object(), Vec3::One(scaleSize), 0.24f).SetDelay(delayTim).SetEase(Ease::OutSine);
   if (needLoop) {
+    // The hint: a ring round the tile makes it stand out from the tiles at
+    // rest, which are larger than its pulse.
+    if (hintDot) hintDot->Object()->SetActive(true);
     swell.SetLoops(-1, LoopType::Yoyo);
   } else {
+    if (hintDot) hintDot->Object()->SetActive(false);
     tweens.Scale(Object(), Vec3::One(1), 0.24f).SetDelay(delayTim + 0.24f).SetEase(Ease::OutSine);
   }
 }
@@ -177,6 +244,7 @@ void Dot::PlayWarningShake() {
 void Dot::StopTip() {
   StopTweens();
   if (warnDot) warnDot->Object()->SetActive(false);
+  if (hintDot) hintDot->Object()->SetActive(false);
   Object()->SetLocalScale(Vec3::One(kRestScale));
   Object()->SetLocalRotation({0, 0, 0});
 }

@@ -100,7 +100,9 @@ void Game::ReleaseChain() {
   StopRoutine(hideFeedbackHandle);
   if (IsActiveAndEnabled()) hideFeedbackHandle = StartRoutine(HideFeedbackAfterDelay(word, 1.5f));
 
+  const int levelBefore = head->numberLevel;
   head->UpdateNumLevel(rules::MergedLevel(sum));
+  head->AwaitChain(static_cast<int>(n - 1), static_cast<int>(n), levelBefore);
   UpdateHighestBlock();
   // A tutorial merge moves the tutorial on; the last one goes on below.
   if (isGuide && GuideMerged(head)) return;

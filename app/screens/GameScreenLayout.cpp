@@ -11,6 +11,7 @@
 #include "app/store/PrefKeys.h"
 #include "app/ui/Flourish.h"
 #include "app/ui/Layout.h"
+#include "board/BoardEffects.h"
 #include "board/Res.h"
 #include "board/Game.h"
 #include "board/TouchBase.h"
@@ -174,6 +175,11 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   lines->Stretch();
   SceneObject* dotsObj = boardObj->CreateChild("Dots");
   dotsObj->Stretch();
+  // Merges' bursts and the hammer's shards, over the tiles.
+  SceneObject* effectsObj = boardObj->CreateChild("BoardEffects");
+  effectsObj->Stretch();
+  auto* effects = effectsObj->AddComponent<BoardEffects>();
+  effects->faceSize = kCellHeight * 0.866f * 0.76f * Dot::kRestScale;
 
   // ---- the top bar: pause, coins, score, level and play time
   SceneObject* top = Child(panelObj, "TopBar", {0.5f, 0.5f}, {0, 0}, kTopBarSize);
@@ -287,6 +293,7 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   game->offset = kBoardOffset;
   game->dotsParent = dotsObj;
   game->linesParent = lines;
+  game->effects = effects;
   game->BGActive = boardBack;
   game->greatObject = great;
   game->awesomeObject = awesome;
