@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -50,6 +51,29 @@ bool ParseLong(const std::string& s, long long& out) {
   return errno == 0 && *end == 0;
 }
 
+// "WIDTHxHEIGHT", two whole numbers of digits alone and nothing after them.
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const size_t x = s.find('x');
+  if (x == std::string::npos) return false;
+  const std::string a = s.substr(0, x), b = s.substr(x + 1);
+  auto digits = [](const std::string& t) {
+    return !t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(a) || !digits(b)) return false;
+  w = std::stoi(a);
+  h = std::stoi(b);
+  return true;
+}
+
+// An output file may be written where nothing is or over a regular file;
+// a device, a pipe or a folder in its place is refused before the run.
+std::string OutputRefusal(const std::string& path, const char* what) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return {};
+  return std::string("cannot write the ") + what + " to " + path + ": it is not a regular file";
+}
+
 // Returns an error text, or empty when the arguments are good.
 std::string ParseArgs(int argc, char** argv, Args& a) {
   for (int i = 1; i < argc; ++i) {
@@ -82,7 +106,7 @@ std::string ParseArgs(int argc, char** argv, Args& a) {
       a.settings.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
     } else if (arg == "--size") {
       int w = 0, h = 0;
-      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+      if (!value(v) || !ParseSize(v, w, h) || w < 64 || h < 64 || w > 8192 || h > 8192)
         return "--size needs WIDTHxHEIGHT in pixels";
       a.width = w;
       a.height = h;
@@ -107,6 +131,13 @@ int main(int argc, char** argv) {
     std::cerr << "cindral: " << err << "\n" << kUsage;
     return 2;
   }
+
+  for (const auto& [path, what] : {std::pair{args.dumpPath, "state dump"}, std::pair{args.screenshotPath, "screenshot"}})
+    if (!path.empty())
+      if (const std::string refusal = OutputRefusal(path, what); !refusal.empty()) {
+        std::cerr << "cindral: " << refusal << "\n";
+        return 1;
+      }
 
   // The script is checked before anything starts: a bad line stops the run.
   automation::Script script;

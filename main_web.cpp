@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/shell/StartupHooks.h"
+#include "app/store/AccessibilityPrefs.h"
 #include "app/store/AppSettings.h"
+#include "app/ui/FocusNavigator.h"
 #include "automation/Automation.h"
 #include "automation/GameSections.h"
 #include "automation/Script.h"
@@ -182,6 +184,26 @@ CINDRAL_EXPORT const char* cindral_web_locate(const char* what) {
   if (!world) return Answer("");
   const engine::Vec2 at = gGame->runtime->GetScene().GetView().WorldToScreen(*world);
   return Answer(std::to_string(at.x) + " " + std::to_string(at.y));
+}
+
+// Presses the control named `id` as Enter would, where the player can
+// reach it now (the page's accessible mirror, when a screen reader
+// activates one of its elements). 1 when it did.
+CINDRAL_EXPORT int cindral_web_press(const char* id) {
+  if (!gGame || !id) return 0;
+  ui::FocusNavigator* nav = ui::FocusNavigator::Current();
+  const bool pressed = nav && nav->Press(id);
+  gGame->platform->Wake();
+  return pressed ? 1 : 0;
+}
+
+// The page's prefers-reduced-motion changed: a player who never chose
+// follows it.
+CINDRAL_EXPORT void cindral_web_motion(int reduce) {
+  if (!gGame) return;
+  gGame->platform->SetReducedMotionWish(reduce != 0);
+  accessprefs::FollowMachine(reduce != 0);
+  gGame->platform->Wake();
 }
 
 // Runs a frame at once, whatever the pacing: the page is being hidden or

@@ -75,7 +75,9 @@ void AdOnReturn::ResetIdle() {
 
 bool AdOnReturn::IsUserInteracting() const {
   const engine::InputState& input = GetScene().Input();
-  return input.PointerHeld() || input.TouchCount() > 0 || input.AnyKeyHeld();
+  // A press of the keys or a pad that play the game counts too: a pad has
+  // no key to hold.
+  return input.PointerHeld() || input.TouchCount() > 0 || input.AnyKeyHeld() || !input.Keys().empty();
 }
 
 void AdOnReturn::OnFrame() {

@@ -46,7 +46,8 @@ class AdOnReturn : public engine::Component {
   static constexpr float kNoticeAfterAdSeconds = 1.f;
 
   void ResetIdle();
-  // A finger or the mouse button is down, or a key is held.
+  // A finger or the mouse button is down, a key is held, or a key or a
+  // pad's button of the game was pressed.
   bool IsUserInteracting() const;
   void ShowAd();
   void HideAdNotice();

@@ -15,8 +15,10 @@ namespace automation {
 using platform::InputEvent;
 
 namespace {
-// The key a script holds and releases (`key hold`, `key release`).
+// The key a script holds and releases (`key hold`, `key release`), and
+// the one its named keys are pressed with (`key left`).
 constexpr int64_t kScriptKey = 1;
+constexpr int64_t kScriptPressedKey = 2;
 }  // namespace
 
 engine::Vec2 CanvasToWorld(float x, float y) {
@@ -96,6 +98,20 @@ void Automation::Run(const TimedLine& line) {
     e.y = s.y;
     platform->InjectEvent(e);
   };
+  // A key the game uses, pressed and let go as a keyboard's is.
+  auto pressKey = [&](const std::string& name, bool shift, bool ctrl) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.phase = platform::PointerPhase::Down;
+    e.fingerId = kScriptPressedKey;
+    e.text = name;
+    e.shift = shift;
+    e.ctrl = ctrl;
+    platform->InjectEvent(e);
+    e.phase = platform::PointerPhase::Up;
+    e.text.clear();
+    platform->InjectEvent(e);
+  };
   auto simple = [&](InputEvent::Kind kind) {
     InputEvent e;
     e.kind = kind;
@@ -143,8 +159,23 @@ void Automation::Run(const TimedLine& line) {
       simple(InputEvent::Kind::Erase);
       break;
     case K::KeySubmit:
+      // The Enter key ends a text entry and presses what has the focus,
+      // as the keyboard's does.
       simple(InputEvent::Kind::Submit);
+      pressKey("enter", false, false);
       break;
+    case K::Key:
+      // Escape is the desktop's back key too.
+      if (line.text == "escape") simple(InputEvent::Kind::Back);
+      pressKey(line.text, line.shift, line.ctrl);
+      break;
+    case K::Pad: {
+      InputEvent e;
+      e.kind = InputEvent::Kind::Pad;
+      e.text = line.text;
+      platform->InjectEvent(e);
+      break;
+    }
     case K::KeyHold:
     case K::KeyRelease: {
       // One key of its own, so a hold and its release always pair up.

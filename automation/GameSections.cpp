@@ -7,11 +7,13 @@
 #include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
 #include "app/ui/BasePanel.h"
+#include "app/ui/FocusNavigator.h"
 #include "app/ui/PopupController.h"
 #include "automation/Automation.h"
 #include "automation/StateDump.h"
 #include "board/Game.h"
 #include "economy/LoadingScreen.h"
+#include "engine/Accessibility.h"
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
 #include "language/LocalePackage.h"
@@ -159,9 +161,29 @@ Json LocaleSection() {
   return l ? Json(l->code) : Json(nullptr);
 }
 
+// The keyboard's and game controllers' focus: the focused cell as
+// [column, row], the focused control's name, or null before it first moved.
+Json FocusSection() {
+  const ui::FocusNavigator* nav = ui::FocusNavigator::Current();
+  if (!nav) return nullptr;
+  if (const auto cell = nav->FocusedCell()) return Json{(*cell)[0], (*cell)[1]};
+  if (const auto name = nav->FocusedName()) return *name;
+  return nullptr;
+}
+
+// The accessibility switches in force (a "ReduceMotion" never set follows
+// the machine).
+Json AccessibilitySection() {
+  return Json{{"tileMarks", engine::access::TileMarks()},
+              {"reduceMotion", engine::access::ReduceMotion()},
+              {"largeText", engine::access::LargeText()}};
+}
+
 }  // namespace
 
 void RegisterGameSections() {
+  StateDump::AddSection("accessibility", AccessibilitySection);
+  StateDump::AddSection("focus", FocusSection);
   StateDump::AddSection("locale", LocaleSection);
   StateDump::AddSection("texts", TextsSection);
   StateDump::AddSection("visible", VisibleSection);

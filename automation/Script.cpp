@@ -1,11 +1,13 @@
 #include "automation/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/WallClock.h"
@@ -86,31 +88,77 @@ bool ParseZone(const std::string& s, int& seconds) {
 
 }  // namespace
 
+const std::vector<std::string>& ScriptKeys() {
+  static const std::vector<std::string> keys = {"left", "right", "up",  "down", "space", "tab", "shift+tab",
+                                                "escape", "h",   "m",   "u",    "ctrl+z", "q",   "w",
+                                                "e",    "a",     "s",   "d"};
+  return keys;
+}
+
+const std::vector<std::string>& ScriptPadButtons() {
+  static const std::vector<std::string> buttons = {"up", "down", "left", "right", "upleft", "upright", "downleft",
+                                                   "downright", "a", "b", "x", "y", "lb", "rb", "start"};
+  return buttons;
+}
+
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
   text.clear();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  // Opened without waiting: a named pipe nobody writes to would otherwise
+  // hold the start for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno == EISDIR ? "is a folder, not a script" : "cannot be read";
+    return false;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot be read";
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
     error = "is a folder, not a script";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  char piece[1 << 16];
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    // A pipe (a script piped in through /dev/stdin, say) is read to its end
+    // while something writes to it; one without a writer is refused.
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n == 0) {
+      error = "is a pipe that nothing writes to";
+      return false;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      error = "cannot be read";
+      return false;
+    }
+    if (n > 0) text.append(piece, static_cast<size_t>(n));
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     error = "cannot be read";
     return false;
   }
   // Read in pieces and stop at the limit: a device never ends.
-  char piece[1 << 16];
-  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-    text.append(piece, static_cast<size_t>(in.gcount()));
+  for (;;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      text.clear();
+      error = "cannot be read";
+      return false;
+    }
+    if (n == 0) break;
+    text.append(piece, static_cast<size_t>(n));
     if (text.size() > kMaxScriptBytes) {
       text.clear();
       error = "is over 4 MiB; a script holds at most 4 MiB";
       return false;
     }
-  }
-  if (in.bad()) {
-    error = "cannot be read";
-    return false;
   }
   return true;
 }
@@ -213,15 +261,38 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
       tl.kind = TimedLine::Kind::Tap;
       tl.text = w[3];
     } else if (cmd == "key") {
-      static const char* const kKeys[] = {"back", "backspace", "enter", "hold", "release"};
-      const bool known =
-          w.size() == 4 && std::any_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return w[3] == k; });
-      if (!known) return fail("expected: at T key back|backspace|enter|hold|release");
-      tl.kind = w[3] == "back"      ? TimedLine::Kind::KeyBack
-                : w[3] == "enter"   ? TimedLine::Kind::KeySubmit
-                : w[3] == "hold"    ? TimedLine::Kind::KeyHold
-                : w[3] == "release" ? TimedLine::Kind::KeyRelease
-                                    : TimedLine::Kind::KeyErase;
+      const auto& keys = ScriptKeys();
+      static const char* const kOthers[] = {"back", "backspace", "enter", "hold", "release"};
+      const bool named = w.size() == 4 && std::find(keys.begin(), keys.end(), w[3]) != keys.end();
+      const bool other = w.size() == 4 && std::any_of(std::begin(kOthers), std::end(kOthers),
+                                                      [&](const char* k) { return w[3] == k; });
+      if (!named && !other) {
+        std::string all = "back|backspace|enter|hold|release";
+        for (const auto& k : keys) all += "|" + k;
+        return fail("expected: at T key " + all);
+      }
+      if (named) {
+        tl.kind = TimedLine::Kind::Key;
+        const std::string& name = w[3];
+        tl.shift = name.rfind("shift+", 0) == 0;
+        tl.ctrl = name.rfind("ctrl+", 0) == 0;
+        tl.text = name.substr(name.find('+') == std::string::npos ? 0 : name.find('+') + 1);
+      } else {
+        tl.kind = w[3] == "back"      ? TimedLine::Kind::KeyBack
+                  : w[3] == "enter"   ? TimedLine::Kind::KeySubmit
+                  : w[3] == "hold"    ? TimedLine::Kind::KeyHold
+                  : w[3] == "release" ? TimedLine::Kind::KeyRelease
+                                      : TimedLine::Kind::KeyErase;
+      }
+    } else if (cmd == "pad") {
+      const auto& buttons = ScriptPadButtons();
+      if (w.size() != 4 || std::find(buttons.begin(), buttons.end(), w[3]) == buttons.end()) {
+        std::string all;
+        for (const auto& b : buttons) all += (all.empty() ? "" : "|") + b;
+        return fail("expected: at T pad " + all);
+      }
+      tl.kind = TimedLine::Kind::Pad;
+      tl.text = w[3];
     } else if (cmd == "background" || cmd == "foreground") {
       if (w.size() != 3) return fail("expected: at T " + cmd);
       tl.kind = cmd == "background" ? TimedLine::Kind::Background : TimedLine::Kind::Foreground;
@@ -260,8 +331,8 @@ std::optional<Script> ParseLine(const std::string& line, ParseError* error) {
     if (error) *error = {1, "one line at a time"};
     return std::nullopt;
   }
-  static const char* const kTimed[] = {"down", "move", "up", "tap", "type", "key", "background", "foreground", "dump",
-                                       "screenshot"};
+  static const char* const kTimed[] = {"down", "move", "up", "tap", "type", "key", "pad", "background", "foreground",
+                                       "dump", "screenshot"};
   const auto words = Words(Trim(StripComment(text)));
   if (!words.empty() && std::find(std::begin(kTimed), std::end(kTimed), words[0]) != std::end(kTimed))
     text = "at 0 " + Trim(text);

@@ -33,7 +33,9 @@ struct TimedLine {
     CellDown, CellMove, CellUp,           // board cell column, row
     Tap, KeyBack, KeyErase, KeySubmit, Type, Background, Foreground, Dump, Screenshot,
     KeyHold, KeyRelease,  // a key of the keyboard (none of the three above) goes down / up
-    ClockForward  // the wall clock moves `seconds` on
+    ClockForward,  // the wall clock moves `seconds` on
+    Key,           // a key of the keyboard pressed: `text` names it, `shift` and `ctrl` held
+    Pad            // a game controller's button or direction, `text` names it
   } kind;
   double at = 0;
   float x = 0, y = 0;
@@ -41,7 +43,13 @@ struct TimedLine {
   std::string text;  // object name or file
   int line = 0;
   int64_t seconds = 0;
+  bool shift = false, ctrl = false;
 };
+
+// The keys a script line `key NAME` presses besides back, backspace and
+// enter, and the game controller's names for `pad NAME`.
+const std::vector<std::string>& ScriptKeys();
+const std::vector<std::string>& ScriptPadButtons();
 
 struct Script {
   std::optional<ClockLine> clock;
@@ -63,8 +71,9 @@ struct ParseError {
 inline constexpr size_t kMaxScriptBytes = 4u << 20;
 
 // Reads the script file at `path` into `text`. A folder, a file that cannot be
-// read or one of more than kMaxScriptBytes (a device such as /dev/zero
-// included) is refused: returns false with what is wrong in `error`.
+// read, a pipe that nothing writes to or one of more than kMaxScriptBytes (a
+// device such as /dev/zero included) is refused: returns false with what is
+// wrong in `error`. Opening it never waits for a writer.
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
 
 // Parses a whole script. On the first bad line, returns nullopt and fills

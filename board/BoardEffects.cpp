@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Motion.h"
+#include "engine/Accessibility.h"
 #include "engine/ParticleBurst.h"
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
@@ -65,7 +65,7 @@ void BoardEffects::ApplyRing(Slot& s) const {
 }
 
 void BoardEffects::Merged(engine::SceneObject* tile, Color colour, int chainLength) {
-  if (engine::motion::Reduced() || !tile) return;
+  if (engine::access::ReduceMotion() || !tile) return;
   Slot& s = Take(tile->AnchoredPosition());
   s.follow = tile;
   // A ring in a light tint of the tile swells out of its edge and fades.
@@ -99,7 +99,7 @@ void BoardEffects::Merged(engine::SceneObject* tile, Color colour, int chainLeng
 }
 
 void BoardEffects::Shattered(Vec2 at, Color colour) {
-  if (engine::motion::Reduced()) return;
+  if (engine::access::ReduceMotion()) return;
   Slot& s = Take(at);
   s.follow = nullptr;
   // A short white shock at the blow, then the tile's pieces fly off and

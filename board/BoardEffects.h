@@ -3,7 +3,7 @@
 // new value (a longer chain, a bigger burst), and the shards of a tile the
 // hammer breaks. Decoration only: the tiles' own scales, positions and
 // timings are untouched, and none of it plays while the player asks for
-// less motion (engine/Motion.h). The effects reuse a few slots, children of
+// less motion (engine::access::ReduceMotion). The effects reuse a few slots, children of
 // this object, which lies over the tiles in their space.
 #pragma once
 

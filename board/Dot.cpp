@@ -7,7 +7,7 @@
 #include "board/Game.h"
 #include "board/Res.h"
 #include "board/Rules.h"
-#include "engine/Motion.h"
+#include "engine/Accessibility.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 
@@ -24,6 +24,8 @@ void Dot::StopTweens() {
   auto& tweens = GetScene().Tweens();
   tweens.Kill(Object());
   if (baseDotTran) tweens.Kill(baseDotTran);
+  // A fade cut short leaves the tile whole.
+  SetAlpha(1);
 }
 
 void Dot::OnShown() {
@@ -39,8 +41,8 @@ void Dot::OnShown() {
   if (warnDot) warnDot->Object()->SetActive(false);
   for (engine::ImageVisual* over : {flashDot, crackDot, hintDot})
     if (over) over->Object()->SetActive(false);
-  shakeTargertZ = 0;
   if (baseDotTran) baseDotTran->SetActive(true);
+  shakeTargertZ = 0;
   chainDue_ = 0;
   arrivalSent_ = false;
 }
@@ -54,17 +56,27 @@ void Dot::UpdateNumLevel(int newNumLevel) {
 }
 
 void Dot::ShowLook(int level) {
+  lookVersion_ = engine::access::Version();
+  const int64_t value = ValueOfLevel(level);
   const engine::Color c = Res::ColorOfLevel(level);
   if (imgDot) imgDot->color = c;
-  const int64_t value = ValueOfLevel(level);
+  const bool marks = engine::access::TileMarks();
+  const engine::Color ink = LabelColor(c);
   if (labDot) {
     labDot->text = FormatNumber(value);
-    const float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-    labDot->color = luminance > 0.6f ? engine::Color{0.13333334f, 0.13333334f, 0.13333334f, 1}
-                                     : engine::Color{1, 1, 1, 1};
-    // Longer labels get a smaller face so that they fit the tile.
+    labDot->color = ink;
+    // Longer labels get a smaller face so that they fit the tile; with the
+    // tile marks the number moves up a little over its mark.
     const size_t n = labDot->text.size();
-    labDot->fontSize = n <= 2 ? 60.f : n == 3 ? 52.f : n == 4 ? 42.f : 36.f;
+    labDot->fontSize = (n <= 2 ? 60.f : n == 3 ? 52.f : n == 4 ? 42.f : 36.f) * (marks ? 0.78f : 1.f);
+    labDot->Object()->SetAnchoredPosition({0, marks ? kMarkedLabelRise : 0.f});
+  }
+  if (levelMark) {
+    levelMark->Object()->SetActive(marks);
+    if (marks) {
+      levelMark->sprite = Res::MarkOfLevel(level);
+      levelMark->color = ink;
+    }
   }
   ShowFeedback(value);
 }
@@ -87,7 +99,7 @@ void Dot::ChainTileArrived() {
 void Dot::RevealMerge() {
   chainDue_ = 0;
   ShowLook(numberLevel);
-  if (engine::motion::Reduced()) return;
+  if (engine::access::ReduceMotion()) return;
   if (flashDot) {
     // A white flash over the face that lets the new value through as it
     // fades.
@@ -107,6 +119,16 @@ void Dot::RevealMerge() {
 void Dot::PlayBlow() {
   if (crackDot) crackDot->Object()->SetActive(true);
   if (Game::main && Game::main->effects && imgDot) Game::main->effects->Shattered(Position(), imgDot->color);
+}
+
+engine::Color Dot::LabelColor(const engine::Color& face) {
+  const float luminance = 0.299f * face.r + 0.587f * face.g + 0.114f * face.b;
+  return luminance > 0.6f ? engine::Color{0.13333334f, 0.13333334f, 0.13333334f, 1} : engine::Color{1, 1, 1, 1};
+}
+
+void Dot::OnFrame() {
+  // A switch of the tile marks since the look was set: the look again.
+  if (lookVersion_ != engine::access::Version()) UpdateNumLevel(numberLevel);
 }
 
 void Dot::ShowFeedback(int64_t v) {
@@ -194,15 +216,49 @@ void Dot::Clear(bool isRemove) {
 
 void Dot::LowSiblingIndex() { Object()->SetAsFirstSibling(); }
 
+// With less motion asked for (engine::access::ReduceMotion) the tile's
+// animations keep their times and their ends, without the movement: a birth
+// or a removal is a fade, the hint stands lit, the hammer's shake stands
+// still (its angles are still drawn, so every run draws the same numbers)
+// and the ripple fades without growing.
+
 void Dot::PlayBornScale(float delayTim) {
   StopTweens();
+  if (engine::access::ReduceMotion()) {
+    Object()->SetLocalScale(Vec3::One(1));
+    SetAlpha(0);
+    GetScene()
+        .Tweens()
+        .Value(Object(), 0.f, 1.f, 0.24f, [this](float v) { SetAlpha(v); })
+        .SetDelay(delayTim)
+        .SetEase(Ease::OutSine);
+    return;
+  }
   Object()->SetLocalScale(Vec3::One(0));
   GetScene().Tweens().Scale(Object(), Vec3::One(1), 0.24f).SetDelay(delayTim).SetEase(Ease::OutSine);
+}
+
+void Dot::SetAlpha(float a) {
+  for (engine::Visual* v : {static_cast<engine::Visual*>(imgDot), static_cast<engine::Visual*>(labDot),
+                            static_cast<engine::Visual*>(levelMark)})
+    if (v) v->color.a = a;
 }
 
 void Dot::PlayGoneScale(float delayTim) {
   StopTweens();
   Object()->SetLocalScale(Vec3::One(1));
+  if (engine::access::ReduceMotion()) {
+    GetScene()
+        .Tweens()
+        .Value(Object(), 1.f, 0.f, 0.18f, [this](float v) { SetAlpha(v); })
+        .SetDelay(delayTim)
+        .SetEase(Ease::OutSine)
+        .OnComplete([this] {
+          SetAlpha(1);
+          Clear(false);
+        });
+    return;
+  }
   GetScene().Tweens().Scale(Object(), Vec3::One(0), 0.18f).SetDelay(delayTim).SetEase(Ease::OutSine).OnComplete([this] {
     Clear(false);
   });
@@ -210,16 +266,28 @@ void Dot::PlayGoneScale(float delayTim) {
 
 void Dot::PlayTipScale(float delayTim, bool needLoop, float scaleSize) {
   StopTweens();
+  // The hint: a ring round the tile makes it stand out from the tiles at
+  // rest, which are larger than its pulse; the end's wave wears none.
+  if (hintDot) hintDot->Object()->SetActive(needLoop);
+  if (engine::access::ReduceMotion()) {
+    // The hint's tiles stand lit by a halo of their colour; the end's wave
+    // shows none.
+    Object()->SetLocalScale(Vec3::One(kRestScale));
+    if (needLoop && waveDot && imgDot) {
+      waveDot->Object()->SetActive(true);
+      engine::Color c = imgDot->color;
+      c.a = 0.6f;
+      waveDot->color = c;
+      waveDot->Object()->SetSize(imgDot->Object()->Size() * 1.3f);
+    }
+    return;
+  }
   Object()->SetLocalScale(Vec3::One(1));
   auto& tweens = GetScene().Tweens();
   auto swell = tweens.Scale(Object(), Vec3::One(scaleSize), 0.24f).SetDelay(delayTim).SetEase(Ease::OutSine);
   if (needLoop) {
-    // The hint: a ring round the tile makes it stand out from the tiles at
-    // rest, which are larger than its pulse.
-    if (hintDot) hintDot->Object()->SetActive(true);
     swell.SetLoops(-1, LoopType::Yoyo);
   } else {
-    if (hintDot) hintDot->Object()->SetActive(false);
     tweens.Scale(Object(), Vec3::One(1), 0.24f).SetDelay(delayTim + 0.24f).SetEase(Ease::OutSine);
   }
 }
@@ -236,7 +304,7 @@ void Dot::PlayWarningShake() {
   shakeTargertZ = angle;
   GetScene()
       .Tweens()
-      .Rotate(Object(), {0, 0, angle}, engine::Random::Range(0.08f, 0.12f))
+      .Rotate(Object(), {0, 0, engine::access::ReduceMotion() ? 0.f : angle}, engine::Random::Range(0.08f, 0.12f))
       .SetEase(Ease::Linear)
       .OnComplete([this] { PlayWarningShake(); });
 }
@@ -245,6 +313,7 @@ void Dot::StopTip() {
   StopTweens();
   if (warnDot) warnDot->Object()->SetActive(false);
   if (hintDot) hintDot->Object()->SetActive(false);
+  if (waveDot && engine::access::ReduceMotion()) waveDot->Object()->SetActive(false);
   Object()->SetLocalScale(Vec3::One(kRestScale));
   Object()->SetLocalRotation({0, 0, 0});
 }
@@ -266,7 +335,8 @@ void Dot::PlayWave(float delayTim) {
                engine::Color col = imgDot->color;
                col.a = 1.f - v;
                waveDot->color = col;
-               waveDot->Object()->SetSize(imgDot->Object()->Size() * (1.f + 0.5f * v));
+               const float grow = engine::access::ReduceMotion() ? 0.f : 0.5f;
+               waveDot->Object()->SetSize(imgDot->Object()->Size() * (1.f + grow * v));
              })
       .SetDelay(delayTim)
       .SetEase(Ease::OutSine)

@@ -34,7 +34,11 @@ class Dot : public Widget {
   engine::SceneObject* amazingObject = nullptr;
   engine::SceneObject* ohWowObject = nullptr;
   engine::SceneObject* baseDotTran = nullptr;
+  // The level's own mark under the number, shown with the tile marks.
+  engine::ImageVisual* levelMark = nullptr;
   float shakeTargertZ = 0;
+  // How far the number rises over the mark, in the tile's units.
+  static constexpr float kMarkedLabelRise = 14.f;
   // Drawn over the face, each may be absent: the flash of a merged tile's
   // new value, the crack of a hammer's blow, and the ring of the hint.
   engine::ImageVisual* flashDot = nullptr;
@@ -61,6 +65,8 @@ class Dot : public Widget {
   void LowSiblingIndex();
 
   void ShowFeedback(int64_t value);
+  // The number's colour on a face: dark on the light faces, else white.
+  static engine::Color LabelColor(const engine::Color& face);
   static std::string FormatNumber(int64_t value);
   void SetCrownActive(bool isActive);
   void PlayBornScale(float delayTim);
@@ -83,10 +89,13 @@ class Dot : public Widget {
   void SetPosition(engine::Vec2 p) { Object()->SetAnchoredPosition(p); }
 
   void OnShown() override;
+  void OnFrame() override;
 
  private:
   void StopTweens();
-  // Face colour, label and value mark of a level.
+  void SetAlpha(float a);
+  uint64_t lookVersion_ = 0;
+  // Face colour, label and marks of a level.
   void ShowLook(int level);
   // One of the tiles sliding into this one has arrived.
   void ChainTileArrived();

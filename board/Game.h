@@ -117,6 +117,10 @@ class Game : public engine::Component {
   engine::SceneObject* ConfettiEffect = nullptr;
   engine::SceneObject* ObjectToActive = nullptr;  // the level-up display
   engine::TextVisual* levelText = nullptr;        // shows the player level
+  // The text of the player level, "Level : N", in the selected language.
+  static std::string LevelCaption();
+  // Binds `label` to LevelCaption, so it follows a change of language.
+  static void ShowLevel(engine::TextVisual* label);
 
   // ---- saved board text
   std::vector<int> lastGames;
@@ -165,6 +169,10 @@ class Game : public engine::Component {
   // Screen pixels to the board's layout units.
   engine::Vec2 ScreenToBoard(engine::Vec2 screen) const;
   engine::Vec2 BoardToWorld(engine::Vec2 local) const;
+  // A touch event at a point of the board's layout (a finger's, or the
+  // keyboard's focus on a cell): dropped while tiles settle, outside play
+  // and while the game ends.
+  void TouchAt(TouchBaseType touchType, engine::Vec2 point);
   void StartTouch(engine::Vec2 pos);
   void HoldTouch(engine::Vec2 pos);
   void EndTouch(engine::Vec2 pos);
@@ -198,7 +206,10 @@ class Game : public engine::Component {
   // The game screen decides when a power-up may be used (stocks, the end of
   // a game). From the end test until the game has finished (IsEnding) the
   // board refuses them all, and the touches too; each returns whether it
-  // acted.
+  // acted. While a finger holds a chain (a second finger, a key or a script
+  // can reach a control meanwhile) the three power-ups are refused, and the
+  // revive, the reset and cancel controls and a rescue's clearing first
+  // drop the chain: a chain's tiles must stay where the chain found them.
   //
   // Lights every tile that has a neighbour of its own level (none may).
   bool TipLight();
@@ -224,6 +235,8 @@ class Game : public engine::Component {
   int ClearRandomTiles(int n);
   // True from the end test that found no move until the game has finished.
   bool IsEnding() const { return IsInvoking("GameFinish"); }
+  // A finger is on the board with a chain begun (one tile or more).
+  bool ChainHeld() const { return !linkLines.empty(); }
 
   // ---- end of game
   void CheckEnd(bool isTip);
@@ -281,6 +294,7 @@ class Game : public engine::Component {
   engine::Routine ConfettiAndLevelUp();
   // Raises the player level by one and shows it.
   void RaisePlayerLevel();
+
 
   struct Callback {
     const void* owner;

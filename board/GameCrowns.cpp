@@ -101,5 +101,13 @@ void Game::RaisePlayerLevel() {
   const int level = IntKey::Add(Prefs().GetInt(PrefKeys::PlayerLevel, 1), 1);
   Prefs().SetInt(PrefKeys::PlayerLevel, level);
   Prefs().Save();
-  if (levelText) levelText->text = language::Tr("Level : {0}", {std::to_string(level)});
+  ShowLevel(levelText);
+}
+
+std::string Game::LevelCaption() {
+  return language::Tr("Level : {0}", {std::to_string(Prefs().GetInt(PrefKeys::PlayerLevel, 1))});
+}
+
+void Game::ShowLevel(engine::TextVisual* label) {
+  if (label) language::Bind(label, LevelCaption);
 }

@@ -11,6 +11,7 @@
 #include "economy/Balance.h"
 #include "board/Res.h"
 #include "board/Rules.h"
+#include "engine/Accessibility.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
@@ -49,7 +50,8 @@ void Game::ReleaseChain() {
     Dot* t = DotOf(linkLines[i]->linkDots[0]);
     if (!t) continue;
     if (!isGuide) undoDotList->push_back({t->numberLevel, t->mPos});
-    dots[static_cast<size_t>(t->mPos.x)][static_cast<size_t>(t->mPos.y)] = nullptr;
+    const int x = static_cast<int>(t->mPos.x), y = static_cast<int>(t->mPos.y);
+    if (InBoard(x, y) && dots[x][y] == t) dots[x][y] = nullptr;
     t->mPos = head->mPos;
     t->UpdatePos(0, head->Object(), false);
     sum = rules::SaturatingAdd(sum, t->number);
@@ -173,7 +175,7 @@ void Game::ShowFloatingScore(int64_t score, Vec3 startPosition) {
 // start of this routine when it was a lambda coroutine (read as zero after the
 // first suspension).
 engine::Routine Game::RiseFloatingScore(engine::TextVisual* text, Vec2 start) {
-  const Vec2 end{start.x, start.y + 2.5f};
+  const Vec2 end{start.x, start.y + (engine::access::ReduceMotion() ? 0.f : 2.5f)};
   float elapsed = 0;
   while (elapsed < 2.5f) {
     const float t = std::clamp(elapsed / 2.5f, 0.f, 1.f);

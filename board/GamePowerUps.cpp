@@ -51,7 +51,7 @@ void Game::DropUndoSnapshot() {
 }
 
 bool Game::TipLight() {
-  if (dots.empty() || IsEnding()) return false;
+  if (dots.empty() || IsEnding() || ChainHeld()) return false;
   // A hammer mode's shaking stops first: the hint replaces it.
   ClearTipStatus();
   tipStatus = TIPSTATUS::LIGHT;
@@ -60,7 +60,7 @@ bool Game::TipLight() {
 }
 
 bool Game::TipRemove() {
-  if (dots.empty() || IsEnding()) return false;
+  if (dots.empty() || IsEnding() || ChainHeld()) return false;
   // A hint's pulse stops first, so every tile shakes from its resting size.
   ClearTipStatus();
   tipStatus = TIPSTATUS::REMOVE;
@@ -92,7 +92,7 @@ void Game::HammerTap(Vec2 pos) {
 }
 
 bool Game::TipUndo() {
-  if (dots.empty() || IsEnding() || !undoDotList || undoDotList->empty()) return false;
+  if (dots.empty() || IsEnding() || ChainHeld() || !undoDotList || undoDotList->empty()) return false;
   std::optional<rules::CellLevel> merged;
   if (undoDotTarget) merged = rules::CellLevel{CellOf(undoDotTarget->mPos), undoDotTarget->numberLevel};
   std::vector<rules::CellLevel> removed;
@@ -104,9 +104,10 @@ bool Game::TipUndo() {
   const int top = cellSizeY - 1;
   for (const rules::UndoStep& step : rules::UndoSteps(Grid(), merged, removed)) {
     const int x = step.cell.x, y = step.cell.y;
+    if (!InBoard(x, y)) continue;
     const float waitTim = 0.1f * static_cast<float>(step.columnOrder);
     if (step.kind == rules::UndoStep::Kind::Restore) {
-      dots[x][y]->UpdateNumLevel(step.level);
+      if (dots[x][y]) dots[x][y]->UpdateNumLevel(step.level);
       continue;
     }
     // Lift the column from row y: the top tile leaves the board upwards
@@ -142,11 +143,14 @@ bool Game::TipUndo() {
 
 bool Game::Revive() {
   if (dots.empty() || IsEnding()) return false;
+  ClearLine(false, -1);
   DropUndoSnapshot();
   const std::vector<rules::Move> moves = rules::ReviveMoves(Grid());
   std::vector<std::vector<Dot*>> placed(dots.size(), std::vector<Dot*>(static_cast<size_t>(cellSizeY), nullptr));
   for (const rules::Move& m : moves) {
+    if (!InBoard(m.from.x, m.from.y) || !InBoard(m.to.x, m.to.y)) continue;
     Dot* d = dots[m.from.x][m.from.y];
+    if (!d) continue;
     placed[m.to.x][m.to.y] = d;
     d->mPos = {static_cast<float>(m.to.x), static_cast<float>(m.to.y)};
     d->UpdatePos(0, nullptr, false);
@@ -159,6 +163,7 @@ bool Game::Revive() {
 
 void Game::OnResetButtonPressed() {
   if (dots.empty() || IsEnding()) return;
+  ClearLine(false, -1);
   Prefs().SetInt(PrefKeys::IsGuide1, 1);
   FillDots(false);
 }
@@ -172,6 +177,7 @@ void Game::CancelPanel() {
 
 int Game::ClearRandomTiles(int n) {
   if (dots.empty()) return 0;
+  ClearLine(false, -1);
   const std::vector<rules::Cell> cells = rules::RandomTiles(Grid(), n);
   for (const rules::Cell c : cells) {
     Dot* d = dots[c.x][c.y];

@@ -19,9 +19,16 @@ Dot* DotOf(engine::SceneObject* obj) { return obj ? obj->GetComponent<Dot>() : n
 // ---------------------------------------------------------------- touch ---
 
 void Game::OnTouched(int /*index*/, TouchBaseType touchType, Vec3 touchPos) {
-  if (holdTouchTim > 0 || status != PLAYSTATUS::RUN || IsEnding()) return;
-  const Vec2 point = ScreenToBoard({touchPos.x, touchPos.y});
-  if (status != PLAYSTATUS::RUN) return;
+  TouchAt(touchType, ScreenToBoard({touchPos.x, touchPos.y}));
+}
+
+void Game::TouchAt(TouchBaseType touchType, Vec2 point) {
+  if (holdTouchTim > 0 || status != PLAYSTATUS::RUN || IsEnding()) {
+    // A chain whose finger lifts while the board stands still (paused, say)
+    // merges nothing, and is not left held for the power-ups to wait on.
+    if (touchType == TouchBaseType::TouchFinished) ClearLine(false, -1);
+    return;
+  }
   switch (touchType) {
     case TouchBaseType::TouchMove:
       HoldTouch(point);

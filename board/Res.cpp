@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "engine/Accessibility.h"
 #include "engine/Log.h"
 
 namespace {
@@ -45,8 +46,31 @@ const engine::Color* Res::LevelColor() {
   return colors.data();
 }
 
-const engine::Color& Res::ColorOfLevel(int level) {
-  int i = level % kLevelColorCount;
-  if (i < 0) i += kLevelColorCount;  // a level of -1 (value 1) still gets a colour
-  return LevelColor()[i];
+const engine::Color* Res::MarkedLevelColor() {
+  // Chosen in three steps of lightness (light, middle, dark, and the 19th
+  // in the middle, between the 18th and the first), with hues apart, so
+  // that every two levels that follow each other stay apart for every eye.
+  static const std::array<engine::Color, kLevelColorCount> colors = [] {
+    const char* hex[kLevelColorCount] = {"#FCAFEB", "#B54F2F", "#6E65C0", "#FEC57A", "#0D8510", "#D970CE", "#A9D385",
+                                         "#5880CF", "#BA2644", "#54DFB4", "#A58FEB", "#FB7671", "#2EEEFB", "#CA4989",
+                                         "#6A792D", "#82ABF8", "#D5C130", "#0D8055", "#A855B1"};
+    std::array<engine::Color, kLevelColorCount> c{};
+    for (int i = 0; i < kLevelColorCount; ++i) c[static_cast<size_t>(i)] = HexToColor(hex[i]);
+    return c;
+  }();
+  return colors.data();
 }
+
+namespace {
+int PaletteIndex(int level) {
+  int i = level % Res::kLevelColorCount;
+  if (i < 0) i += Res::kLevelColorCount;  // a level of -1 (value 1) still gets a colour
+  return i;
+}
+}  // namespace
+
+const engine::Color& Res::ColorOfLevel(int level) {
+  return (engine::access::TileMarks() ? MarkedLevelColor() : LevelColor())[PaletteIndex(level)];
+}
+
+std::string Res::MarkOfLevel(int level) { return "tile_mark_" + std::to_string(PaletteIndex(level)); }

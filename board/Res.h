@@ -23,7 +23,15 @@ class Res {
   static constexpr int kLevelColorCount = 19;
   // Colour of a level's tile face: LevelColor()[level mod 19].
   static const engine::Color* LevelColor();
+  // The palette of the tile marks: every two levels that follow each other
+  // (the 19th and the first too) stay apart for players with deuteranopia,
+  // protanopia and tritanopia.
+  static const engine::Color* MarkedLevelColor();
+  // The colour of a level in the palette in use: the marks' one while the
+  // tile marks are on.
   static const engine::Color& ColorOfLevel(int level);
+  // The sprite of a level's mark (one shape for each of the 19 colours).
+  static std::string MarkOfLevel(int level);
 
   // Parses "#RRGGBB" (or "#RRGGBBAA"); anything else logs
   // "Invalid Hex Color: <text>" and gives opaque white.

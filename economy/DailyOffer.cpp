@@ -265,7 +265,8 @@ void DailyOffer::Claim(int dayIndex, int multiplier, const std::string& stamp) {
   if (lastPaid.coins > 0) Balance::AddCoins(lastPaid.coins);
   Prefs().SetInt(PrefKeys::HasClaimedToday, 1);
   Prefs().SetString(PrefKeys::LastClaimDate, stamp);
-  const int next = ((Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0) + 1) % 8 + 8) % 8;
+  // In 64 bits: a stored count at the top of the range wraps with the cycle.
+  const int next = static_cast<int>(((int64_t{Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0)} + 1) % 8 + 8) % 8);
   Prefs().SetInt(PrefKeys::TotalDaysClaimed, next <= 1 ? 1 : next);
   Prefs().Save();
 

@@ -196,7 +196,8 @@ void SocialShareManager::PayShareOnce(const char* key, engine::SceneObject* badg
 }
 
 void SocialShareManager::ShareToWhatsApp() {
-  OpenLink(messengerLink + "/?text=" + engine::EscapeUrl(messageText + "\n" + gameLink));
+  // The message in the player's language; the link as it is.
+  OpenLink(messengerLink + "/?text=" + engine::EscapeUrl(language::Tr(messageText) + "\n" + gameLink));
   PayShareOnce(PrefKeys::SharedToWhatsApp, whatsappRewardImage);
 }
 

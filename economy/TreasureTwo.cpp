@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Accessibility.h"
 #include "engine/Scene.h"
 #include "engine/SoundSource.h"
 #include "engine/Tween.h"
@@ -40,7 +41,9 @@ void TreasureTwo::Launch() {
   // The flight's end in the holder's own units: the coin is put there first.
   c->SetWorldPosition(coinPos->WorldPosition());
   const engine::Vec2 to = c->AnchoredPosition();
-  c->SetWorldPosition(coinStart->WorldPosition());
+  // With less motion the coin is at the counter from the start and counts
+  // after the same flight time.
+  if (!engine::access::ReduceMotion()) c->SetWorldPosition(coinStart->WorldPosition());
   flying_.push_back(c);
   GetScene().Tweens().Move(c, to, kFlight).SetEase(engine::Ease::InQuad).OnComplete([this, c] { Arrived(c); });
 }

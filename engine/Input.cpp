@@ -14,6 +14,8 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
   mouseDown_ = mouseUp_ = back_ = submitted_ = false;
   typed_.clear();
   erased_ = 0;
+  keys_.clear();
+  pointerUsed_ = false;
   // Fingers lifted last frame are gone; the others stand still until moved.
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                 [](const Touch& t) {
@@ -44,6 +46,12 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
       }
     }
     if (e.kind == InputEvent::Kind::Submit) submitted_ = true;
+    // A key the game uses going down (held arrows and Tab repeat), or a
+    // pad's press.
+    if ((e.kind == InputEvent::Kind::Key && e.phase == PointerPhase::Down && !e.text.empty()) ||
+        e.kind == InputEvent::Kind::Pad)
+      keys_.push_back({e.text, e.shift, e.ctrl, e.kind == InputEvent::Kind::Pad});
+    if (e.kind == InputEvent::Kind::Pointer && e.phase == PointerPhase::Down) pointerUsed_ = true;
     if (e.kind != InputEvent::Kind::Pointer) continue;
     const Vec2 p{e.x, e.y};
     if (e.source == PointerSource::Mouse) {

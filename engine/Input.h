@@ -21,6 +21,15 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// A key of the keyboard or a button (or direction) of a game controller,
+// pressed this frame, by name ("left", "space", "shift+tab" is "tab" with
+// shift; for a pad "up", "a", "lb").
+struct KeyPress {
+  std::string name;
+  bool shift = false, ctrl = false;
+  bool pad = false;  // a game controller's
+};
+
 class InputState {
  public:
   // Builds this frame's state from the events queued since the last frame.
@@ -49,6 +58,17 @@ class InputState {
   int Erased() const { return erased_; }
   bool Submitted() const { return submitted_; }
 
+  // The keys the game uses (those the platform names) and pad buttons
+  // pressed this frame, in the order they came.
+  const std::vector<KeyPress>& Keys() const { return keys_; }
+  // Whether a pointer went down this frame (the player uses the mouse or a
+  // finger).
+  bool PointerUsed() const { return pointerUsed_; }
+  // The back key of this frame was used for something else (a chain
+  // dropped), or another control asks for it (a pad's B).
+  void ConsumeBack() { back_ = false; }
+  void RaiseBack() { back_ = true; }
+
   // Where the pointer (mouse or first touch) is, and whether it is down.
   Vec2 PointerPosition() const;
   bool PointerHeld() const;
@@ -63,6 +83,8 @@ class InputState {
   std::string typed_;
   int erased_ = 0;
   bool submitted_ = false;
+  std::vector<KeyPress> keys_;
+  bool pointerUsed_ = false;
 };
 
 }  // namespace engine

@@ -46,6 +46,7 @@ void InputField::Focus() {
   if (focused_ == this) return;
   if (focused_) focused_->EndEdit();
   focused_ = this;
+  focusedFrame_ = GetScene().Clock().frame;
   if (auto* p = GetScene().GetPlatform()) p->SetTextInput(true);
   Show();
 }
@@ -67,7 +68,9 @@ void InputField::OnFrame() {
     text_.erase(cut);
   }
   if (!in.TypedText().empty() && Printable(in.TypedText())) SetText(text_ + in.TypedText());
-  if (in.Submitted()) {
+  // The Enter that gave the field the focus (the keyboard's focus pressing
+  // it) does not end the entry it starts.
+  if (in.Submitted() && focusedFrame_ != GetScene().Clock().frame) {
     EndEdit();
     return;
   }

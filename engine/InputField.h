@@ -5,6 +5,7 @@
 // `placeholder` shows while the text is empty.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -41,6 +42,7 @@ class InputField : public PushButton {
   void Show();
   static InputField* focused_;
   std::string text_;
+  uint64_t focusedFrame_ = 0;
 };
 
 // The number of UTF-8 characters of `s`.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Accessibility.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "platform/Platform.h"
@@ -60,6 +61,9 @@ void ParticleBurst::OnFrame() {
 }
 
 void ParticleBurst::Draw(DrawContext& ctx) {
+  // With less motion asked for, the burst is left out (its pieces still
+  // fly unseen, so the random draws stay those of every run).
+  if (access::ReduceMotion()) return;
   if (pieces_.empty()) return;
   const Affine toWorld = Object()->LocalToWorld();
   const View& view = ctx.GetView();

@@ -32,10 +32,15 @@ void Runtime::Pump(std::vector<InputEvent>& frameEvents) {
   // press from code that watches the held state, and a release followed by
   // the next press would hide the release; so a frame takes at most one press
   // or release and keeps the next one (and what follows it) for the next frame.
+  // A press of a key the game uses or of a pad's button counts as one too:
+  // what it presses (a screen that opens) is in place before the next key
+  // looks for its control.
   bool transition = false;
   for (size_t i = 0; i < incoming.size(); ++i) {
     const InputEvent& e = incoming[i];
-    if (e.kind == InputEvent::Kind::Pointer && e.phase != platform::PointerPhase::Move) {
+    const bool press = (e.kind == InputEvent::Kind::Key && e.phase == platform::PointerPhase::Down && !e.text.empty()) ||
+                       e.kind == InputEvent::Kind::Pad;
+    if ((e.kind == InputEvent::Kind::Pointer && e.phase != platform::PointerPhase::Move) || press) {
       if (transition) {
         carried_.assign(incoming.begin() + static_cast<long>(i), incoming.end());
         return;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/DrawList.h"
 #include "engine/Log.h"
@@ -104,15 +107,25 @@ SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
 
 SceneObject* Scene::Find(const std::string& path) const { return root_->Find(path, true); }
 
-void Scene::Register(Component* c) { live_.push_back(c); }
+void Scene::Register(Component* c) {
+  c->liveSlot_ = live_.size();
+  live_.push_back(c);
+}
 
 void Scene::Unregister(Component* c) {
-  for (auto& p : live_)
-    if (p == c) {
-      p = nullptr;
-      liveDirty_ = true;
-    }
+  if (c->liveSlot_ < live_.size() && live_[c->liveSlot_] == c) {
+    live_[c->liveSlot_] = nullptr;
+    liveDirty_ = true;
+  }
+  c->liveSlot_ = static_cast<size_t>(-1);
   if (pressed_ == c) pressed_ = nullptr;
+}
+
+void Scene::CompactLive() {
+  if (!liveDirty_) return;
+  live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+  for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveSlot_ = i;
+  liveDirty_ = false;
 }
 
 void Scene::ForgetComponent(Component* c) {
@@ -128,7 +141,8 @@ void Scene::ForgetObject(SceneObject* obj) {
 }
 
 void Scene::MarkForDestroy(SceneObject* obj) {
-  if (std::find(toDestroy_.begin(), toDestroy_.end(), obj) == toDestroy_.end()) toDestroy_.push_back(obj);
+  // Only SceneObject::Destroy marks, once an object.
+  toDestroy_.push_back(obj);
 }
 
 // ------------------------------------------------------------- routines ---
@@ -301,6 +315,7 @@ void Scene::Tick(double realDelta, const std::vector<platform::InputEvent>& even
   clock_.deltaTime = std::min(dt, clock_.maxDeltaTime) * clock_.timeScale;
   clock_.time += clock_.deltaTime;
   DispatchPointer();
+  if (keyRouter) keyRouter();
   handOver_.Deliver(clock_.realTime);
   http_.Deliver();
 
@@ -328,10 +343,7 @@ void Scene::Tick(double realDelta, const std::vector<platform::InputEvent>& even
   // 9. end of frame, 10. destruction
   ResumeRoutines(WaitKind::EndOfFrame);
   FlushDestroyed();
-  if (liveDirty_) {
-    live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
-    liveDirty_ = false;
-  }
+  CompactLive();
 }
 
 void Scene::SendAppPaused(bool paused) {
@@ -353,26 +365,43 @@ void Scene::FlushDestroyed() {
     // An object below another one of the batch goes with its ancestor, so the
     // remaining ones are disjoint subtrees. Hooks may mark more objects; those
     // inside a subtree deleted here forget themselves when deleted.
+    // A walk up from each object, not a comparison of every pair: a frame
+    // may end thousands of objects (one a sound effect, say).
+    const std::unordered_set<const SceneObject*> marked(batch.begin(), batch.end());
     std::vector<SceneObject*> tops;
     for (SceneObject* o : batch) {
       bool under = false;
-      for (SceneObject* other : batch)
-        if (other != o && o->IsDescendantOf(other)) under = true;
+      for (const SceneObject* up = o->Parent(); up && !under; up = up->Parent()) under = marked.count(up) > 0;
       if (!under) tops.push_back(o);
     }
+    // Every top is hidden and told first, in the order they were marked;
+    // then each parent lets its ending children go in one pass, and they are
+    // deleted in that order.
+    std::vector<SceneObject*> ending;
     for (SceneObject* o : tops) {
-      SceneObject* parent = o->Parent();
-      if (!parent) continue;  // the root lives as long as the scene
+      if (!o->Parent()) continue;  // the root lives as long as the scene
       if (o->ActiveInHierarchy()) o->PropagateActivation(false);
       o->CallDestroyed();
-      auto& sib = parent->children_;
-      auto it = std::find_if(sib.begin(), sib.end(), [o](auto& p) { return p.get() == o; });
-      if (it != sib.end()) {
-        auto doomed = std::move(*it);
-        sib.erase(it);
-        doomed.reset();
-      }
+      ending.push_back(o);
     }
+    const std::unordered_set<const SceneObject*> leaving(ending.begin(), ending.end());
+    std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> doomed;
+    std::unordered_set<SceneObject*> parents;
+    for (SceneObject* o : ending) {
+      SceneObject* parent = o->Parent();
+      if (!parent || !parents.insert(parent).second) continue;
+      auto& sib = parent->children_;
+      auto kept = sib.begin();
+      for (auto& child : sib) {
+        if (leaving.count(child.get()))
+          doomed[child.get()] = std::move(child);
+        else
+          *kept++ = std::move(child);
+      }
+      sib.erase(kept, sib.end());
+    }
+    for (SceneObject* o : ending)
+      if (auto it = doomed.find(o); it != doomed.end()) it->second.reset();
   }
 }
 

@@ -2,7 +2,7 @@
 //
 // A frame, in order:
 //   1. input: the platform's queued events become this frame's input state,
-//      the answers of HTTP requests are handed over, and the work other
+//      the pointer's presses and the keys go to their controls, the answers of HTTP requests are handed over, and the work other
 //      threads handed over (HandOver) runs
 //   2. time: scaled and real frame time
 //   3. OnStarted of components that have not started yet
@@ -118,6 +118,10 @@ class Scene {
   void Shutdown();
   bool IsShutDown() const { return shutDown_; }
 
+  // Runs once a frame after the pointer's presses and before the frame
+  // hooks: the focus the keyboard and game controllers move (app/ui).
+  std::function<void()> keyRouter;
+
   // Called by pointer input to find the control under a screen point.
   class Visual* ControlAt(Vec2 screen) const;
 
@@ -200,6 +204,8 @@ class Scene {
 
   std::vector<Component*> live_;
   bool liveDirty_ = false;
+  // Drops the places left by components that left the list.
+  void CompactLive();
   std::vector<std::shared_ptr<RoutineState>> routines_;
   uint64_t nextRoutineId_ = 1;
 

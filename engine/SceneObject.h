@@ -89,6 +89,9 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool live_ = false;  // OnShown ran and OnHidden did not yet
+  // Its place in the scene's list of live components while it is in it, so
+  // that leaving the list costs no search (many may leave in one frame).
+  size_t liveSlot_ = static_cast<size_t>(-1);
   std::unordered_map<std::string, std::function<void()>> invokables_;
 };
 

@@ -24,6 +24,7 @@ SourceRegistry& Registry() {
 }  // namespace
 
 SoundSource::SoundSource() {
+  registrySlot_ = Registry().sources.size();
   Registry().sources.push_back(this);
 }
 
@@ -33,8 +34,14 @@ SoundSource::SoundSource(std::string clipName) : SoundSource() {
 
 SoundSource::~SoundSource() {
   Stop();
+  // The last source takes its place: the list has no order, and a frame may
+  // end thousands of sources.
   auto& v = Registry().sources;
-  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  if (registrySlot_ < v.size() && v[registrySlot_] == this) {
+    v[registrySlot_] = v.back();
+    v[registrySlot_]->registrySlot_ = registrySlot_;
+    v.pop_back();
+  }
 }
 
 platform::Platform* SoundSource::ScenePlatform() const {

@@ -83,6 +83,7 @@ class SoundSource : public Component {
   void ApplyVolume();
   void Hold(bool held);
 
+  size_t registrySlot_ = 0;                 // its place in the list of every source
   platform::Platform* platform_ = nullptr;  // the one the voice plays on
   platform::VoiceId voice_ = 0;
   float appliedVolume_ = -1.f;

@@ -1,5 +1,9 @@
 #include "engine/Visuals.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Accessibility.h"
 #include "engine/DrawList.h"
 #include "engine/Scene.h"
 #include "platform/Platform.h"
@@ -110,28 +114,64 @@ void TextVisual::Draw(DrawContext& ctx) {
   if (text.empty()) return;
   const float a = color.a * ctx.alpha;
   if (a <= 0.f && !ctx.ambient) return;
+  const platform::TextDraw d = DrawCall(ctx.GetView(), ctx.alpha);
+  if (d.pixelSize >= 1.f) ctx.Draw(d);
+}
+
+platform::TextDraw TextVisual::DrawCall(const View& view, float alpha) const {
   const SceneObject* o = Object();
   const Affine m = o->LocalToWorld();
   const Vec2 mn = o->RectMin(), s = o->Size();
-  const Vec2 centre = ctx.GetView().WorldToScreen(m.Apply(mn + s * 0.5f));
-  const float k = ctx.GetView().PixelsPerWorld();
+  const Vec2 centre = view.WorldToScreen(m.Apply(mn + s * 0.5f));
+  const float k = view.PixelsPerWorld();
   const Vec2 sc = m.Scale();
   platform::TextDraw d;
   d.utf8 = text;
   d.font = font;
   d.shrinkToFit = shrinkToFit;
-  d.pixelSize = fontSize * sc.y * k;
+  d.pixelSize = fontSize * sc.y * k * access::TextScale();
   d.bold = bold;
   d.rightToLeft = rightToLeft;
   d.wrap = wrap;
   d.align = align == TextAlign::Left ? platform::TextAlign::Left
                                      : (align == TextAlign::Right ? platform::TextAlign::Right : platform::TextAlign::Center);
-  d.color = ToRGBA(color, ctx.alpha);
+  d.color = ToRGBA(color, alpha);
   d.center = {centre.x, centre.y};
   d.boxWidth = s.x * sc.x * k;
   d.boxHeight = s.y * sc.y * k;
   d.rotationDeg = m.RotationDeg();
-  if (d.pixelSize >= 1.f) ctx.Draw(d);
+  if (access::LargeText()) FitLarger(GetScene().GetPlatform(), d);
+  return d;
+}
+
+float TextVisual::MeasuredWidth(platform::Platform* machine, const platform::TextDraw& d) const {
+  if (measured_ != d.utf8 || measuredPixels_ != d.pixelSize || measuredBold_ != d.bold) {
+    measured_ = d.utf8;
+    measuredPixels_ = d.pixelSize;
+    measuredBold_ = d.bold;
+    // The widest line of the text, as it is written.
+    measuredWidth_ = 0;
+    size_t start = 0;
+    while (start <= d.utf8.size()) {
+      const size_t end = std::min(d.utf8.find('\n', start), d.utf8.size());
+      const std::string line = d.utf8.substr(start, end - start);
+      if (!line.empty())
+        measuredWidth_ = std::max(measuredWidth_, machine->MeasureText(line, d.pixelSize, d.bold).width);
+      start = end + 1;
+    }
+  }
+  return measuredWidth_;
+}
+
+void TextVisual::FitLarger(platform::Platform* machine, platform::TextDraw& d) const {
+  if (!machine || d.wrap || d.boxWidth < 1 || d.boxHeight < 1) return;
+  // A line no taller than its box.
+  if (shrinkToFit && d.utf8.find('\n') == std::string::npos) d.pixelSize = std::min(d.pixelSize, d.boxHeight);
+  const float width = MeasuredWidth(machine, d);
+  if (width <= d.boxWidth) return;
+  // A box that holds two lines takes the text on two; elsewhere the
+  // shrink to fit keeps it inside its box.
+  if (d.boxHeight >= 2.4f * d.pixelSize && d.utf8.find(' ') != std::string::npos) d.wrap = true;
 }
 
 void PushButton::PointerDown() {

@@ -87,6 +87,20 @@ class TextVisual : public Visual {
   bool shrinkToFit = true;
   TextAlign align = TextAlign::Center;
   void Draw(DrawContext& ctx) override;
+  // The draw call of this text in `view` (window pixels), as Draw sends it
+  // with its colour's alpha times `alpha`.
+  platform::TextDraw DrawCall(const View& view, float alpha = 1.f) const;
+
+ private:
+  // With large text (engine::access::LargeText) a line is drawn no taller
+  // than its box, a label that would not fit its box on one line any more
+  // wraps when the box holds two lines, and the shrink to fit keeps every
+  // other inside its box.
+  void FitLarger(platform::Platform* machine, platform::TextDraw& d) const;
+  float MeasuredWidth(platform::Platform* machine, const platform::TextDraw& d) const;
+  mutable std::string measured_;
+  mutable float measuredPixels_ = 0, measuredWidth_ = 0;
+  mutable bool measuredBold_ = false;
 };
 
 // A tappable control. The image on the same object, if any, is tinted by

@@ -134,10 +134,18 @@ engine::Routine LocaleDropdown::Apply(const language::Locale* locale) {
 }
 
 void LocaleDropdown::UpdateAllTextFonts() {
+  ApplyTextLook(GetScene().Root(), localizedTextFont);
+  const language::Locale* selected = LocalePackage::Get().SelectedLocale();
+  const bool rtl = selected && IsRTLLocale(selected->code);
+  engine::Log::Info(std::string("✅ Fonts updated for ") + (rtl ? "RTL" : "LTR") + " locale.");
+}
+
+void LocaleDropdown::ApplyTextLook(engine::SceneObject* root, const std::string& rightToLeftFont) {
+  if (!root) return;
   const language::Locale* selected = LocalePackage::Get().SelectedLocale();
   const bool rtl = selected && IsRTLLocale(selected->code);
   std::vector<engine::TextVisual*> texts;
-  GetScene().Root()->GetComponentsInChildren(texts, true);
+  root->GetComponentsInChildren(texts, true);
   for (engine::TextVisual* t : texts) {
     auto* own = t->Object()->GetComponent<OwnTextLook>();
     if (!rtl) {
@@ -157,7 +165,7 @@ void LocaleDropdown::UpdateAllTextFonts() {
       own->font = t->font;
       own->align = t->align;
     }
-    t->font = localizedTextFont;
+    t->font = rightToLeftFont;
     t->rightToLeft = true;
     // Midline right: the engine centres every line of a text vertically.
     // A text laid out from the left starts at the right; a centred one
@@ -165,5 +173,4 @@ void LocaleDropdown::UpdateAllTextFonts() {
     // circle and a button's word its button.
     if (own->align == engine::TextAlign::Left) t->align = engine::TextAlign::Right;
   }
-  engine::Log::Info(std::string("✅ Fonts updated for ") + (rtl ? "RTL" : "LTR") + " locale.");
 }

@@ -44,6 +44,9 @@ class LocaleDropdown : public engine::Component {
   // under a right-to-left locale; under any other, each text gets its own
   // font and alignment back.
   void UpdateAllTextFonts();
+  // The same for the texts under `root` only: for what is built after the
+  // look was applied (rows of a list), so it looks like the rest.
+  static void ApplyTextLook(engine::SceneObject* root, const std::string& rightToLeftFont = platform::kRightToLeftFont);
 
   void OnStarted() override;
 

@@ -44,6 +44,21 @@ void HttpLeaderboardClient::LoadIdentity() {
   identity_ = Identity{url_, doc["playerId"], doc["token"]};
 }
 
+void HttpLeaderboardClient::RemoveIdentityFile(platform::Platform* machine) {
+  if (!machine) return;
+  const std::string path = machine->DataDir() + "/" + kIdentityFile;
+  if (machine->FileExists(path) && !machine->RemoveFile(path))
+    engine::Log::Warning(std::string("The old player's leaderboard identity could not be removed: ") + path);
+}
+
+void HttpLeaderboardClient::ForgetPlayer() {
+  // A registration on its way still answers: it gives the new player an
+  // identity, which is what the next upload wants anyway.
+  identity_.reset();
+  RemoveIdentityFile(GetScene().GetPlatform());
+  engine::Log::Info("Leaderboard: the old player's identity is forgotten; the next upload registers a new one");
+}
+
 void HttpLeaderboardClient::SaveIdentity() {
   platform::Platform* p = GetScene().GetPlatform();
   if (!p || !identity_) return;

@@ -20,6 +20,7 @@
 #include "online/LeaderboardClient.h"
 
 namespace platform {
+class Platform;
 struct HttpResponse;
 }
 
@@ -35,6 +36,10 @@ class HttpLeaderboardClient : public engine::Component, public LeaderboardClient
 
   void UploadEntry(const std::string& userName, int64_t score, OnUploaded onSuccess, OnError onError) override;
   void GetEntries(OnEntries onSuccess, OnError onError) override;
+  // Drops the identity and removes its file.
+  void ForgetPlayer() override;
+  // Removes the identity file of the data folder of `machine`, if any.
+  static void RemoveIdentityFile(platform::Platform* machine);
 
   void OnCreated() override;
   void OnDestroyed() override;

@@ -29,6 +29,13 @@ class LeaderboardClient {
   virtual void UploadEntry(const std::string& userName, int64_t score, OnUploaded onSuccess, OnError onError) = 0;
   // Fetches the entries (possibly none), in the order the service keeps them.
   virtual void GetEntries(OnEntries onSuccess, OnError onError) = 0;
+  // Whether a service is there to ask. Without one (no address set) the
+  // screens send nothing and show what they have on the device.
+  virtual bool Configured() const { return true; }
+  // A new player on this device (the full reset): whatever identifies the
+  // old one at the service is forgotten, here and in the data folder, so
+  // the next upload starts a new entry.
+  virtual void ForgetPlayer() {}
 
   // The client of the run; nullptr before the scene has one.
   static LeaderboardClient* Current();

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "online/HttpLeaderboardClient.h"
 
 void UnconfiguredLeaderboardClient::UploadEntry(const std::string& /*userName*/, int64_t /*score*/,
                                                 OnUploaded /*onSuccess*/, OnError onError) {
@@ -13,12 +15,19 @@ void UnconfiguredLeaderboardClient::GetEntries(OnEntries /*onSuccess*/, OnError 
   Answer(std::move(onError));
 }
 
+void UnconfiguredLeaderboardClient::ForgetPlayer() {
+  HttpLeaderboardClient::RemoveIdentityFile(GetScene().GetPlatform());
+}
+
 void UnconfiguredLeaderboardClient::Answer(OnError onError) {
   pending_.push_back({GetScene().Clock().frame, std::move(onError)});
 }
 
 void UnconfiguredLeaderboardClient::OnCreated() {
   SetCurrent(this);
+  engine::Log::Info(
+      "Leaderboard: no service address is set (leaderboard.url); no score is sent and the leaderboard shows the "
+      "player among local rows");
 }
 
 void UnconfiguredLeaderboardClient::OnFrame() {

@@ -32,14 +32,31 @@ struct InputEvent {
     Text,         // characters typed (UTF-8 in `text`)
     Erase,        // the key that erases the character before the caret
     Submit,       // the key that ends the entry (Enter)
-    Key,          // any key went down (phase Down) or up (Up); `fingerId` is its code
+    Key,          // any key went down (phase Down) or up (Up); `fingerId` is its code; a key the game
+                  // uses is named in `text` ("left", "space", "tab", "h"), with `shift` and `ctrl`
+    Pad,          // a game controller's button or direction pressed, named in `text` ("up", "a", "lb")
   };
   Kind kind = Kind::Pointer;
   PointerSource source = PointerSource::Mouse;
   PointerPhase phase = PointerPhase::Move;
   int64_t fingerId = 0;  // touch: the platform's finger id; mouse: 0; Key: the key's code
   float x = 0, y = 0;    // window pixels
-  std::string text;      // Text: what was typed
+  std::string text;      // Text: what was typed; Key, Pad: the name
+  bool shift = false, ctrl = false;  // Key: the modifiers held
+};
+
+// What a screen reader can follow, for a backend that offers one (the
+// browser's page mirrors it with accessible elements): the controls the
+// player can reach now, in reading order, each with its name in the
+// player's language.
+struct AccessibleControl {
+  std::string id;     // the control's object name (pressed back by it)
+  std::string name;   // what a reader says
+  std::string role = "button";  // "button", "switch" (on or off: `checked`) or "board"
+  bool enabled = true;
+  bool checked = false;
+  bool focused = false;
+  bool operator==(const AccessibleControl&) const = default;
 };
 
 // ------------------------------------------------------------- drawing ---
@@ -101,6 +118,12 @@ struct RectDraw {
 // Size in pixels of a line of text, for layout decisions of the game.
 struct TextMetrics {
   float width = 0, height = 0;
+};
+
+// A text as DrawText lays it out: its size in pixels and the pixel size it
+// is drawn at (below the asked one when it shrank to fit its box).
+struct FittedText {
+  float width = 0, height = 0, pixelSize = 0;
 };
 
 // --------------------------------------------------------------- sound ---
@@ -201,6 +224,18 @@ class Platform {
   // A text field has the focus (on = true) or lost it: a phone shows or
   // hides its keyboard. Typed text arrives as Text events either way.
   virtual void SetTextInput(bool /*on*/) {}
+  // Whether the player asked the machine for less motion (a page's
+  // prefers-reduced-motion).
+  virtual bool PrefersReducedMotion() const { return false; }
+  // The controls a screen reader follows, whenever they change (the web
+  // page's accessible mirror), and a polite announcement of what happened.
+  // Only a backend that follows them is sent them (FollowsAccessibility).
+  virtual bool FollowsAccessibility() const { return false; }
+  // `language` is the code of the player's language ("en", "ar"), whose
+  // words the names are in.
+  virtual void SetAccessibleControls(const std::vector<AccessibleControl>& /*controls*/,
+                                     const std::string& /*language*/) {}
+  virtual void Announce(const std::string& /*text*/) {}
 
   // ---- drawing (coordinates in window pixels)
   virtual ScreenMetrics Screen() const = 0;
@@ -228,6 +263,10 @@ class Platform {
   // Clips further drawing to a rectangle in pixels; width <= 0 clears it.
   virtual void SetClip(float x, float y, float w, float h) = 0;
   virtual TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold) = 0;
+  // What DrawText makes of `d`, without drawing: its font, direction,
+  // wrapping and shrinking to fit. The default measures its lines with
+  // MeasureText and shrinks as DrawText does.
+  virtual FittedText FitText(const TextDraw& d);
   // Whether the font named `font` holds a glyph for `c` in its own faces
   // (not through the fallback chain). False for a font it does not know.
   virtual bool FontHasGlyph(const std::string& /*font*/, char32_t /*c*/) { return false; }
@@ -292,7 +331,12 @@ class Platform {
   // Moves the answers that have arrived into `out`. The frame loop calls it
   // once a frame, on its own thread.
   virtual void TakeHttpAnswers(std::vector<HttpAnswer>& /*out*/) {}
+  // Opens an address in the system's handler; false when it was refused or
+  // nothing could open it.
   virtual bool OpenUrl(const std::string& url) = 0;
+  // Whether "market://" addresses open the app store's page here (a phone
+  // with the store). Elsewhere a store page is opened by its web address.
+  virtual bool OpensStoreLinks() const { return false; }
   virtual void SetClipboard(const std::string& text) = 0;
   virtual std::string Clipboard() const = 0;
   virtual void Vibrate(int milliseconds) = 0;
@@ -394,6 +438,18 @@ inline std::string Platform::MonthAbbreviation(const std::string& /*locale*/, in
 }
 
 inline std::string Platform::NativeLanguageName(const std::string& locale) const { return locale; }
+
+inline FittedText Platform::FitText(const TextDraw& d) {
+  float px = d.pixelSize;
+  TextMetrics m = MeasureText(d.utf8, px, d.bold);
+  // One line wider than its box is drawn at the size that makes it fit
+  // (wrapped text is left at its size: its lines are not measured here).
+  if (d.shrinkToFit && !d.wrap && d.boxWidth >= 1 && m.width > d.boxWidth) {
+    px = px * d.boxWidth / m.width;
+    m = MeasureText(d.utf8, px, d.bold);
+  }
+  return {m.width, m.height, px};
+}
 
 // Backends. Both exist in every desktop build so one binary serves both modes.
 std::unique_ptr<Platform> CreateDesktopPlatform(const PlatformOptions& options, std::string* error);

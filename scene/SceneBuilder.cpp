@@ -11,6 +11,7 @@
 #include "ads/KelmarAdsInstance.h"
 #include "ads/KelmarNativeInstance.h"
 #include "app/audio/SoundSynth.h"
+#include "app/screens/Announcer.h"
 #include "app/screens/AuthManager.h"
 #include "app/screens/BkgPanelLayout.h"
 #include "app/screens/BonusLayouts.h"
@@ -34,6 +35,8 @@
 #include "app/store/AppSettings.h"
 #include "app/store/GameUser.h"
 #include "app/ui/Canvas.h"
+#include "app/ui/FocusNavigator.h"
+#include "app/ui/Layout.h"
 #include "board/Game.h"
 #include "board/Rules.h"
 #include "economy/LoadingScreen.h"
@@ -57,7 +60,6 @@
 #include "sdk/ServiceSettings.h"
 #include "sdk/WebRequests.h"
 #include "services/AnalyticsManager.h"
-#include "services/Connectivity.h"
 #include "services/Haptics.h"
 #include "services/InAppUpdateManager.h"
 #include "services/OrientationLock.h"
@@ -69,17 +71,6 @@ using engine::SceneObject;
 using engine::Vec3;
 
 SceneObject* CanvasObject(engine::Scene& s) { return s.Root()->Find("Canvas", false); }
-
-namespace {
-
-// The leaderboard service's health address.
-std::string HealthAddress(const AppSettings& settings) {
-  std::string url = settings.leaderboardUrl;
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  return url + "/healthz";
-}
-
-}  // namespace
 
 void BuildScene(engine::Scene& s) {
   RegisterSynthesisedClips();
@@ -168,6 +159,11 @@ void BuildScene(engine::Scene& s) {
   // (the banner and the full-screen ad), then the consent form.
   if (adViews) adViews->Attach(canvas);
   consent->Attach(canvas);
+  // The keyboard's and game controllers' focus, its ring over everything.
+  SceneObject* focus = ui::StretchedChild(canvas, "Focus");
+  focus->AddComponent<ui::FocusNavigator>();
+  // What a screen reader's live region says as the game goes on.
+  focus->AddComponent<Announcer>();
 
   // The app opens on the loading screen, over the background and the top
   // bar; it hands over to the home menu. Automation may open on the menu
@@ -221,10 +217,6 @@ void SetUpServices(platform::Platform* machine) {
     call.headers = request.headers;
     scene->Http().Send(nullptr, call, std::move(done));
   });
-  // Online is the platform's word and, with a leaderboard service, that
-  // service's answer to a health request.
-  connectivity::SetProbe(settings.leaderboardUrl.empty() ? connectivity::Probe()
-                                                         : connectivity::HealthProbe(HealthAddress(settings)));
 
   sdk::JsonLinesAnalytics::Config analytics;
   if (machine) analytics.filePath = machine->DataDir() + "/" + sdk::JsonLinesAnalytics::kFileName;

@@ -5,26 +5,34 @@
 #                                    (CINDRAL_FUZZ_RUNS, default 20000) from a
 #                                    fixed seed, on its seed corpus: ./test.sh
 #   scripts/fuzz.sh TARGET [ARG...]  one target (store, record, strings,
-#                                    script, consent or replay) with libFuzzer's arguments, growing
-#                                    the working corpus build-fuzz/corpus/TARGET
+#                                    script, consent, replay or window) with libFuzzer's
+#                                    arguments, growing the working corpus build-fuzz/corpus/TARGET
 #
 # A fault leaves the input that caused it in build-fuzz/crash-TARGET-*.
 # docs/reliability.md says more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(store record strings script consent replay)
+targets=(store record strings script consent replay window)
 dict_of() {
   case $1 in
-    store | record | consent) echo fuzz/json.dict ;;
+    store | record | consent | window) echo fuzz/json.dict ;;
     *) echo "fuzz/$1.dict" ;;
+  esac
+}
+# The longest input to try. libFuzzer's default is 4 KiB (or the longest
+# seed); a player's store and record grow well past that, so those two get
+# room for 128 KiB files (a later -max_len of the command line wins).
+max_len_of() {
+  case $1 in
+    store | record) echo -max_len=131072 ;;
   esac
 }
 
 if [ $# -gt 0 ]; then
   case " ${targets[*]} " in
     *" $1 "*) ;;
-    *) echo "usage: scripts/fuzz.sh [store|record|strings|script|consent|replay [libFuzzer arguments]]" >&2; exit 2 ;;
+    *) echo "usage: scripts/fuzz.sh [store|record|strings|script|consent|replay|window [libFuzzer arguments]]" >&2; exit 2 ;;
   esac
 fi
 
@@ -36,7 +44,8 @@ if [ $# -gt 0 ]; then
   t=$1
   shift
   mkdir -p "build-fuzz/corpus/$t"
-  exec "build-fuzz/fuzz/fuzz_$t" -dict="$(dict_of "$t")" -artifact_prefix="build-fuzz/crash-$t-" "$@" \
+  exec "build-fuzz/fuzz/fuzz_$t" -dict="$(dict_of "$t")" $(max_len_of "$t") \
+    -artifact_prefix="build-fuzz/crash-$t-" "$@" \
     "build-fuzz/corpus/$t" "fuzz/corpus/$t"
 fi
 
@@ -46,7 +55,7 @@ trap 'rm -rf "$work"' EXIT
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"
   # The first folder takes what the run finds; the seed corpus stays as it is.
-  if "build-fuzz/fuzz/fuzz_$t" -runs="$runs" -seed=1 -dict="$(dict_of "$t")" \
+  if "build-fuzz/fuzz/fuzz_$t" -runs="$runs" -seed=1 -dict="$(dict_of "$t")" $(max_len_of "$t") \
       -artifact_prefix="build-fuzz/crash-$t-" "$work/$t" "fuzz/corpus/$t" >"$work/$t.log" 2>&1; then
     echo "fuzz_$t: $runs runs, no fault"
   else

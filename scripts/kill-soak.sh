@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Kill soak: plays the headless game on a data folder, kills it with SIGKILL
-# at a random moment (during merges, trips to the background and saves),
+# at a random moment (during daily claims, purchases, merges, trips to the
+# background and saves),
 # starts it again on the same folder, and checks each time that
 #   - the store reads: valid JSON, nothing set aside or dropped, the player
 #     record passes its check;
-#   - the store holds one moment: the kept board, the score, the coins and
-#     the stocks are those of one frame of the game as it ran (taken from a
-#     run of the same seed and script on a copy, which dumps every frame);
-#   - the restart shows exactly that moment (board, score, coins, stocks);
+#   - the store holds one moment: the kept board, the score, the coins, the
+#     stocks, the days claimed and the purchase lock are those of one frame
+#     of the game as it ran (taken from a run of the same seed and script on
+#     a copy, which dumps every frame);
+#   - the restart shows exactly that moment;
 #   - no leftovers of killed saves survive the next start.
 #
 # The runs that are killed draw every frame offscreen (as a window would), so
@@ -39,7 +41,7 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
-    *) sed -n '2,31p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,33p' "$0" >&2; exit 2 ;;
   esac
 done
 if [ -z "$binary" ]; then
@@ -62,8 +64,11 @@ INT_MAX = 2**31 - 1
 ARROW = [(0, 1), (1, 0), (1, -1), (0, -1), (-1, -1), (-1, 0)]
 MERGES = 4          # chains planned for each run
 CHAIN_GAP = 1.8     # seconds between chains: the drag, the release, the falls
-FIRST_CHAIN = 1.0   # after the restored board's input lock
+PLAY_AT = 2.7       # the play button, after the daily claim and the purchase
+FIRST_CHAIN = 1.0   # after the play button and the restored board's input lock
+EARLY_FRAME = 5     # a frame of the restart before anything was pressed
 UNKNOWN = None      # a tile whose level the planner cannot know (a new one)
+PACKS = [(0, 500), (1, 1000), (2, 1500)]  # the shop's packs and their prices
 
 # ------------------------------------------------------------- the board ---
 def neighbours(x, y):
@@ -112,13 +117,29 @@ def merge(grid, chain):
         g[x] = kept + [UNKNOWN] * (ROWS - len(kept))
     return g
 
-def plan(levels):
-    """A script of chains on the board the game will restore, with a trip to
-    the background after each one."""
+def plan(levels, coins, day, rng):
+    """A script for one run on the board the game will restore: on the home
+    menu the day's reward is claimed and a pack bought, then the play button
+    shows the kept game and chains are drawn, with a trip to the background
+    after every second one. Each run is a day after the one before, so there
+    is a reward to claim and the shop's lock is over."""
     grid = [[(levels[x * ROWS + y] if levels and levels[x * ROWS + y] >= 0 else UNKNOWN) for y in range(ROWS)]
             for x in range(COLUMNS)]
-    # The app opens on the home menu; the play button shows the kept game.
-    lines, t, chains = ["at 0 tap PlayButton"], FIRST_CHAIN, 0
+    date = time.strftime("%Y-%m-%d", time.gmtime(1767225600 + 86400 * day))  # 2026-01-01 on
+    # The loading screen would swallow taps for its 4.5 s: the run opens on
+    # the home menu.
+    # The home page opens its digit panel when the highest block has grown a
+    # digit since it last looked: a player closes it first.
+    lines = ["clock %s 10:00:00" % date, "loading skip", "at 0.050 tap DigitCloseButton",
+             "at 0.100 tap DailyButton", "at 0.700 tap ClaimButton", "at 1.200 tap DailyCloseButton"]
+    affordable = [n for n, price in PACKS if price <= coins]
+    purchases = 0
+    if affordable:
+        purchases = 1
+        lines += ["at 1.500 tap ShopButton", "at 2.000 tap BuyPack%d" % rng.choice(affordable),
+                  "at 2.400 tap ShopCloseButton"]
+    lines.append("at %.3f tap PlayButton" % PLAY_AT)
+    t, chains = PLAY_AT + FIRST_CHAIN, 0
     for k in range(MERGES):
         chain = longest_chain(grid)
         if chain:
@@ -132,7 +153,7 @@ def plan(levels):
             lines.append("at %.3f background" % (t + 1.0))
             lines.append("at %.3f foreground" % (t + 1.3))
         t += CHAIN_GAP
-    return lines, t, chains
+    return lines, t, chains, purchases
 
 # ------------------------------------------------------------- the store ---
 def read_store(path):
@@ -144,6 +165,11 @@ def read_store(path):
     except (OSError, ValueError, AttributeError):
         return None
 
+def economy(values):
+    """The coins, the stocks, the days claimed and the purchase lock."""
+    return (values.get("Coins", 0), values.get("LightTip", 0), values.get("RemoveTip", 0), values.get("UndoTip", 0),
+            values.get("TotalDaysClaimed", 0), values.get("PurchasePowerupCooldown", ""))
+
 def moment_of_store(values):
     record = {}
     if isinstance(values.get("key_useInfo"), str):
@@ -151,17 +177,21 @@ def moment_of_store(values):
             record = json.loads(values["key_useInfo"])
         except ValueError:
             record = {}
-    return (tuple(record.get("lastGames", [])), record.get("lastRecord", 0), values.get("CurrentScore", 0),
-            values.get("Coins", 0), values.get("LightTip", 0), values.get("RemoveTip", 0), values.get("UndoTip", 0))
+    return (tuple(record.get("lastGames", [])), record.get("lastRecord", 0), values.get("CurrentScore", 0)) + \
+        economy(values)
 
 def moment_of_dump(d):
-    if not d.get("board") or not d.get("score"):
-        return None
-    levels = tuple(v for column in d["board"]["levels"] for v in column)
-    target = d["score"]["target"]
     p = d["prefs"]
-    return (levels, target, min(target, INT_MAX), p.get("Coins", 0), p.get("LightTip", 0), p.get("RemoveTip", 0),
-            p.get("UndoTip", 0))
+    record = d.get("record") or {}
+    # A finished game is forgotten at once (the record keeps no board, and
+    # "CurrentScore" its last score until the next game starts), though the
+    # fresh deal already shows behind the result screen.
+    if d.get("board") and d.get("score") and record.get("lastGames"):
+        levels = tuple(v for column in d["board"]["levels"] for v in column)
+        target = d["score"]["target"]
+        return (levels, target, min(target, INT_MAX)) + economy(p)
+    # Before the game screen first shows, the kept game is the record's.
+    return (tuple(record.get("lastGames", [])), record.get("lastRecord", 0), p.get("CurrentScore", 0)) + economy(p)
 
 def without_clock(record_text):
     """The player record without its play-time clock."""
@@ -192,9 +222,11 @@ class Series:
         self.data = os.path.join(self.dir, "data")
         self.figures = dict(kills=0, runs_that_ended_first=0, unreadable=0, inconsistent=0, restart_mismatch=0,
                             killed_mid_write=0, leftovers_after_restart=0, rolled_back_to_start=0,
-                            chains_planned=0, merges_seen=0, coin_grants_seen=0, backgrounds=0,
-                            distinct_moments=0, problems=[])
+                            stored_after_the_claim=0, stored_after_the_purchase=0, stored_after_a_merge=0,
+                            chains_planned=0, merges_seen=0, games_ended_seen=0, coin_grants_seen=0, claims_seen=0,
+                            purchases_planned=0, purchases_seen=0, backgrounds=0, distinct_moments=0, problems=[])
         self.moments = set()
+        self.day = 0
 
     def problem(self, kind, text):
         self.figures[kind] += 1
@@ -202,15 +234,19 @@ class Series:
             self.figures["problems"].append("kill %d: %s" % (self.figures["kills"], text))
 
     def start(self):
-        # A player with a game in progress, coins and stocks.
+        # A player with a game in progress, coins and stocks, who answered
+        # the consent form on an earlier start (it would cover the board).
         os.makedirs(self.dir, exist_ok=True)
+        os.makedirs(self.data, exist_ok=True)
+        with open(os.path.join(self.data, "consent.json"), "w") as f:
+            f.write('{"answer":"accepted","personalisedAds":true,"analytics":true}\n')
         board = [self.rng.randint(0, 6) for _ in range(COLUMNS * ROWS)]
         setup = os.path.join(self.dir, "setup.txt")
         with open(setup, "w") as f:
             f.write("pref int IsGuide1 0\npref int Coins %d\npref int LightTip 3\npref int RemoveTip 2\n"
                     "pref int UndoTip 3\nentry useInfo {\"guideStep\":4,\"lastGames\":%s}\n"
-                    "at 0 tap PlayButton\n"
-                    % (self.rng.randint(0, 500), json.dumps(board)))
+                    "loading skip\nat 0 tap PlayButton\n"
+                    % (self.rng.randint(300000, 400000), json.dumps(board)))
         run(["--frames", "5", "--data-dir", self.data, "--script", setup], os.path.join(self.dir, "setup.log"))
 
     def step(self, check_only=False):
@@ -222,8 +258,10 @@ class Series:
             self.problem("unreadable", "the store before the run does not read")
             return False
         start_moment = moment_of_store(before)
-        lines, length, chains = plan(list(start_moment[0]))
+        self.day += 1
+        lines, length, chains, purchases = plan(list(start_moment[0]), start_moment[3], self.day, self.rng)
         self.figures["chains_planned"] += chains
+        self.figures["purchases_planned"] += purchases
         self.figures["backgrounds"] += sum(1 for l in lines if l.endswith(" background"))
         seed = self.rng.randint(1, 2**31 - 1)
 
@@ -250,7 +288,7 @@ class Series:
             self.problem("unreadable", "the restart set the store aside")
         if leftovers(ref_data):
             self.problem("leftovers_after_restart", "left over after the restart: %s" % leftovers(ref_data))
-        reference, restored, previous = set(), None, None
+        reference, early, restored, previous = set(), None, None, None
         for k in range(1, frames + 1):
             try:
                 with open(os.path.join(dumps, "%d.json" % k)) as f:
@@ -258,27 +296,41 @@ class Series:
             except (OSError, ValueError):
                 continue
             m = moment_of_dump(d)
-            if k == 30:
+            if k == EARLY_FRAME:
+                early = (m, d)
+            if k == int((PLAY_AT + 0.5) * 60):
                 restored = (m, d)
-            if m is not None:
-                reference.add(m)
-                if previous is not None and m[1] != previous[1]:
+            reference.add(m)
+            if previous is not None:
+                if m[1] != previous[1] and m[0]:
                     self.figures["merges_seen"] += 1
-                if previous is not None and m[3] != previous[3]:
+                if previous[0] and not m[0]:
+                    self.figures["games_ended_seen"] += 1
+                if m[3] > previous[3]:
                     self.figures["coin_grants_seen"] += 1
-                previous = m
-        # The restart shows the stored moment.
-        if restored and restored[0]:
-            m, d = restored
-            board_ok = not start_moment[0] or all(s < 0 or s == v for s, v in zip(start_moment[0], m[0]))
-            score = start_moment[2] if start_moment[2] < INT_MAX else max(start_moment[1], start_moment[2])
-            if not (board_ok and m[1] == score and m[3:] == start_moment[3:]):
-                self.problem("restart_mismatch", "the restart showed %s for the stored %s" % (m[1:], start_moment[1:]))
-            # The play-time clock moves on while the board runs: the record
-            # may differ in its clock alone.
+                if m[7] != previous[7]:
+                    self.figures["claims_seen"] += 1
+                if m[8] != previous[8]:
+                    self.figures["purchases_seen"] += 1
+            previous = m
+        # The restart shows the stored moment: the economy and the record
+        # before anything is pressed, the board and the score once the game
+        # screen shows them.
+        if early and restored and restored[1].get("board"):
+            m, d = early
+            if m[3:] != start_moment[3:]:
+                self.problem("restart_mismatch", "the restart showed %s for the stored %s" % (m[3:], start_moment[3:]))
             if "key_useInfo" in before and (d["entries"].get("useInfo") is None or
                                             without_clock(d["entries"]["useInfo"]) != without_clock(before["key_useInfo"])):
                 self.problem("unreadable", "the player record failed its check at the restart")
+            m, d = restored
+            board_ok = not start_moment[0] or all(s < 0 or s == v for s, v in zip(start_moment[0], m[0]))
+            # Without a kept game the restart deals a new one, at 0.
+            score = 0 if not start_moment[0] else \
+                start_moment[2] if start_moment[2] < INT_MAX else max(start_moment[1], start_moment[2])
+            if not (board_ok and m[1] == score):
+                self.problem("restart_mismatch", "the restart showed the board and score %s for the stored %s"
+                             % (m[1:3], start_moment[1:3]))
         else:
             self.problem("restart_mismatch", "the restart dumped no game")
 
@@ -304,6 +356,14 @@ class Series:
             return True
         m = moment_of_store(after)
         self.moments.add(m)
+        # How far the killed run got, as its store tells: the day's claim,
+        # the purchase, a merge.
+        if m[:3] != start_moment[:3]:
+            self.figures["stored_after_a_merge"] += 1
+        elif m[8] != start_moment[8]:
+            self.figures["stored_after_the_purchase"] += 1
+        elif m[7] != start_moment[7]:
+            self.figures["stored_after_the_claim"] += 1
         if m == start_moment:
             self.figures["rolled_back_to_start"] += 1
         elif m not in reference:

@@ -94,10 +94,11 @@ void ConsentForm::Attach(SceneObject* canvas) {
   Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "ConsentRibbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
   Image(ribbon, "dialog_ribbon");
+  engine::place::Room(ribbon, engine::place::kRibbonBand);
   const LabelMaker say = [this](SceneObject* o, const std::string& english, float size, Color c, bool bold) {
     return Text(o, english, size, c, bold);
   };
-  Text(Child(ribbon, "ConsentTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "YOUR PRIVACY", 64, Color::White());
+  Text(view::RoomChild(ribbon, "ConsentTitle"), "YOUR PRIVACY", 64, Color::White());
   // On the box's corner, clear of the ribbon: only a form opened again has it.
   close_ = view::Control(box, "ConsentCloseButton", {1.f, 1.f}, {5, 5}, {130, 130}, "btn_round",
                          [this] { OnClose(); });

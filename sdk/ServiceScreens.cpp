@@ -29,7 +29,11 @@ std::string Say(const std::string& english, const std::vector<std::string>& args
   if (TheTranslator()) return TheTranslator()(english, args);
   std::string out = english;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string place = "{" + std::to_string(i) + "}";
+    // Built piece by piece: GCC 12's -Wrestrict misreads "{" + to_string
+    // inlined at -O3.
+    std::string place = "{";
+    place += std::to_string(i);
+    place += '}';
     for (size_t at = out.find(place); at != std::string::npos; at = out.find(place, at + args[i].size()))
       out.replace(at, place.size(), args[i]);
   }

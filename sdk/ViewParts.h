@@ -18,6 +18,7 @@ namespace sdk::view {
 
 using engine::place::Child;
 using engine::place::Image;
+using engine::place::RoomChild;
 using engine::place::StretchedChild;
 using engine::place::WindowChild;
 
@@ -39,8 +40,12 @@ inline engine::SceneObject* Control(engine::SceneObject* parent, const char* nam
                                     float labelSize = 0) {
   engine::SceneObject* o = Child(parent, name, anchor, pos, size);
   if (sprite && *sprite) Image(o, sprite);
+  // A label on a pill keeps to its face.
+  if (sprite && std::string(sprite).rfind("btn_pill_", 0) == 0) engine::place::Room(o, engine::place::kPillFace);
   if (!label.empty()) {
-    engine::SceneObject* l = Child(o, "Label", {0.5f, 0.5f}, {0, size.y * 0.06f}, {size.x * 0.9f, size.y * 0.7f});
+    engine::SceneObject* l = o->GetComponent<engine::place::TextRoom>()
+                                 ? RoomChild(o, "Label")
+                                 : Child(o, "Label", {0.5f, 0.5f}, {0, size.y * 0.06f}, {size.x * 0.9f, size.y * 0.7f});
     Label(l, label, labelSize > 0 ? labelSize : size.y * 0.36f, engine::Color::White());
   }
   auto* button = o->AddComponent<engine::PushButton>();

@@ -102,8 +102,16 @@ engine::Routine AnalyticsManager::GetUserCountry() {
   sdk::WebRequest request;
   request.url = AppSettings::Get().analyticsCountryUrl;
   if (request.url.empty()) {
-    engine::Log::Warning("Failed to get user country: no country lookup address is set");
+    // A build without a lookup service: nothing to ask, nothing failed.
+    engine::Log::Info("Analytics: no country lookup address is set; the country stays " + userCountry);
     co_return;
+  }
+  // The lookup tells a service where the player is: it waits for the
+  // player's yes to analytics, however long that takes.
+  if (consent_ != sdk::AnalyticsConsent::Granted) {
+    engine::Log::Info("Analytics: the country lookup waits for the player's consent to analytics");
+    auto allowed = engine::Until([this] { return consent_ == sdk::AnalyticsConsent::Granted; });
+    co_await allowed;
   }
   auto answer = sdk::SendWebRequest(request);
   auto answered = engine::Until([answer] { return answer->Ready(); });

@@ -1,7 +1,9 @@
 // The analytics sender, one for the whole run: it checks the analytics
 // service's dependencies, switches crash reports on, gives both services the
 // player's id, sends "App_Started" and the progress snapshot
-// "log_user_game_data", and looks the player's country up once.
+// "log_user_game_data", and looks the player's country up once (not before
+// the player allows analytics: the lookup itself tells a service about the
+// player).
 //
 // Until the check has succeeded every event is dropped (not queued); after a
 // failed check none is ever sent. Whether anything is kept or sent at all is
@@ -42,7 +44,7 @@ class AnalyticsManager : public engine::Component {
   void LogEvent(const std::string& eventName);
   // Sends the progress snapshot once the check has succeeded.
   void LogUserGameData(int level, int highestCombo, int diamonds, int hammer, int hint, int undo, int rescue);
-  // One country lookup.
+  // One country lookup, sent once the player allows analytics.
   engine::Routine GetUserCountry();
 
   // Whether this is a later copy, which removed itself.

@@ -1,10 +1,9 @@
 #include "services/Connectivity.h"
 
-#include <memory>
+#include <utility>
 
 #include "engine/Scene.h"
 #include "platform/Platform.h"
-#include "sdk/WebRequests.h"
 
 namespace connectivity {
 
@@ -28,17 +27,6 @@ void SetProbe(Probe probe) { CurrentProbe() = std::move(probe); }
 sdk::PendingPtr<bool> Check() {
   if (CurrentProbe()) return CurrentProbe()();
   return sdk::Completed(PlatformSaysOnline());
-}
-
-Probe HealthProbe(std::string url) {
-  return [url = std::move(url)] {
-    if (!PlatformSaysOnline()) return sdk::Completed(false);
-    auto online = std::make_shared<sdk::Pending<bool>>();
-    sdk::WebRequest request;
-    request.url = url;
-    sdk::SendWebRequest(request, [online](const platform::HttpResponse& r) { online->Complete(sdk::Succeeded(r)); });
-    return online;
-  };
 }
 
 }  // namespace connectivity

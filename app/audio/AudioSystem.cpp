@@ -11,7 +11,7 @@
 bool AudioSystem::isSound = true;
 std::map<std::string, const platform::SoundClipData*> AudioSystem::allMusic;
 engine::SceneObject* AudioSystem::sfxGo = nullptr;
-std::vector<engine::SceneObject*> AudioSystem::sfxs;
+std::deque<engine::SceneObject*> AudioSystem::sfxs;
 
 namespace {
 
@@ -88,7 +88,9 @@ void AudioSystem::SwitchSound(bool open) {
 }
 
 void AudioSystem::RemoveEffect(engine::SceneObject* go) {
-  sfxs.erase(std::remove(sfxs.begin(), sfxs.end(), go), sfxs.end());
+  // Each carrier is listed once.
+  const auto it = std::find(sfxs.begin(), sfxs.end(), go);
+  if (it != sfxs.end()) sfxs.erase(it);
 }
 
 // ---------------------------------------------------------------- sfxCtrl ---
@@ -102,7 +104,7 @@ constexpr float kTimeSlack = 1e-4f;
 sfxCtrl::~sfxCtrl() {
   // However the carrier goes (its lifetime ran out, its parent or scene
   // went), the list must not keep it.
-  if (Object()) AudioSystem::RemoveEffect(Object());
+  if (listed_ && Object()) AudioSystem::RemoveEffect(Object());
 }
 
 void sfxCtrl::OnStarted() {
@@ -122,6 +124,7 @@ void sfxCtrl::OnFrame() {
 }
 
 void sfxCtrl::Finish() {
-  AudioSystem::RemoveEffect(Object());
+  if (listed_) AudioSystem::RemoveEffect(Object());
+  listed_ = false;
   Object()->Destroy();
 }

@@ -4,9 +4,9 @@
 // piles up however many are played.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "engine/SceneObject.h"
 #include "platform/Platform.h"
@@ -26,8 +26,9 @@ class AudioSystem {
   static std::map<std::string, const platform::SoundClipData*> allMusic;
   // Parent of every effect carrier ("sfx", at the origin); null without a scene.
   static engine::SceneObject* sfxGo;
-  // The live effect carriers.
-  static std::vector<engine::SceneObject*> sfxs;
+  // The live effect carriers, oldest first. They mostly go in the order they
+  // came, so each leaves from the front at no cost however many there are.
+  static std::deque<engine::SceneObject*> sfxs;
 
   // Collects the clips, reads the sound entry and makes the carrier parent in
   // the current scene.
@@ -65,4 +66,5 @@ class sfxCtrl : public engine::Component {
  private:
   void Finish();
   engine::SoundSource* source_ = nullptr;
+  bool listed_ = true;  // in AudioSystem::sfxs
 };

@@ -98,21 +98,24 @@ void Settings::PlayerPrefReset() {
     int value;
   };
   std::vector<Kept> kept;
+  // The sound switches default to on, the others to 0. A switch never set
+  // (sound, music and the accessibility switches) stays unset: it reads as
+  // before, and an unset "ReduceMotion" still follows the machine.
+  auto isSwitch = [](const std::string& key) {
+    return key != PrefKeys::FirstTimeRewardGiven && key != PrefKeys::FirstTimeUser && key != PrefKeys::PolicyAccepted;
+  };
   for (const char* key : kKeptByReset) {
-    // The sound switches default to on; the three others to 0.
     const bool sound = std::string(key) == PrefKeys::SoundState || std::string(key) == PrefKeys::MusicState;
     kept.push_back({key, store.HasKey(key), store.GetInt(key, sound ? 1 : 0)});
   }
   store.DeleteAll();
   for (const Kept& k : kept) {
-    const bool sound = std::string(k.key) == PrefKeys::SoundState || std::string(k.key) == PrefKeys::MusicState;
-    // A sound switch never set stays unset (it reads as on either way).
-    if (sound && !k.present) continue;
+    if (isSwitch(k.key) && !k.present) continue;
     store.SetInt(k.key, k.value);
   }
   // What the game holds in memory goes before the save, which would write
   // it back.
   afterReset();
   store.Save();
-  engine::Log::Info("All PlayerPrefs deleted except privacy policy and audio settings.");
+  engine::Log::Info("The preference store was reset: every key deleted except the privacy policy and audio settings.");
 }

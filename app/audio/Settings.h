@@ -32,7 +32,8 @@ class Settings : public engine::Component {
   // and the privacy policy, and the two sound switches (the reset's log line
   // says the audio settings are kept).
   static constexpr const char* kKeptByReset[] = {"FirstTimeRewardGiven", "FirstTimeUser", "PolicyAccepted",
-                                                 "SoundState", "MusicState"};
+                                                 "SoundState",           "MusicState",    "TileMarks",
+                                                 "ReduceMotion",         "LargeText"};
 
   // Open the maker's photo-sharing and social-network pages (settings
   // "links.instagram", "links.facebook") through the platform.

@@ -1,10 +1,10 @@
 #include "app/screens/AuthManager.h"
 
 #include "app/store/PrefKeys.h"
-#include "board/NumberFormat.h"
 #include "economy/Balance.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Visuals.h"
+#include "language/Culture.h"
 #include "online/LeaderboardForms.h"
 #include "online/PlayerIdentity.h"
 
@@ -60,7 +60,7 @@ void AuthManager::OnDestroyed() {
 }
 
 void AuthManager::ShowCoins(int coins) {
-  if (DiamondCountText) DiamondCountText->text = numberformat::Grouped(coins);
+  if (DiamondCountText) DiamondCountText->text = language::Grouped(coins);
 }
 
 void AuthManager::OnShown() {
@@ -69,13 +69,13 @@ void AuthManager::OnShown() {
 
 void AuthManager::OnFrame() {
   const int score = Prefs().GetInt(PrefKeys::CurrentScore, 0);
-  if (BestScore) BestScore->text = numberformat::Grouped(score);
-  if (HighestScore) HighestScore->text = numberformat::Grouped(Prefs().GetInt(PrefKeys::HighestBlockValue, 2));
+  if (BestScore) BestScore->text = language::Grouped(score);
+  if (HighestScore) HighestScore->text = language::Grouped(Prefs().GetInt(PrefKeys::HighestBlockValue, 2));
   const int rank = CalculateGlobalRank(score, kMaxPossibleScore, kTotalPlayers);
   // Written (and the store flushed) when it changes, not on every frame.
   if (!Prefs().HasKey(PrefKeys::GlobalRank) || Prefs().GetInt(PrefKeys::GlobalRank, 0) != rank) {
     Prefs().SetInt(PrefKeys::GlobalRank, rank);
     Prefs().Save();
   }
-  if (GlobalRank) GlobalRank->text = numberformat::Grouped(rank);
+  if (GlobalRank) GlobalRank->text = language::Grouped(rank);
 }

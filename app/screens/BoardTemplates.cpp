@@ -36,6 +36,10 @@ SceneObject* BuildDot(SceneObject* parent) {
   label->Layout().sizeDelta = {-30, 0};
   auto* labDot = label->AddComponent<engine::TextVisual>();
   labDot->bold = true;
+  // The level's mark under the number, shown with the tile marks.
+  SceneObject* mark = ui::Child(body, "levelMark", {0.5f, 0.5f}, {0, -37}, {42, 42});
+  auto* levelMark = Image(mark, "tile_mark_0");
+  mark->SetActive(false);
   SceneObject* warn = StretchedChild(body, "warnDot");
   auto* warnDot = Image(warn, "tile_warning");
   SceneObject* marks[4];
@@ -69,6 +73,7 @@ SceneObject* BuildDot(SceneObject* parent) {
   dot->amazingObject = marks[2];
   dot->ohWowObject = marks[3];
   dot->baseDotTran = body;
+  dot->levelMark = levelMark;
   dot->flashDot = flashDot;
   dot->crackDot = crackDot;
   dot->hintDot = hintDot;
@@ -96,6 +101,7 @@ void RegisterBoardTemplates() {
   for (const char* s : {"tile_face", "tile_ripple", "tile_warning", "tile_flash", "tile_crack", "tile_hint",
                         "tile_ring", "crown", "mark_great", "mark_awesome", "mark_amazing", "mark_ohwow", "link_bar"})
     res.LoadSprite(s);
+  for (int i = 0; i < Res::kLevelColorCount; ++i) res.LoadSprite(Res::MarkOfLevel(i));
   res.AddTemplate(Res::GAME_DOT, BuildDot);
   res.AddTemplate(Res::GAME_LINE, BuildLine);
 }

@@ -137,7 +137,7 @@ SceneObject* BuildNewUIBlock(SceneObject* canvas, UIManager* root) {
   for (float x : {-150.f, 150.f})
     Text(Child(box, "Arrow", {0.5f, 0.5f}, {x, kTilesY - 10}, {80, 80}), ">", 64, kSoft);
 
-  Text(Child(box, "BonusCaption", {0.5f, 0.5f}, {0, 135}, {800, 60}), "Stop the needle to win gems!", 44, kSoft, false);
+  Text(Child(box, "BonusCaption", {0.5f, 0.5f}, {0, 135}, {800, 60}), "Stop the needle to win diamonds!", 44, kSoft, false);
 
   // The scale of the seven zones and the needle over it.
   SceneObject* scale = Child(box, "BonusScale", {0.5f, 0.5f}, {0, kScaleY}, {560, 120});
@@ -199,7 +199,7 @@ SceneObject* BuildLevelUpPanel(SceneObject* canvas, UIManager* root) {
   Image(badge, "level_badge");
   label->number = Text(Child(badge, "LevelNumber", {0.5f, 0.5f}, {0, -10}, {200, 110}), "1", 96, Color::White());
   label->line = Text(Child(box, "LevelLine", {0.5f, 0.5f}, {0, -60}, {720, 70}), "", 50, Color::White());
-  parts::Words(Child(box, "LevelGift", {0.5f, 0.5f}, {40, -150}, {400, 60}), "+{0} gems",
+  parts::Words(Child(box, "LevelGift", {0.5f, 0.5f}, {40, -150}, {400, 60}), "+{0} diamonds",
                {std::to_string(LevelUpHandler::kNoThanksCoins)}, 46, kGold);
   Image(Child(box, "LevelGiftGem", {0.5f, 0.5f}, {-110, -148}, {64, 64}), "coin");
 

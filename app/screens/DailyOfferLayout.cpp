@@ -115,7 +115,7 @@ Vec2 CardReward(SceneObject* card, const DailyReward& r) {
 // The line of a popup for what a claim paid: the gems, and the power-ups
 // when it paid any.
 const char* PaidLine(const DailyReward& paid) {
-  return paid.hint + paid.hammer + paid.undo > 0 ? "+{0} GEMS + POWER-UPS" : "+{0} GEMS";
+  return paid.hint + paid.hammer + paid.undo > 0 ? "+{0} DIAMONDS + POWER-UPS" : "+{0} DIAMONDS";
 }
 // The gems alone in large letters; with the power-ups on one line, smaller.
 float PaidSize(const DailyReward& paid) {
@@ -192,7 +192,7 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
     if (last) {
       Image(Child(card, "Chest", {0.5f, 0.5f}, tickAt, {190, 155}), "chest");
       Text(Child(card, "BonusTitle", {0.5f, 0.5f}, {92, 10}, {200, 56}), "BONUS", 50, kGold);
-      Text(Child(card, "BonusNote", {0.5f, 0.5f}, {92, -46}, {200, 70}), "gems and\npower-ups", 30, kSoft, false)
+      Text(Child(card, "BonusNote", {0.5f, 0.5f}, {92, -46}, {200, 70}), "diamonds and\npower-ups", 30, kSoft, false)
           ->wrap = true;
     } else {
       tickAt = CardReward(card, table[static_cast<size_t>(i)]);

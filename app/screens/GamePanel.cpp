@@ -238,7 +238,7 @@ void GamePanel::UpdateLevel() {
   const bool saturated = stored == std::numeric_limits<int32_t>::max();
   nowScore = targetScore = saturated && record.lastRecord > stored ? record.lastRecord : stored;
   if (labNow) labNow->text = FormatScore(nowScore);
-  if (levelText) levelText->text = language::Tr("Level : {0}", {std::to_string(Prefs().GetInt(PrefKeys::PlayerLevel, 1))});
+  Game::ShowLevel(levelText);
   costTim = kept ? record.lastTime : 0.f;
   ShowPlayTime();
   if (Game::main) Game::main->GameInit();
@@ -537,6 +537,9 @@ engine::Routine GamePanel::DelayedUpload() {
 }
 
 void GamePanel::SubmitScoreToLeaderboard() {
+  LeaderboardClient* client = LeaderboardClient::Current();
+  // Without a service nothing is sent (the client said so once at the start).
+  if (client && !client->Configured()) return;
   // The label shows short forms from a million on; the target score is the
   // number itself.
   const int score = IntKey::Saturate(targetScore);
@@ -548,7 +551,6 @@ void GamePanel::SubmitScoreToLeaderboard() {
   const std::string shortName = CharacterCount(name) > 10 ? FirstCharacters(name, 10) + "..." : name;
   engine::Log::Info("📤 Uploading score for: " + shortName + " | Score: " + std::to_string(score) +
                     " | Level: " + std::to_string(level));
-  LeaderboardClient* client = LeaderboardClient::Current();
   if (!client) {
     engine::Log::Error("❌ Upload failed for " + shortName);
     return;

@@ -12,6 +12,7 @@
 #include "app/ui/Flourish.h"
 #include "app/ui/Layout.h"
 #include "board/BoardEffects.h"
+#include "board/BoardFocus.h"
 #include "board/Res.h"
 #include "board/Game.h"
 #include "board/TouchBase.h"
@@ -28,6 +29,7 @@ namespace screens {
 using engine::SceneObject;
 using engine::Vec2;
 using ui::Child;
+using ui::RoomChild;
 using ui::Image;
 using ui::Text;
 
@@ -100,8 +102,8 @@ SceneObject* Congratulations(SceneObject* panelObj, GamePanel* panel) {
   SceneObject* box = Child(screen, "Dialog", {0.5f, 0.5f}, {0, 0}, {720, 880});
   Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "Ribbon", {0.5f, 0.5f}, {0, 410}, {640, 160});
-  Image(ribbon, "dialog_ribbon");
-  Text(Child(ribbon, "txtCongrats", {0.5f, 0.5f}, {0, 10}, {560, 100}), "WELL DONE!", 72, engine::Color::White());
+  ui::Ribbon(ribbon);
+  Text(RoomChild(ribbon, "txtCongrats"), "WELL DONE!", 72, engine::Color::White());
   Text(Child(box, "txtCongrats64", {0.5f, 0.5f}, {0, 130}, {600, 120}), "You made 64!", 70, {0.18f, 0.22f, 0.42f, 1});
   Text(Child(box, "txtKeepGoing", {0.5f, 0.5f}, {0, 20}, {600, 80}), "Keep merging for more.", 44,
        {0.32f, 0.36f, 0.55f, 1}, false);
@@ -117,7 +119,7 @@ class LevelLine : public engine::Component {
  public:
   engine::TextVisual* label = nullptr;
   void OnFrame() override {
-    if (label) label->text = language::Tr("Level : {0}", {std::to_string(engine::Prefs().GetInt(PrefKeys::PlayerLevel, 1))});
+    if (label) label->text = Game::LevelCaption();
   }
 };
 
@@ -308,6 +310,8 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   game->ConfettiEffect = confetti;
   game->ObjectToActive = levelUp;
   game->levelText = levelLabel;
+  // Keys and game controllers play on the board through its focus.
+  boardObj->AddComponent<BoardFocus>()->game = game;
   // Each praise word has its own chime.
   const std::pair<SceneObject*, const char*> voices[] = {{great, "music/levelcomplete"},
                                                          {awesome, "music/levelcomplete"},

@@ -13,6 +13,7 @@
 #include "app/store/PrefKeys.h"
 #include "app/ui/GlowAnim.h"
 #include "app/ui/Layout.h"
+#include "app/ui/LineOfTwo.h"
 #include "app/ui/PopupController.h"
 #include "board/NumberFormat.h"
 #include "economy/RewardedIncreament.h"
@@ -162,6 +163,9 @@ void BuildHomePage(SceneObject* menu, UIManager* root) {
   home->levelText->align = engine::TextAlign::Left;
   for (const char* other : {"NextCaption", "NextTile", "PlayerCaption", "LevelCaption", "LevelValue"})
     tiles->rest.push_back(plate->Find(other, false));
+  auto* levelLine = plate->AddComponent<ui::LineOfTwo>();
+  levelLine->first = levelCaption;
+  levelLine->second = home->levelText;
 
   // The balance; a tap opens the shop.
   auto* panel = root->menuPanel;

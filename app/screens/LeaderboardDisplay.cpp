@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
+#include "language/LocaleDropdown.h"
 #include "language/LocalizedText.h"
 #include "online/LeaderboardForms.h"
 #include "online/PlayerIdentity.h"
@@ -35,7 +36,7 @@ std::string LeaderboardDisplay::RandomBlock() {
 
 void LeaderboardDisplay::PreloadLeaderboard() {
   LeaderboardClient* client = LeaderboardClient::Current();
-  if (!client) return;
+  if (!client || !client->Configured()) return;
   std::weak_ptr<LeaderboardDisplay*> weak = self_;
   client->GetEntries(
       [weak](const std::vector<LeaderboardEntry>& entries) {
@@ -49,6 +50,7 @@ void LeaderboardDisplay::PreloadLeaderboard() {
 
 void LeaderboardDisplay::OnShown() {
   loads = 0;
+  shown_ = Shown::Nothing;
   if (!cachedEntries.empty()) {
     HideLoading();
     DisplayEntries(cachedEntries, GetCurrentUsername());
@@ -65,10 +67,17 @@ void LeaderboardDisplay::OnShown() {
   }
   LeaderboardClient* client = LeaderboardClient::Current();
   const int64_t score = Prefs().GetInt(PrefKeys::CurrentScore, 0);
+  if (client && !client->Configured()) {
+    // No service to ask: the local rows, at once and for good.
+    HideLoading();
+    ShowLocalFallback(GetCurrentUsername());
+    return;
+  }
   if (!client) {
     LoadLeaderboard();
     return;
   }
+  StartRoutine(FallBackWhenSlow());
   // Loading follows the upload whichever way it ends.
   std::weak_ptr<LeaderboardDisplay*> weak = self_;
   auto thenLoad = [weak] {
@@ -79,6 +88,26 @@ void LeaderboardDisplay::OnShown() {
 }
 
 void LeaderboardDisplay::OnHidden() { retry_ = {}; }
+
+engine::Routine LeaderboardDisplay::FallBackWhenSlow() {
+  co_await engine::WaitRealtime(kFallbackSeconds);
+  if (shown_ != Shown::Nothing) co_return;
+  HideLoading();
+  ShowWhatIsHere(GetCurrentUsername());
+}
+
+void LeaderboardDisplay::ShowWhatIsHere(const std::string& currentUser) {
+  if (!cachedEntries.empty())
+    DisplayEntries(cachedEntries, currentUser);
+  else if (shown_ != Shown::LocalRows)
+    ShowLocalFallback(currentUser);
+}
+
+void LeaderboardDisplay::ForgetEntries() {
+  cachedEntries.clear();
+  ClearRows();
+  shown_ = Shown::Nothing;
+}
 
 void LeaderboardDisplay::HideLoading() {
   if (loadingText) loadingText->Object()->SetActive(false);
@@ -95,10 +124,7 @@ void LeaderboardDisplay::LoadLeaderboard() {
     LeaderboardDisplay* d = *self;
     d->HideLoading();
     engine::Log::Error("\xE2\x9D\x8C Failed to load leaderboard: " + message);
-    if (!d->cachedEntries.empty())
-      d->DisplayEntries(d->cachedEntries, user);
-    else
-      d->ShowLocalFallback(user);
+    d->ShowWhatIsHere(user);
     d->StartRetry();
   };
   if (!client) {
@@ -118,7 +144,7 @@ void LeaderboardDisplay::LoadLeaderboard() {
         }
         engine::Log::Warning("\xE2\x9A\xA0 Leaderboard empty, retrying...");
         d->StartRetry();
-        d->ShowLocalFallback(user);
+        if (d->shown_ != Shown::LocalRows) d->ShowLocalFallback(user);
       },
       failed);
 }
@@ -160,6 +186,7 @@ void LeaderboardDisplay::DisplayEntries(const std::vector<LeaderboardEntry>& ent
   for (DisplayEntry& r : rows)
     r.BlockFormatted = r.Username == currentUser ? Prefs().GetString(PrefKeys::HighestBlockFormatted, "0") : RandomBlock();
   CreateRows(rows, currentUser);
+  shown_ = Shown::Entries;
 }
 
 void LeaderboardDisplay::ShowLocalFallback(const std::string& currentUser) {
@@ -176,6 +203,7 @@ void LeaderboardDisplay::ShowLocalFallback(const std::string& currentUser) {
   }
   std::stable_sort(rows.begin(), rows.end(), [](const DisplayEntry& a, const DisplayEntry& b) { return a.Score > b.Score; });
   CreateRows(rows, currentUser);
+  shown_ = Shown::LocalRows;
 }
 
 void LeaderboardDisplay::CreateRows(const std::vector<DisplayEntry>& rows, const std::string& currentUser) {
@@ -198,6 +226,9 @@ void LeaderboardDisplay::CreateRows(const std::vector<DisplayEntry>& rows, const
     if (ui->scoreText) ui->scoreText->text = forms::ScoreForm(e.Score);
     ui->highlighted = mine;
     ui->ShowMedal(k);
+    // A row built after the language's look was applied takes it too, so
+    // a right-to-left name keeps under its heading.
+    LocaleDropdown::ApplyTextLook(row);
   }
 }
 
@@ -222,6 +253,7 @@ void LeaderboardUploader::SubmitScore(const std::string& playerName, int64_t sco
     engine::Log::Error("Failed to upload score.");
     return;
   }
+  if (!client->Configured()) return;  // nowhere to send it: said once at the start
   client->UploadEntry(
       playerName, score, [](bool) { engine::Log::Info("Score uploaded!"); },
       [](const std::string&) { engine::Log::Error("Failed to upload score."); });

@@ -2,7 +2,10 @@
 // screen shows them at once when it has them, otherwise uploads the
 // player's score, then fetches the board; when the service is unreachable
 // or the board empty it shows the player among nine generated rows and
-// tries again every two seconds while it stays open.
+// tries again every two seconds while it stays open. A slow service does
+// not keep the player waiting: the generated rows show after two seconds
+// and the board replaces them when it comes. Without a service (no address
+// set) nothing is asked: the generated rows show at once.
 //
 // Rows come from two templates (the player's own row is highlighted), each
 // with a LeaderBoardRowUI for its four texts.
@@ -47,6 +50,9 @@ class LeaderBoardRowUI : public engine::Component {
 class LeaderboardDisplay : public engine::Component {
  public:
   static constexpr float kRetrySeconds = 2.f;
+  // Real seconds an opening waits for the board before it shows the local
+  // rows in its place.
+  static constexpr float kFallbackSeconds = 2.f;
   static constexpr int kFallbackRows = 9;
 
   using RowTemplate = std::function<engine::SceneObject*(engine::SceneObject* parent)>;
@@ -73,6 +79,9 @@ class LeaderboardDisplay : public engine::Component {
   void DisplayEntries(const std::vector<LeaderboardEntry>& entries, const std::string& currentUser);
   void ShowLocalFallback(const std::string& currentUser);
   static std::string GetCurrentUsername();
+  // The full reset made a new player: the kept entries (with the old
+  // player's row) and the rows shown go; the next opening loads afresh.
+  void ForgetEntries();
 
   // Opening the screen.
   void OnShown() override;
@@ -81,12 +90,20 @@ class LeaderboardDisplay : public engine::Component {
  private:
   void StartRetry();
   engine::Routine Retry();
+  // After kFallbackSeconds, the local rows, unless an answer came first.
+  engine::Routine FallBackWhenSlow();
+  // A failure, or a slow answer: the kept entries, else the local rows (the
+  // same ones while they already show).
+  void ShowWhatIsHere(const std::string& currentUser);
   void ClearRows();
   void CreateRows(const std::vector<DisplayEntry>& rows, const std::string& currentUser);
   void HideLoading();
   static std::string RandomBlock();
 
   engine::RoutineHandle retry_;
+  // What the rows show now.
+  enum class Shown { Nothing, Entries, LocalRows };
+  Shown shown_ = Shown::Nothing;
   // Answers that come after the component is gone are dropped.
   std::shared_ptr<LeaderboardDisplay*> self_;
 };

@@ -16,6 +16,7 @@ using engine::Color;
 using engine::SceneObject;
 using engine::TextAlign;
 using ui::Child;
+using ui::RoomChild;
 using ui::Image;
 using ui::Text;
 
@@ -27,8 +28,10 @@ constexpr Color kBlockBadge{0.55f, 0.42f, 0.98f, 1};
 constexpr float kRowWidth = 860, kRowHeight = 112;
 constexpr float kListHeight = 1262;
 // Column centres (the name's left edge), from the row's left edge; a
-// name is at most seven characters, the block and score four.
-constexpr float kRankX = 70, kNameX = 140, kNameWidth = 360, kBlockX = 560, kScoreRight = 36;
+// name is at most seven characters, the block and score four. The name's
+// box ends clear of the block's badge (485), where a right-to-left name
+// ends.
+constexpr float kRankX = 70, kNameX = 140, kNameWidth = 325, kBlockX = 560, kScoreRight = 36;
 
 SceneObject* MakeRow(SceneObject* parent, bool mine) {
   SceneObject* row = parent->CreateChild(mine ? "LeaderboardRowMe" : "LeaderboardRow");
@@ -74,8 +77,8 @@ SceneObject* BuildLeaderboardPanel(SceneObject* canvas, UIManager* root) {
   panel->popupChild = box;
 
   SceneObject* ribbon = Child(box, "LeaderboardRibbon", {0.5f, 1.f}, {0, -10}, {860, 200});
-  Image(ribbon, "dialog_ribbon");
-  Text(Child(ribbon, "LeaderboardTitle", {0.5f, 0.5f}, {0, 12}, {560, 110}), "LEADERBOARD", 58, Color::White());
+  ui::Ribbon(ribbon);
+  Text(RoomChild(ribbon, "LeaderboardTitle"), "LEADERBOARD", 58, Color::White());
   ui::RoundButton(box, "LeaderboardCloseButton", {1.f, 1.f}, {-50, -40}, 130, "icon_close",
                   [panel] { panel->OnClose(); });
 
@@ -118,9 +121,9 @@ SceneObject* BuildLeaderboardPanel(SceneObject* canvas, UIManager* root) {
   Image(ui::WindowChild(welcome, "LeaderboardWelcomeDim"), "dim", {1, 1, 1, 0.5f})->raycastTarget = true;
   SceneObject* card = Child(welcome, "LeaderboardWelcomeBox", {0.5f, 0.5f}, {0, 0}, {800, 978});
   Image(card, "dialog_box");
-  SceneObject* wRibbon = Child(card, "LeaderboardWelcomeRibbon", {0.5f, 1.f}, {0, -20}, {700, 175});
-  Image(wRibbon, "dialog_ribbon");
-  Text(Child(wRibbon, "LeaderboardWelcomeTitle", {0.5f, 0.5f}, {0, 10}, {600, 100}), "WELCOME!", 66, Color::White());
+  SceneObject* wRibbon = Child(card, "LeaderboardWelcomeRibbon", {0.5f, 1.f}, {0, -20}, {800, 200});
+  ui::Ribbon(wRibbon);
+  Text(RoomChild(wRibbon, "LeaderboardWelcomeTitle"), "WELCOME!", 66, Color::White());
   Image(Child(card, "LeaderboardWelcomeIcon", {0.5f, 0.5f}, {0, 160}, {200, 200}), "icon_rank",
         {1.f, 0.84f, 0.3f, 1});
   auto* note = Text(Child(card, "LeaderboardWelcomeText", {0.5f, 0.5f}, {0, -90}, {660, 260}),

@@ -8,6 +8,7 @@
 #include "app/store/AppSettings.h"
 #include "app/ui/Layout.h"
 #include "economy/TreasureTwo.h"
+#include "engine/Accessibility.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -21,6 +22,7 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec3;
 using ui::Child;
+using ui::RoomChild;
 using ui::Image;
 using ui::Text;
 
@@ -69,8 +71,15 @@ class TitleAnimation : public engine::Component {
       title->SetLocalScale(Vec3::One(1));
       return;
     }
+    if (engine::access::ReduceMotion()) {
+      title->SetLocalScale(Vec3::One(1));
+      return;
+    }
     title->SetLocalScale(Vec3::One(0.4f));
     tweens.Scale(title, Vec3::One(1), 0.35f).SetEase(engine::Ease::OutBack).OnComplete([title] {
+      // Large text fills the ribbon's band already: the title stands, not
+      // breathing out of it.
+      if (engine::access::LargeText()) return;
       title->GetScene()
           .Tweens()
           .Scale(title, Vec3::One(1.06f), 0.8f)
@@ -100,8 +109,8 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   // The title: a ribbon over a burst of confetti.
   Image(Child(panelObj, "PassGlow", {0.5f, 0.5f}, {0, kTitleY - 20}, {900, 500}), "result_glow");
   SceneObject* ribbon = Child(panelObj, "PassRibbon", {0.5f, 0.5f}, {0, kTitleY}, {820, 205});
-  Image(ribbon, "dialog_ribbon");
-  SceneObject* title = Child(ribbon, "PassTitle", {0.5f, 0.5f}, {0, 14}, {700, 120});
+  ui::Ribbon(ribbon);
+  SceneObject* title = RoomChild(ribbon, "PassTitle");
   panel->labTitle = Text(title, "AWESOME!", 88, Color::White());
   title->AddComponent<engine::AnimParams>();
   title->AddComponent<TitleAnimation>();

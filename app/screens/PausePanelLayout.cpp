@@ -11,6 +11,7 @@ namespace screens {
 
 using engine::SceneObject;
 using ui::Child;
+using ui::RoomChild;
 
 namespace {
 
@@ -43,8 +44,8 @@ SceneObject* BuildPauseScreen(SceneObject* canvas, UIManager* root) {
   SceneObject* box = Child(panelObj, "Dialog", {0.5f, 0.5f}, {0, -20}, {900, 1100});
   ui::Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "Ribbon", {0.5f, 0.5f}, {0, 520}, {720, 180});
-  ui::Image(ribbon, "dialog_ribbon");
-  ui::Text(Child(ribbon, "txtPause", {0.5f, 0.5f}, {0, 12}, {600, 110}), "PAUSED", 84, engine::Color::White());
+  ui::Ribbon(ribbon);
+  ui::Text(RoomChild(ribbon, "txtPause"), "PAUSED", 84, engine::Color::White());
 
   ui::PillButton(box, "ResumeButton", {0.5f, 0.5f}, {0, 270}, kPillWidth, "btn_pill_green", "RESUME",
                  [panel] { panel->OnResume(); });

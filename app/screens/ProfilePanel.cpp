@@ -2,7 +2,9 @@
 
 #include "app/audio/AudioSystem.h"
 #include "app/screens/AuthManager.h"
+#include "app/screens/tickUntick.h"
 #include "board/Res.h"
+#include "engine/Visuals.h"
 
 void ProfilePanel::OnCreated() {
   // The analytics calls AuthSet at the start once its check succeeds; the
@@ -14,6 +16,14 @@ void ProfilePanel::OnCreated() {
 void ProfilePanel::OnShown() {
   ScreenPopup::OnShown();
   if (savedNote) savedNote->SetActive(false);
+  if (auth) auth->AuthSet();
+  if (editor) editor->ShowName();
+}
+
+void ProfilePanel::ForgetPlayer() {
+  if (auth && auth->profileBackground && !defaultAvatar.empty()) auth->profileBackground->sprite = defaultAvatar;
+  if (editor) editor->Forget(defaultAvatar);
+  if (auth) auth->AuthSet();
 }
 
 void ProfilePanel::OnSaved() {

@@ -18,6 +18,7 @@ using engine::Color;
 using engine::SceneObject;
 using engine::TextAlign;
 using ui::Child;
+using ui::RoomChild;
 using ui::Image;
 using ui::Text;
 
@@ -62,13 +63,14 @@ SceneObject* BuildProfilePanel(SceneObject* canvas, UIManager* root) {
   panel->popupChild = box;
 
   SceneObject* ribbon = Child(box, "ProfileRibbon", {0.5f, 1.f}, {0, -10}, {760, 200});
-  Image(ribbon, "dialog_ribbon");
-  Text(Child(ribbon, "ProfileTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "PROFILE", 72, Color::White());
+  ui::Ribbon(ribbon);
+  Text(RoomChild(ribbon, "ProfileTitle"), "PROFILE", 72, Color::White());
   ui::RoundButton(box, "ProfileCloseButton", {1.f, 1.f}, {-50, -40}, 130, "icon_close", [panel] { panel->OnClose(); });
 
   // The card: the avatar, the display name and the full id.
   SceneObject* avatar = Child(box, "ProfileAvatar", {0.5f, 1.f}, {0, -330}, {250, 250});
   auth->profileBackground = Image(avatar, "avatar_0");
+  panel->defaultAvatar = "avatar_0";
   auth->guestIDText = Text(Child(box, "ProfileName", {0.5f, 1.f}, {0, -497}, {860, 90}), "", 62, Color::White());
   auth->guestIDTextBottom = Text(Child(box, "ProfileId", {0.5f, 1.f}, {-40, -560}, {740, 50}), "", 31, kSoft, false);
   // Beside it, a button that puts the full id on the clipboard.
@@ -76,7 +78,7 @@ SceneObject* BuildProfilePanel(SceneObject* canvas, UIManager* root) {
   copy->copyButton = ui::RoundButton(box, "CopyIdButton", {0.5f, 1.f}, {382, -560}, 80, "icon_copy", nullptr);
   copy->textToCopy = auth->guestIDTextBottom;
 
-  auth->DiamondCountText = StatTile(box, "ProfileCoins", "COINS", "coin", -215, -672);
+  auth->DiamondCountText = StatTile(box, "ProfileCoins", "DIAMONDS", "coin", -215, -672);
   auth->BestScore = StatTile(box, "ProfileScore", "SCORE", "icon_best", 215, -672);
   auth->HighestScore = StatTile(box, "ProfileBlock", "TOP BLOCK", "crown", -215, -834);
   auth->GlobalRank = StatTile(box, "ProfileRank", "WORLD RANK", "icon_rank", 215, -834);

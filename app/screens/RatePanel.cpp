@@ -1,6 +1,5 @@
 #include "app/screens/RatePanel.h"
 
-#include "app/store/AppSettings.h"
 #include "app/store/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -9,10 +8,6 @@
 #include "services/RedirectScript.h"
 
 using engine::Prefs;
-
-std::string RatePanel::StorePageUrl() {
-  return "market://details?id=" + AppSettings::Get().storeApplicationId;
-}
 
 bool RatePanel::Showing() const {
   return Object()->ActiveInHierarchy();
@@ -51,12 +46,17 @@ void RatePanel::Rate(int index) {
   if (closing_ || Prefs().HasKey(PrefKeys::Rated)) return;
   closing_ = true;
   if (index >= 0) LightStars(index);
-  if (index >= kStorePageFrom && storePage) {
-    storePage->ShareLink();
-  } else if (index >= kStorePageFrom) {
-    const std::string url = StorePageUrl();
+  if (index >= kStorePageFrom) {
+    // The store page this machine can open: the store's own link on a
+    // phone, the web page on the desktop and in the browser.
     auto* platform = GetScene().GetPlatform();
-    if (!platform || !platform->OpenUrl(url)) engine::Log::Warning("RatePanel: could not open " + url);
+    const std::string url = RedirectScript::StorePageUrl(platform);
+    if (storePage) {
+      storePage->UrlToFollow = url;
+      storePage->ShareLink();
+    } else if (!platform || !platform->OpenUrl(url)) {
+      engine::Log::Warning("RatePanel: could not open " + url);
+    }
   }
   Prefs().SetInt(PrefKeys::Rated, index);
   Prefs().Save();

@@ -27,12 +27,10 @@ class RatePanel : public PopupController {
   std::string unratedSpr;                          // look of a star not lit
   engine::SceneObject* laterBtn = nullptr;         // shown while unrated
   engine::SceneObject* thanksContainer = nullptr;  // shown once rated
-  // Opens the store page for the top rating and remembers that the player
-  // went there to rate ("RateUsPressed"); without it the page opens alone.
+  // Opens the store page for the top rating and, when it opened, remembers
+  // that the player went there to rate ("RateUsPressed"); without it the
+  // page opens alone.
   RedirectScript* storePage = nullptr;
-
-  // The store page of the game: "market://details?id=" and the app's id.
-  static std::string StorePageUrl();
   // Whether the popup shows now.
   bool Showing() const;
 

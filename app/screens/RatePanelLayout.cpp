@@ -14,6 +14,7 @@ namespace screens {
 using engine::Color;
 using engine::SceneObject;
 using ui::Child;
+using ui::RoomChild;
 using ui::Image;
 using ui::Text;
 
@@ -37,9 +38,7 @@ SceneObject* BuildRatePanel(SceneObject* canvas, UIManager* root) {
   auto* panel = panelObj->AddComponent<RatePanel>();
   // The top rating goes to the store page through a redirect, which also
   // hides the home menu's rate button from then on.
-  auto* storePage = panelObj->AddComponent<RedirectScript>();
-  storePage->UrlToFollow = RatePanel::StorePageUrl();
-  panel->storePage = storePage;
+  panel->storePage = panelObj->AddComponent<RedirectScript>();
 
   // The backdrop takes the taps meant for the screen behind.
   SceneObject* dim = ui::WindowChild(panelObj, "RateDim");
@@ -52,8 +51,8 @@ SceneObject* BuildRatePanel(SceneObject* canvas, UIManager* root) {
   panel->popupChild = box;
 
   SceneObject* ribbon = Child(box, "RateRibbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
-  Image(ribbon, "dialog_ribbon");
-  Text(Child(ribbon, "RateTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "RATE US", 72, Color::White());
+  ui::Ribbon(ribbon);
+  Text(RoomChild(ribbon, "RateTitle"), "RATE US", 72, Color::White());
 
   Text(Child(box, "RateQuestion", {0.5f, 0.5f}, {0, 290}, {760, 90}), "Enjoying Cindral?", 66, Color::White());
   auto* hint = Text(Child(box, "RateHint", {0.5f, 0.5f}, {0, 175}, {720, 120}),

@@ -11,6 +11,7 @@ namespace screens {
 using engine::Color;
 using engine::SceneObject;
 using ui::Child;
+using ui::RoomChild;
 using ui::Image;
 using ui::Text;
 
@@ -36,8 +37,8 @@ SceneObject* BuildRevivePanel(SceneObject* canvas, UIManager* root) {
   SceneObject* box = Child(panelObj, "ReviveBox", {0.5f, 0.5f}, {0, 0}, {900, 1100});
   Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "ReviveRibbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
-  Image(ribbon, "dialog_ribbon");
-  Text(Child(ribbon, "ReviveTitle", {0.5f, 0.5f}, {0, 12}, {640, 110}), "NO MOVES!", 70, Color::White());
+  ui::Ribbon(ribbon);
+  Text(RoomChild(ribbon, "ReviveTitle"), "NO MOVES!", 70, Color::White());
   auto* note = Text(Child(box, "ReviveNote", {0.5f, 0.5f}, {0, 330}, {740, 140}),
                     "Watch a video to sort\nyour board and play on", 46, kSoft, false);
   note->wrap = true;

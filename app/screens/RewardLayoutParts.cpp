@@ -13,6 +13,7 @@ namespace screens::parts {
 
 using engine::SceneObject;
 using ui::Child;
+using ui::RoomChild;
 
 SceneObject* Dialog(SceneObject* panelObj, PopupController* popup, const std::string& prefix, engine::Vec2 size,
                     const std::string& title) {
@@ -27,8 +28,8 @@ SceneObject* Dialog(SceneObject* panelObj, PopupController* popup, const std::st
   // of a dialog of the sprite's own size.
   const float k = size.y / 1100.f;
   SceneObject* ribbon = Child(box, (prefix + "Ribbon").c_str(), {0.5f, 0.5f}, {0, 520 * k}, {760, 190});
-  ui::Image(ribbon, "dialog_ribbon");
-  ui::Text(Child(ribbon, (prefix + "Title").c_str(), {0.5f, 0.5f}, {0, 12}, {640, 110}), title, 70,
+  ui::Ribbon(ribbon);
+  ui::Text(RoomChild(ribbon, (prefix + "Title").c_str()), title, 70,
            engine::Color::White());
   return box;
 }

@@ -8,10 +8,14 @@
 #include "ads/KelmarNativeInstance.h"
 #include "app/audio/AudioSystem.h"
 #include "app/audio/Settings.h"
+#include "app/screens/AccessibilityOptions.h"
 #include "app/screens/GamePanel.h"
+#include "app/screens/LeaderboardDisplay.h"
+#include "app/screens/LeaderboardPanel.h"
 #include "app/screens/MenuPanel.h"
 #include "app/screens/PassPanel.h"
 #include "app/screens/PausePanel.h"
+#include "app/screens/ProfilePanel.h"
 #include "app/screens/RevivePanel.h"
 #include "app/shell/InitScript.h"
 #include "app/shell/KeyBoardListener.h"
@@ -25,7 +29,10 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "online/LeaderboardClient.h"
+#include "online/PlayerIdentity.h"
 #include "sdk/ConsentService.h"
+#include "services/RedirectScript.h"
 
 using engine::Prefs;
 
@@ -83,14 +90,18 @@ void SettingPanel::OnShown() {
   // The screen that began the switch here; never this one.
   if (root && root->prePanel && root->prePanel != this) cameFrom_ = root->prePanel;
   if (resetConfirm) resetConfirm->SetActive(false);
+  if (accessibility && accessibility->dialog) accessibility->dialog->SetActive(false);
   // The pause screen may have turned the sound since the last visit.
   ShowSwitches();
   ShowPrivacyButton();
   if (root && root->kbl && backKeyHandler_ == 0)
     backKeyHandler_ = root->kbl->AddBackKeyHandler([this] {
-      // The back key answers the reset's question first.
+      // The back key answers the reset's question first, and closes the
+      // accessibility switches before the screen.
       if (resetConfirm && resetConfirm->ActiveSelf())
         OnResetCancel();
+      else if (accessibility && accessibility->IsOpen())
+        accessibility->Close();
       else
         OnClose();
     });
@@ -189,7 +200,7 @@ void SettingPanel::OnRate() {
   if (isEnd) return;
   Click();
   Send(KelmarNative::KN_SHOWRATE, "");
-  Open("https://play.google.com/store/apps/details?id=" + AppSettings::Get().storeApplicationId);
+  Open(RedirectScript::StorePageUrl(GetScene().GetPlatform()));
 }
 
 void SettingPanel::OnFbLike() {
@@ -249,6 +260,16 @@ void SettingPanel::ClearLiveState() {
   // A new player's record: the best score, the tutorial step, the theme and
   // the kept game went with the store.
   GameUser::SetInstance(GameUser{});
+  // A new player everywhere: a new guest id at once (as at a first start,
+  // so the leaderboard and the profile name the same player), no identity
+  // at the leaderboard service, no rows of the old player kept, and a
+  // profile that shows the new one.
+  identity::EnsureGuestId();
+  if (LeaderboardClient* client = LeaderboardClient::Current()) client->ForgetPlayer();
+  if (UIManager* root = UIManager::selfInstance) {
+    if (root->leaderboardPanel && root->leaderboardPanel->display) root->leaderboardPanel->display->ForgetEntries();
+    if (root->profilePanel) root->profilePanel->ForgetPlayer();
+  }
   // The counters show the emptied stocks and balance.
   if (Base::_instance) Base::_instance->UpdateCount();
   Balance::Announce();

@@ -9,6 +9,7 @@
 
 #include "app/ui/BasePanel.h"
 
+class AccessibilityOptions;
 class Settings;
 
 class SettingPanel : public BasePanel {
@@ -27,6 +28,7 @@ class SettingPanel : public BasePanel {
   engine::SceneObject* resetConfirm = nullptr;  // the reset's second question
   engine::SceneObject* privacyGo = nullptr;     // the privacy choices
   Settings* settings = nullptr;                 // the links, the mail, the reset
+  AccessibilityOptions* accessibility = nullptr;  // the accessibility switches' dialog
 
   // The leaderboard id of the games service (a setting).
   static std::string ANDROID_LEADERBOARD();

@@ -2,6 +2,7 @@
 
 #include "ads/Placements.h"
 #include "app/audio/Settings.h"
+#include "app/screens/AccessibilityOptions.h"
 #include "app/screens/NoConnectionMark.h"
 #include "app/screens/SettingPanel.h"
 #include "app/shell/UIManager.h"
@@ -17,6 +18,7 @@ namespace screens {
 using engine::Color;
 using engine::SceneObject;
 using ui::Child;
+using ui::RoomChild;
 using ui::Image;
 using ui::Text;
 
@@ -114,8 +116,8 @@ SceneObject* Guide(SceneObject* panelObj, const char* name, bool rows) {
   SceneObject* box = Child(guide, "Dialog", {0.5f, 0.5f}, {0, 0}, {900, 1100});
   Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "Ribbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
-  Image(ribbon, "dialog_ribbon");
-  Text(Child(ribbon, "Title", {0.5f, 0.5f}, {0, 12}, {620, 110}), "POWER-UPS", 76, Color::White());
+  ui::Ribbon(ribbon);
+  Text(RoomChild(ribbon, "Title"), "POWER-UPS", 76, Color::White());
   struct Item {
     const char* icon;
     const char* title;
@@ -159,11 +161,11 @@ SceneObject* ResetQuestion(SceneObject* panelObj, SettingPanel* panel) {
   SceneObject* box = Child(q, "Dialog", {0.5f, 0.5f}, {0, 0}, {900, 1100});
   Image(box, "dialog_box");
   SceneObject* ribbon = Child(box, "Ribbon", {0.5f, 0.5f}, {0, 520}, {760, 190});
-  Image(ribbon, "dialog_ribbon");
-  Text(Child(ribbon, "Title", {0.5f, 0.5f}, {0, 12}, {620, 110}), "RESET?", 80, Color::White());
+  ui::Ribbon(ribbon);
+  Text(RoomChild(ribbon, "Title"), "RESET?", 80, Color::White());
   Image(Child(box, "Icon", {0.5f, 0.5f}, {0, 250}, {200, 200}), "icon_reset", {0.95f, 0.45f, 0.25f, 1});
   auto* line = Text(Child(box, "ResetWarning", {0.5f, 0.5f}, {0, 20}, {740, 220}),
-                    "Your best score, coins, power-ups and the game in progress will be deleted.", 46, kSoft, false);
+                    "Your best score, diamonds, power-ups and the game in progress will be deleted.", 46, kSoft, false);
   line->wrap = true;
   ui::PillButton(box, "ResetConfirmButton", {0.5f, 0.5f}, {0, -210}, 560, "btn_pill_orange", "RESET",
                  [panel] { panel->OnResetConfirm(); });
@@ -200,8 +202,8 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
   Image(ui::WindowChild(panelObj, "Dim"), "dim", {1, 1, 1, 0.7f})->raycastTarget = true;
 
   SceneObject* ribbon = Child(panelObj, "SettingsRibbon", {0.5f, 0.5f}, {0, kTitleY}, {820, 205});
-  Image(ribbon, "dialog_ribbon");
-  Text(Child(ribbon, "SettingsTitle", {0.5f, 0.5f}, {0, 14}, {680, 120}), "SETTINGS", 88, Color::White());
+  ui::Ribbon(ribbon);
+  Text(RoomChild(ribbon, "SettingsTitle"), "SETTINGS", 88, Color::White());
   ui::RoundButton(panelObj, "SettingsBackButton", {0.f, 1.f}, {110, -110}, 150, "icon_close",
                   [panel] { panel->OnClose(); });
 
@@ -271,6 +273,7 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
       switcher->OnButtonClick();
     });
   panel->resetConfirm = ResetQuestion(panelObj, panel);
+  panel->accessibility = BuildAccessibilityOptions(panelObj, panel);
   SceneObject* list = LanguageList(panelObj);
   dropdown->list = list;
   dropdown->content = list->Find("Rows");

@@ -239,7 +239,7 @@ SceneObject* BuildShop(SceneObject* canvas, UIManager* root) {
   shop->messengerLink = settings.shareMessengerUrl;
   shop->photoPageLink = settings.instagramPage;
   shop->socialPageLink = settings.facebookPage;
-  auto* freeTitle = Text(Child(box, "FreeGemsTitle", {0.5f, 0.5f}, {-340, kFreeY + 6}, {240, 120}), "FREE\nGEMS", 46,
+  auto* freeTitle = Text(Child(box, "FreeGemsTitle", {0.5f, 0.5f}, {-340, kFreeY + 6}, {240, 120}), "FREE\nDIAMONDS", 46,
                          kGold);
   freeTitle->wrap = true;
   FreeButton(box, "ShareRewardButton", -120, "icon_chat", "Share", [shop] { shop->ShareToWhatsApp(); },
@@ -255,7 +255,7 @@ SceneObject* BuildShop(SceneObject* canvas, UIManager* root) {
                            "REFILL 5 RESCUES", 42, Color::White());
   refillTitle->align = engine::TextAlign::Left;
   auto* refillNote = Text(Child(box, "RefillNote", {0.5f, 0.5f}, {-130, kRefillY - 24}, {560, 40}),
-                          "once all are used, from 1000 gems", 28, kSoft, false);
+                          "once all are used, from 1000 diamonds", 28, kSoft, false);
   refillNote->align = engine::TextAlign::Left;
   SceneObject* refill = PriceButton(box, "RescueRefillButton", {300, kRefillY}, SocialShareManager::kRefillCost,
                                     [shop] { shop->UpdateCountRescue(); });

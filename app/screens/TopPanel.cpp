@@ -53,7 +53,7 @@ void TopPanel::OnTheme() {
   GameUser& record = GameUser::Instance();
   // The next theme, back to the first after the last (a stored theme out of
   // range starts the round again).
-  record.nowTheme = record.nowTheme + 1 >= count || record.nowTheme < 0 ? 0 : record.nowTheme + 1;
+  record.nowTheme = record.nowTheme >= count - 1 || record.nowTheme < 0 ? 0 : record.nowTheme + 1;
   background->SelectTheme(record.nowTheme);
   if (!record.forceChristmas && themes::InChristmasWindow(engine::WallClock::LocalNow())) record.forceChristmas = true;
   record.forceTheme = true;

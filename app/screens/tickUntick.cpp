@@ -23,7 +23,7 @@ engine::ImageVisual* PictureOf(engine::SceneObject* button) {
 
 }  // namespace
 
-void tickUntick::OnStarted() {
+void tickUntick::ShowName() {
   const std::string nickname = Prefs().GetString(PrefKeys::Nickname, "");
   std::string name = nickname.empty() ? Prefs().GetString(PrefKeys::UserID, "Guest_Unknown") : nickname;
   // A guest id is cut; a nickname never is.
@@ -40,7 +40,18 @@ void tickUntick::OnStarted() {
       nicknameInputField->SetText(name);
     }
   }
+}
 
+void tickUntick::Forget(const std::string& defaultPicture) {
+  selectedImage.clear();
+  for (auto& [b, tick] : buttonChildImages)
+    if (tick) tick->SetActive(false);
+  if (profileBackground && !defaultPicture.empty()) profileBackground->sprite = defaultPicture;
+  ShowName();
+}
+
+void tickUntick::OnStarted() {
+  ShowName();
   if (Prefs().HasKey(PrefKeys::SelectedAvatar)) {
     const std::string saved = Prefs().GetString(PrefKeys::SelectedAvatar, "");
     for (engine::SceneObject* b : buttons) {

@@ -33,4 +33,10 @@ class tickUntick : public engine::Component {
   void OnStarted() override;
   void SelectImage(engine::SceneObject* button);
   void ApplyChanges();
+  // Shows the stored name: the nickname, or the cut guest id as the field's
+  // hint. At the start and whenever the profile shows.
+  void ShowName();
+  // A new player (the full reset): no pending avatar, no tick, the default
+  // picture and the new name.
+  void Forget(const std::string& defaultPicture);
 };

@@ -3,6 +3,7 @@
 #include "app/audio/AudioSystem.h"
 #include "app/shell/RandomReseed.h"
 #include "app/shell/StartupHooks.h"
+#include "app/store/AccessibilityPrefs.h"
 #include "app/store/GameUser.h"
 #include "app/store/Storage.h"
 #include "app/strings/Localization.h"
@@ -28,6 +29,8 @@ void InitScript::InitAll() {
   ReseedRandom(-1);
   Storage::Init(Storage::BuiltInSalt());
   if (StartupHooks::afterStoreOpened) StartupHooks::afterStoreOpened();
+  // The accessibility switches before anything is drawn.
+  accessprefs::Load(engine::Scene::Current() ? engine::Scene::Current()->GetPlatform() : nullptr);
   // The language package lists its locales now and loads their tables over
   // the first frames; the player's saved language applies before any screen
   // shows.

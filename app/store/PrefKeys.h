@@ -64,6 +64,12 @@ inline constexpr const char* RateUsPressed = "RateUsPressed";    // int, 0
 inline constexpr const char* Rated = "rated";                    // int, 0
 inline constexpr const char* SessionCount = "SessionCount";      // int, 0
 
+// Accessibility switches (kept over a restart and a reset); unset, the
+// machine's own wish decides (the page's prefers-reduced-motion).
+inline constexpr const char* TileMarks = "TileMarks";            // int, 0
+inline constexpr const char* ReduceMotion = "ReduceMotion";      // int, none (the machine's wish)
+inline constexpr const char* LargeText = "LargeText";            // int, 0
+
 enum class KeyType { Int, Float, String };
 struct KeyInfo {
   const char* name;
@@ -114,6 +120,9 @@ inline constexpr KeyInfo kAll[] = {
     {RateUsPressed, KeyType::Int, "0"},
     {Rated, KeyType::Int, "0"},
     {SessionCount, KeyType::Int, "0"},
+    {TileMarks, KeyType::Int, "0"},
+    {ReduceMotion, KeyType::Int, nullptr},
+    {LargeText, KeyType::Int, "0"},
 };
 
 }  // namespace PrefKeys

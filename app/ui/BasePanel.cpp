@@ -5,6 +5,7 @@
 
 #include "app/strings/Localization.h"
 #include "app/ui/LoadingPanel.h"
+#include "engine/Accessibility.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/Visuals.h"
@@ -32,7 +33,7 @@ void PanelSwitchAnimation::OnState(int value) {
   if (value == inValue) {
     // The entry always starts from nothing, also on a panel shown again.
     group_->alpha = 0.f;
-    Object()->SetLocalScale(restScale_ * hiddenScale);
+    Object()->SetLocalScale(engine::access::ReduceMotion() ? restScale_ : restScale_ * hiddenScale);
     Play(value, 1.f, 1.f);
   } else if (value == outValue) {
     Play(value, 0.f, hiddenScale);
@@ -47,7 +48,8 @@ void PanelSwitchAnimation::Play(int state, float toAlpha, float toScale) {
   params_->currentStateLength = duration;
   const float fromAlpha = group_->alpha;
   const engine::Vec3 fromScale = Object()->LocalScale();
-  const engine::Vec3 target = restScale_ * toScale;
+  // With less motion the screen only fades.
+  const engine::Vec3 target = engine::access::ReduceMotion() ? restScale_ : restScale_ * toScale;
   engine::FadeGroup* group = group_;
   engine::SceneObject* obj = Object();
   tweens

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Accessibility.h"
+
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 
@@ -29,7 +31,7 @@ void Flourish::OnHidden() { cutShort_ = Object()->ActiveSelf() && age_ < End(); 
 void Flourish::OnFrame() {
   const float dt = GetScene().Clock().deltaTime;
   age_ += dt;
-  if (spin != 0) {
+  if (spin != 0 && !engine::access::ReduceMotion()) {
     engine::Vec3 r = Object()->LocalRotation();
     r.z += spin * dt;
     Object()->SetLocalRotation(r);
@@ -39,7 +41,7 @@ void Flourish::OnFrame() {
 }
 
 void Flourish::Apply() {
-  const float grow = growTime > 0 ? engine::Evaluate(engine::Ease::OutBack, std::min(1.f, age_ / growTime)) : 1.f;
+  const float grow = growTime > 0 && !engine::access::ReduceMotion() ? engine::Evaluate(engine::Ease::OutBack, std::min(1.f, age_ / growTime)) : 1.f;
   Object()->SetLocalScale(engine::Vec3::One(growFrom + (1.f - growFrom) * grow));
   const float fade = fadeOutTime > 0 ? (age_ - fadeOutAt) / fadeOutTime : (age_ >= fadeOutAt ? 1.f : 0.f);
   group_->alpha = 1.f - std::clamp(fade, 0.f, 1.f);

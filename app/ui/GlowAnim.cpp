@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Accessibility.h"
+
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
 
@@ -23,6 +25,11 @@ void GlowAnim::OnHidden() {
 
 engine::Routine GlowAnim::GlowLoop() {
   while (ObjectToAnim && ObjectToAnim->ActiveInHierarchy()) {
+    if (engine::access::ReduceMotion()) {
+      group->alpha = kHigh;
+      co_await engine::NextFrame();
+      continue;
+    }
     co_await Fade(kLow, kHigh);
     co_await Fade(kHigh, kLow);
   }

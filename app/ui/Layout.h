@@ -19,6 +19,7 @@ namespace ui {
 
 using engine::place::Child;
 using engine::place::Image;
+using engine::place::RoomChild;
 using engine::place::StretchedChild;
 using engine::place::WindowChild;
 
@@ -31,6 +32,15 @@ inline engine::TextVisual* Text(engine::SceneObject* o, const std::string& text,
   t->bold = bold;
   if (language::HasWords(text)) language::Localize(t, text);
   return t;
+}
+
+// Dresses `ribbon` as the dialogs' ribbon and gives it its room, the band
+// between its tails; its title goes in RoomChild(ribbon, name), so a long
+// title shrinks inside the band instead of running over the tails.
+inline engine::SceneObject* Ribbon(engine::SceneObject* ribbon) {
+  Image(ribbon, "dialog_ribbon");
+  engine::place::Room(ribbon, engine::place::kRibbonBand);
+  return ribbon;
 }
 
 // A named control: an object with the picture `sprite` (none when empty), an
@@ -71,12 +81,14 @@ inline engine::SceneObject* RoundButton(engine::SceneObject* parent, const char*
 }
 
 // A wide pill button (`btn_pill_<colour>`, drawn at its 10 : 3 shape) with a
-// bold label.
+// bold label on its face.
 inline engine::SceneObject* PillButton(engine::SceneObject* parent, const char* name, engine::Vec2 anchor,
                                        engine::Vec2 pos, float width, const char* pillSprite, const std::string& label,
                                        std::function<void()> onClick) {
-  return Button(parent, name, anchor, pos, {width, width * 0.3f}, pillSprite, std::move(onClick), label,
-                width * 0.3f * 0.36f);
+  engine::SceneObject* o = Button(parent, name, anchor, pos, {width, width * 0.3f}, pillSprite, std::move(onClick));
+  engine::place::Room(o, engine::place::kPillFace);
+  if (!label.empty()) Text(RoomChild(o, "Label"), label, width * 0.3f * 0.36f, engine::Color::White());
+  return o;
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "app/ui/ObjectHandler.h"
 
+#include "engine/Accessibility.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/Visuals.h"
@@ -17,7 +18,7 @@ void ObjectHandler::ClickObject(engine::SceneObject* obj) {
   std::weak_ptr<ObjectHandler*> weak = self_;
   GetScene()
       .Tweens()
-      .PunchScale(obj, engine::Vec3::One(0.35f), 1.f, 3, 1.f)
+      .PunchScale(obj, engine::Vec3::One(engine::access::ReduceMotion() ? 0.f : 0.35f), 1.f, 3, 1.f)
       .SetEase(engine::Ease::Linear)
       .OnComplete([weak, obj] {
         if (auto self = weak.lock(); self && *self) (*self)->Opened(obj);
@@ -41,7 +42,7 @@ void ObjectHandler::PlayBurst(engine::SceneObject* effect) {
   if (!group) group = effect->AddComponent<engine::FadeGroup>();
   group->alpha = 1.f;
   const engine::Vec3 from = effect->LocalScale();
-  const engine::Vec3 to = from * 1.5f;
+  const engine::Vec3 to = engine::access::ReduceMotion() ? from : from * 1.5f;
   // The tween belongs to the effect's object, so it ends with it.
   GetScene().Tweens().Custom(effect, kBurstSeconds, nullptr, [effect, group, from, to](float k) {
     effect->SetLocalScale(from + (to - from) * k);

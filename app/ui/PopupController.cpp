@@ -1,5 +1,6 @@
 #include "app/ui/PopupController.h"
 
+#include "engine/Accessibility.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -10,7 +11,10 @@ void PopupController::OnShown() {
   // A close still running would hide the dialog that is showing again.
   tweens.Kill(popupChild);
   engine::SceneObject* box = popupChild;
-  tweens.Scale(box, engine::Vec3::One(kSwellScale), kStepSeconds).OnComplete([box] {
+  // With less motion the dialog stands at its size from the start.
+  const float swell = engine::access::ReduceMotion() ? 1.f : kSwellScale;
+  if (engine::access::ReduceMotion()) box->SetLocalScale(engine::Vec3::One(1.f));
+  tweens.Scale(box, engine::Vec3::One(swell), kStepSeconds).OnComplete([box] {
     box->GetScene().Tweens().Scale(box, engine::Vec3::One(1.f), kStepSeconds);
   });
 }
@@ -24,8 +28,10 @@ void PopupController::ClosePopup() {
   auto& tweens = GetScene().Tweens();
   tweens.Kill(popupChild);
   engine::SceneObject* box = popupChild;
-  tweens.Scale(box, engine::Vec3::One(kSwellScale), kStepSeconds).OnComplete([box, dialog] {
-    box->GetScene().Tweens().Scale(box, engine::Vec3::One(kClosedScale), kStepSeconds).OnComplete([dialog] {
+  // With less motion it closes after the same steps, without shrinking.
+  const bool still = engine::access::ReduceMotion();
+  tweens.Scale(box, engine::Vec3::One(still ? 1.f : kSwellScale), kStepSeconds).OnComplete([box, dialog, still] {
+    box->GetScene().Tweens().Scale(box, engine::Vec3::One(still ? 1.f : kClosedScale), kStepSeconds).OnComplete([dialog] {
       dialog->SetActive(false);
     });
   });

@@ -97,7 +97,9 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   const int savedErrno = errno;
   if (enabled.load()) {
     const char* path = texts.path[texts.pathIndex.load()];
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Not waiting for a reader: a named pipe in its place must not hold a
+    // crashing process.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd >= 0) {
       WriteText(fd, "Cindral crash report\nsignal: ");
       WriteNumber(fd, static_cast<uint64_t>(sig), 10);

@@ -106,8 +106,17 @@ bool MakeDirectories(const std::string& dir, std::string* error) {
   return true;
 }
 
+bool IsReplaceable(const std::string& path, std::string* error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return true;
+  if (error) *error = path + " is not a regular file; it is left as it is";
+  return false;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so a named pipe in the data folder cannot hold
+  // the start up; only a regular file is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -138,10 +147,13 @@ namespace {
 // temporary file is removed and `path` is untouched.
 bool WriteAndRename(const std::string& path, const std::string& data, bool flush, std::string* error,
                     mode_t mode = 0644) {
+  // The rename would put a file in the place of a device, a pipe or a
+  // socket (as root, /dev/full or /dev/null): only a file is replaced.
+  if (!IsReplaceable(path, error)) return false;
   const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
   // A leftover of a killed write may carry other permissions: it goes first.
   if (mode != 0644) ::unlink(tmp.c_str());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return Fail(error, "cannot create " + tmp, errno);
   if (mode != 0644 && ::fchmod(fd, mode) != 0) {
     const int err = errno;
@@ -166,7 +178,7 @@ bool WriteAndRename(const std::string& path, const std::string& data, bool flush
 // Flushes a file or folder to the disk, quietly: some file systems refuse
 // to flush a folder. Only open, fsync and close, so a forked child may call it.
 void FlushToDisk(const char* path, int flags) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | flags);
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -238,8 +250,14 @@ bool WriteFileFlushBehind(const std::string& path, const std::string& data, std:
 }
 
 bool AppendToFile(const std::string& path, const std::string& data) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Without waiting for a reader of a named pipe; only a file is added to.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   const bool ok = WriteAll(fd, data);
   return ::close(fd) == 0 && ok;
 }

@@ -17,7 +17,13 @@ std::string ResolveAssetDir(const std::string& option);
 // Creates `dir` and its missing parents.
 bool MakeDirectories(const std::string& dir, std::string* error);
 
+// The content of the regular file at `path`; nullopt for anything else (a
+// folder, a device, a named pipe: never waits for a writer).
 std::optional<std::string> ReadWholeFile(const std::string& path);
+// Whether a write may put a new file at `path`: nothing is there, or a
+// regular file (a folder fails at the rename). A device, a named pipe or a
+// socket is not replaced; `error` says so.
+bool IsReplaceable(const std::string& path, std::string* error);
 // Writes `path.tmp-<pid>`, flushes it to the disk, renames it over `path` and
 // flushes the folder, so a crash leaves the old or the new file, never a torn
 // one. On failure the temporary file is removed and `path` is untouched.
@@ -39,6 +45,7 @@ bool ReplaceFile(const std::string& path, const std::string& data, std::string* 
 // over another before the rename itself, so a crash still leaves the old or
 // the new file.
 bool WriteFileFlushBehind(const std::string& path, const std::string& data, std::string* error);
+// Adds to the end of a regular file, creating it; false for anything else.
 bool AppendToFile(const std::string& path, const std::string& data);
 bool RenamePath(const std::string& from, const std::string& to);
 bool PathExists(const std::string& path);

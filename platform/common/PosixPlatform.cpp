@@ -93,11 +93,19 @@ void PosixPlatform::VibrateAt(int64_t milliseconds, int amplitude) {
 }
 
 void PosixPlatform::VibratePattern(const std::vector<int64_t>& timings, const std::vector<int>& amplitudes) {
+  // Appended piece by piece: GCC 12's -Wrestrict misreads " " + to_string
+  // inlined at -O3.
   std::string line = "pattern";
-  for (int64_t t : timings) line += " " + std::to_string(t);
+  for (int64_t t : timings) {
+    line += ' ';
+    line += std::to_string(t);
+  }
   if (!amplitudes.empty()) {
     line += " at";
-    for (int a : amplitudes) line += " " + std::to_string(a);
+    for (int a : amplitudes) {
+      line += ' ';
+      line += std::to_string(a);
+    }
   }
   vibrations_.push_back(line);
   LogLine(0, "vibration: " + line);

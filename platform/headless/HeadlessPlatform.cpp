@@ -103,6 +103,8 @@ TextMetrics HeadlessPlatform::MeasureText(const std::string& utf8, float pixelSi
   return canvas_->MeasureText(utf8, pixelSize, bold);
 }
 
+FittedText HeadlessPlatform::FitText(const TextDraw& d) { return canvas_ ? canvas_->FitText(d) : Platform::FitText(d); }
+
 bool HeadlessPlatform::FontHasGlyph(const std::string& font, char32_t c) { return canvas_ && canvas_->FontHasGlyph(font, c); }
 
 std::string HeadlessPlatform::FormatInteger(const std::string& locale, int64_t value) const {

@@ -50,6 +50,7 @@ class HeadlessPlatform final : public NativePlatform {
   void DrawRect(const RectDraw& d) override;
   void SetClip(float x, float y, float w, float h) override;
   TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold) override;
+  FittedText FitText(const TextDraw& d) override;
   bool FontHasGlyph(const std::string& font, char32_t c) override;
   std::string FormatInteger(const std::string& locale, int64_t value) const override;
   std::string MonthAbbreviation(const std::string& locale, int month) const override;

@@ -3,6 +3,10 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -10,13 +14,21 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/common/PosixFiles.h"
 #include "platform/common/RasterSizes.h"
 
 namespace platform::sdl {
 
 namespace {
 
+// The caches are held by what their pictures weigh as well as by their
+// number: a sprite shown while it grows or shrinks (a panel's scale-in, a
+// tile's bounce) gets a raster at each size it passes, and at a window's
+// size a few hundred of those fill hundreds of megabytes. A frame draws a
+// few megabytes of pictures; these leave room for several screens' worth.
+// (Canvas::kSpriteTextureBytes and the others.)
 constexpr size_t kSpriteTextureLimit = 384;
+constexpr size_t kSpriteSurfaceLimit = 64;
 constexpr size_t kTextTextureLimit = 512;
 constexpr int kMaxTextPixels = 1024;
 
@@ -141,28 +153,49 @@ void TintSurface(SDL_Surface* surface, uint32_t tint) {
   }
   SDL_UnlockSurface(surface);
 }
+
+// The pictures the caches let go are large blocks. glibc's malloc raises
+// the size from which it maps a block of its own each time such a block is
+// freed, so after a while new pictures come from the shared heap, and what
+// they leave free between live blocks is never given back: a long session
+// kept about 30 MB more resident than its pictures hold. A fixed threshold
+// maps each picture on its own and unmaps it when it goes.
+void KeepLargeBlocksMapped() {
+#ifdef __GLIBC__
+  static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1; }();
+  (void)once;
+#endif
+}
+
 }  // namespace
 
 Canvas::Canvas(SDL_Renderer* renderer, bool frameTexture, Logger log)
     : renderer_(renderer),
       log_(std::move(log)),
       useFrameTexture_(frameTexture),
-      spriteTextures_(kSpriteTextureLimit,
-                      [](Texture& t) {
-                        if (t.texture) SDL_DestroyTexture(t.texture);
-                        t.texture = nullptr;
-                      }),
-      spriteSurfaces_(64,
-                      [](SDL_Surface*& s) {
-                        if (s) SDL_FreeSurface(s);
-                        s = nullptr;
-                      }),
-      textTextures_(kTextTextureLimit,
-                    [](Texture& t) {
-                      if (t.texture) SDL_DestroyTexture(t.texture);
-                      t.texture = nullptr;
-                    }),
+      spriteTextures_(
+          kSpriteTextureLimit,
+          [](Texture& t) {
+            if (t.texture) SDL_DestroyTexture(t.texture);
+            t.texture = nullptr;
+          },
+          kSpriteTextureBytes),
+      spriteSurfaces_(
+          kSpriteSurfaceLimit,
+          [](SDL_Surface*& s) {
+            if (s) SDL_FreeSurface(s);
+            s = nullptr;
+          },
+          kSpriteSurfaceBytes),
+      textTextures_(
+          kTextTextureLimit,
+          [](Texture& t) {
+            if (t.texture) SDL_DestroyTexture(t.texture);
+            t.texture = nullptr;
+          },
+          kTextTextureBytes),
       text_(std::make_unique<TextEngine>(log_)) {
+  KeepLargeBlocksMapped();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -268,7 +301,7 @@ SDL_Surface* Canvas::SpriteSurface(const std::string& name, int w, int h) {
   SDL_Surface* surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
   if (raw) SDL_FreeSurface(raw);
   // A failure is cached too, so a broken picture is not parsed every frame.
-  return spriteSurfaces_.Put(key, surface);
+  return spriteSurfaces_.Put(key, surface, surface ? static_cast<size_t>(surface->pitch) * surface->h : 0);
 }
 
 // Sprites are tinted once, when their texture is made: a tinted copy in the
@@ -298,7 +331,7 @@ const Canvas::Texture* Canvas::SpriteTexture(const std::string& name, int w, int
   } else {
     WarnOnce("sprite:" + name, "the sprite " + name + " cannot be drawn: " + SDL_GetError());
   }
-  return &spriteTextures_.Put(key, t);
+  return &spriteTextures_.Put(key, t, TextureBytes(t));
 }
 
 void Canvas::DrawSprite(const SpriteDraw& d) {
@@ -353,7 +386,7 @@ void Canvas::DrawText(const TextDraw& d) {
         SDL_SetTextureScaleMode(fresh.texture, SDL_ScaleModeLinear);
       }
     }
-    t = &textTextures_.Put(key, fresh);
+    t = &textTextures_.Put(key, fresh, TextureBytes(fresh));
   }
   if (!t->texture) return;
   SDL_SetTextureAlphaMod(t->texture, c.a);
@@ -417,6 +450,28 @@ void Canvas::SetClip(float x, float y, float w, float h) {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
+FittedText Canvas::FitText(const TextDraw& d) {
+  if (d.utf8.empty()) return {0, 0, d.pixelSize};
+  int px = TextPixels(d.pixelSize);
+  const int wrap = d.wrap ? ToInt(std::round(d.boxWidth), 1, kFar) : 0;
+  const int fitWidth = d.shrinkToFit && d.boxWidth >= 1 ? ToInt(std::ceil(d.boxWidth), 1, kFar) : 0;
+  const int fitHeight = d.shrinkToFit && d.wrap && d.boxHeight >= 1 ? ToInt(std::ceil(d.boxHeight), 1, kFar) : 0;
+  auto size = [&] { return text_->Measure(d.utf8, d.font, px, d.bold, d.rightToLeft, wrap); };
+  TextMetrics m = size();
+  // The steps of RenderFitted.
+  constexpr int kSmallest = 6;
+  for (int tries = 0; tries < 12 && px > kSmallest; ++tries) {
+    const int w = static_cast<int>(m.width), h = static_cast<int>(m.height);
+    const bool tooWide = fitWidth > 0 && !d.wrap && w > fitWidth;
+    const bool tooTall = fitHeight > 0 && h > fitHeight;
+    if ((!tooWide && !tooTall) || w <= 0) break;
+    const int next = tooWide ? std::min(px - 1, px * fitWidth / w) : px * 9 / 10;
+    px = std::max(kSmallest, std::min(next, px - 1));
+    m = size();
+  }
+  return {m.width, m.height, static_cast<float>(px)};
+}
+
 TextMetrics Canvas::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
   if (utf8.empty()) return {0, 0};
   return text_->Measure(utf8, kGameFont, TextPixels(pixelSize), bold);
@@ -436,6 +491,7 @@ bool Canvas::SaveScreenshot(const std::string& path, std::string* error) {
     return false;
   };
   if (!drawn_) return fail("nothing drawn yet");
+  if (std::string why; !posix::IsReplaceable(path, &why)) return fail(why);
 
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   int w = 0, h = 0;

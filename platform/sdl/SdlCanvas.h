@@ -18,6 +18,12 @@ namespace platform::sdl {
 
 class Canvas {
  public:
+  // The most the caches hold, in bytes of pixels: the sprites' textures,
+  // their rasters before tinting, and the texts' textures.
+  static constexpr size_t kSpriteTextureBytes = 24u << 20;
+  static constexpr size_t kSpriteSurfaceBytes = 8u << 20;
+  static constexpr size_t kTextTextureBytes = 8u << 20;
+
   // `frameTexture`: draw into a texture and copy it to the window at
   // Present, so the last frame can still be read for a screenshot after the
   // window's buffers were swapped. Off for a renderer that draws on a
@@ -37,6 +43,8 @@ class Canvas {
   void DrawText(const TextDraw& d);
   void SetClip(float x, float y, float w, float h);
   TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold);
+  // What DrawText draws of `d`: measured the way RenderFitted shrinks it.
+  FittedText FitText(const TextDraw& d);
   bool FontHasGlyph(const std::string& font, char32_t c) { return text_->HasGlyph(font, c); }
   // Shows the frame (desktop); again the last one when nothing was drawn
   // since.
@@ -50,12 +58,19 @@ class Canvas {
   void ForgetFrame() { frameHeld_ = false; }
   bool SaveScreenshot(const std::string& path, std::string* error);
   bool DrewAnything() const { return drawn_; }
+  // The bytes the sprite and text caches hold (rasters before tinting
+  // included).
+  size_t CachedBytes() const { return spriteTextures_.Bytes() + spriteSurfaces_.Bytes() + textTextures_.Bytes(); }
 
  private:
   struct Texture {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
   };
+  // What a cached texture holds: four bytes a pixel.
+  static size_t TextureBytes(const Texture& t) {
+    return t.texture ? static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4 : 0;
+  }
   struct SpriteKey {
     std::string name;
     int w, h;

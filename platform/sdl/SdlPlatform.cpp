@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
+#include "platform/common/PadStick.h"
 #include "platform/common/PosixFiles.h"
 #include "platform/common/PosixSystem.h"
 #include "platform/sdl/SdlAudio.h"
@@ -16,6 +16,53 @@
 namespace platform::sdl {
 
 namespace {
+
+// The name of a key the game uses (arrows, Space, Enter, Tab, Escape and
+// the letters), or none.
+const char* KeyName(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_SPACE: return "space";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "enter";
+    case SDLK_TAB: return "tab";
+    case SDLK_ESCAPE: return "escape";
+    default: break;
+  }
+  static const char* const kLetters[26] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                                           "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+  if (k >= SDLK_a && k <= SDLK_z) return kLetters[k - SDLK_a];
+  return nullptr;
+}
+
+// A game controller's button by its pad name, or none.
+const char* PadButtonName(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "a";
+    case SDL_CONTROLLER_BUTTON_B: return "b";
+    case SDL_CONTROLLER_BUTTON_X: return "x";
+    case SDL_CONTROLLER_BUTTON_Y: return "y";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "lb";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "rb";
+    case SDL_CONTROLLER_BUTTON_START: return "start";
+    case SDL_CONTROLLER_BUTTON_BACK: return "b";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "right";
+    default: return nullptr;
+  }
+}
+
+InputEvent Named(InputEvent::Kind kind, const char* name) {
+  InputEvent e;
+  e.kind = kind;
+  e.text = name;
+  return e;
+}
 
 InputEvent Simple(InputEvent::Kind kind) {
   InputEvent e;
@@ -43,25 +90,16 @@ InputEvent Pointer(PointerSource source, PointerPhase phase, int64_t finger, flo
   return e;
 }
 
-// A window place kept from an earlier run, if it is whole and still lies on
-// one of the displays (a monitor may have gone since).
-std::optional<std::pair<SDL_Rect, bool>> ReadPlace(const std::string& text) {
-  const auto j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
-  for (const char* key : {"x", "y", "width", "height"})
-    if (!j.contains(key) || !j[key].is_number_integer()) return std::nullopt;
-  SDL_Rect r{j["x"].get<int>(), j["y"].get<int>(), j["width"].get<int>(), j["height"].get<int>()};
-  if (r.w <= 0 || r.h <= 0 || r.w > 16384 || r.h > 16384) return std::nullopt;
-  r.w = std::max(r.w, kMinWindowWidth);
-  r.h = std::max(r.h, kMinWindowHeight);
-  const bool maximized = j.value("maximized", false);
+// A kept window place, if it still lies on one of the displays (a monitor
+// may have gone since).
+std::optional<SDL_Rect> OnADisplay(const WindowPlace& place) {
+  SDL_Rect r{place.x, place.y, std::max(place.w, kMinWindowWidth), std::max(place.h, kMinWindowHeight)};
   // Enough of the window on a display to grab it again.
   constexpr int kGrip = 96;
   for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
     SDL_Rect usable{}, overlap{};
     if (SDL_GetDisplayUsableBounds(d, &usable) != 0) continue;
-    if (SDL_IntersectRect(&r, &usable, &overlap) && overlap.w >= kGrip && overlap.h >= kGrip)
-      return std::make_pair(r, maximized);
+    if (SDL_IntersectRect(&r, &usable, &overlap) && overlap.w >= kGrip && overlap.h >= kGrip) return r;
   }
   return std::nullopt;
 }
@@ -76,6 +114,9 @@ SdlPlatform::~SdlPlatform() {
   // sound device, and SDL_ttf, SDL_image and SDL last (SdlLibraries).
   SaveWindowPlace();
   canvas_.reset();
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.pad);
+  pads_.clear();
+  padLibrary_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   audio_.reset();
@@ -92,6 +133,10 @@ bool SdlPlatform::Init(std::string* error) {
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
   libraries_ = SdlLibraries::Acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error);
   if (!libraries_) return false;
+  // Game controllers, where the machine has them; without, the keyboard,
+  // the mouse and touch play as before.
+  padLibrary_ = SdlLibraries::Acquire(SDL_INIT_GAMECONTROLLER, nullptr);
+  if (!padLibrary_) WriteConsole(0, "no game controller support: " + std::string(SDL_GetError()));
   // An HTTP answer arriving on its thread wakes the wait for events, so the
   // frame that hands it over comes at once.
   const Uint32 wake = SDL_RegisterEvents(1);
@@ -110,21 +155,20 @@ bool SdlPlatform::Init(std::string* error) {
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   int display = 0;
-  if (options_.rememberWindow)
-    if (auto text = ReadFile(DataDir() + "/" + kWindowFile))
-      if (auto saved = ReadPlace(*text)) {
-        const SDL_Rect& r = saved->first;
-        x = r.x;
-        y = r.y;
-        w = r.w;
-        h = r.h;
-        if (saved->second) flags |= SDL_WINDOW_MAXIMIZED;
-        const SDL_Point corner{r.x, r.y};
-        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-          SDL_Rect bounds{};
-          if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) display = d;
-        }
+  if (const std::optional<WindowPlace> kept = KeptWindowPlace())
+    if (const std::optional<SDL_Rect> onDisplay = OnADisplay(*kept)) {
+      const SDL_Rect& r = *onDisplay;
+      x = r.x;
+      y = r.y;
+      w = r.w;
+      h = r.h;
+      if (kept->maximized) flags |= SDL_WINDOW_MAXIMIZED;
+      const SDL_Point corner{r.x, r.y};
+      for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) display = d;
       }
+    }
   SDL_Rect usable{};
   const bool knowsDesktop = SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0;
   if (knowsDesktop && (w > usable.w || h > usable.h)) {
@@ -210,15 +254,32 @@ void SdlPlatform::LockPortrait() {
   LogLine(0, "the window went back to portrait (" + std::to_string(portraitWidth) + " x " + std::to_string(h) + ")");
 }
 
+std::optional<WindowPlace> SdlPlatform::KeptWindowPlace() {
+  if (!options_.rememberWindow) return std::nullopt;
+  const std::string path = DataDir() + "/" + kWindowFile;
+  if (!FileExists(path)) return std::nullopt;
+  const std::optional<std::string> text = ReadFile(path);
+  if (std::optional<WindowPlace> place = text ? ParseWindowPlace(*text) : std::nullopt) return place;
+  // Damaged: set aside like a damaged store, so the next close writes a
+  // good one and the player has the old one to look at.
+  const std::string stem = path + ".damaged-" + std::to_string(LocalClockTicks());
+  std::string aside = stem;
+  for (int n = 2; FileExists(aside); ++n) aside = stem + "-" + std::to_string(n);
+  if (RenameFile(path, aside))
+    LogLine(1, "The window's place " + path + " could not be read; it was set aside as " + aside +
+                   " and the window opens at its default place.");
+  else
+    LogLine(1, "The window's place " + path + " could not be read nor set aside; the window opens at its default place.");
+  return std::nullopt;
+}
+
 void SdlPlatform::SaveWindowPlace() {
   if (!window_ || !options_.rememberWindow || place_.w <= 0) return;
   NoteWindowPlace();
-  const nlohmann::json j = {
-      {"x", place_.x}, {"y", place_.y}, {"width", place_.w}, {"height", place_.h}, {"maximized", place_.maximized}};
   // Cheap to lose, so the close does not wait for the disk. The game's log
   // has closed by now: a failure goes to the console.
   std::string why;
-  if (!posix::ReplaceFile(DataDir() + "/" + kWindowFile, j.dump() + "\n", &why))
+  if (!posix::ReplaceFile(DataDir() + "/" + kWindowFile, WindowPlaceJson(place_), &why))
     WriteConsole(1, "could not keep the window's size and place: " + why);
 }
 
@@ -293,8 +354,22 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     case SDL_KEYUP:
       out.push_back(KeyEvent(PointerPhase::Up, e.key.keysym.scancode));
       break;
-    case SDL_KEYDOWN:
-      if (!e.key.repeat) out.push_back(KeyEvent(PointerPhase::Down, e.key.keysym.scancode));
+    case SDL_KEYDOWN: {
+      // Every key's press, by its place; a key the game uses by its name
+      // too (with the modifiers), held arrows and Tab repeating.
+      const char* name = KeyName(e.key.keysym.sym);
+      const bool repeats = e.key.keysym.sym == SDLK_TAB || e.key.keysym.sym == SDLK_LEFT ||
+                           e.key.keysym.sym == SDLK_RIGHT || e.key.keysym.sym == SDLK_UP ||
+                           e.key.keysym.sym == SDLK_DOWN;
+      if (!e.key.repeat || (name && repeats)) {
+        InputEvent key = KeyEvent(PointerPhase::Down, e.key.keysym.scancode);
+        if (name) {
+          key.text = name;
+          key.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+          key.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        }
+        out.push_back(key);
+      }
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
         out.push_back(Simple(Kind::Back));
       else if (e.key.keysym.sym == SDLK_BACKSPACE)
@@ -302,6 +377,34 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
       else if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
         out.push_back(Simple(Kind::Submit));
       break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      // A pad plugged in, at start or in the middle of a game, just works.
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = {pad, ""};
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second.pad);
+        pads_.erase(it);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (const char* name = PadButtonName(e.cbutton.button)) out.push_back(Named(Kind::Pad, name));
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      auto it = pads_.find(e.caxis.which);
+      if (it == pads_.end() ||
+          (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY))
+        break;
+      SDL_GameController* pad = it->second.pad;
+      const float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.f;
+      const float y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.f;
+      const std::string now = StickDirection(x, y, it->second.stick);
+      if (now != it->second.stick && !now.empty()) out.push_back(Named(Kind::Pad, now.c_str()));
+      it->second.stick = now;
+      break;
+    }
     case SDL_TEXTINPUT: {
       InputEvent typed = Simple(Kind::Text);
       typed.text = e.text.text;
@@ -456,6 +559,8 @@ void SdlPlatform::SetClip(float x, float y, float w, float h) {
 TextMetrics SdlPlatform::MeasureText(const std::string& utf8, float pixelSize, bool bold) {
   return canvas_->MeasureText(utf8, pixelSize, bold);
 }
+
+FittedText SdlPlatform::FitText(const TextDraw& d) { return canvas_ ? canvas_->FitText(d) : Platform::FitText(d); }
 
 bool SdlPlatform::FontHasGlyph(const std::string& font, char32_t c) { return canvas_ && canvas_->FontHasGlyph(font, c); }
 

@@ -7,11 +7,14 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/common/NativePlatform.h"
+#include "platform/sdl/WindowPlace.h"
 
 namespace platform::sdl {
 
@@ -51,6 +54,7 @@ class SdlPlatform final : public NativePlatform {
   void DrawRect(const RectDraw& d) override;
   void SetClip(float x, float y, float w, float h) override;
   TextMetrics MeasureText(const std::string& utf8, float pixelSize, bool bold) override;
+  FittedText FitText(const TextDraw& d) override;
   bool FontHasGlyph(const std::string& font, char32_t c) override;
   std::string FormatInteger(const std::string& locale, int64_t value) const override;
   std::string MonthAbbreviation(const std::string& locale, int month) const override;
@@ -84,8 +88,17 @@ class SdlPlatform final : public NativePlatform {
   // Where the window was when it was last neither minimised nor maximised.
   void NoteWindowPlace();
   void SaveWindowPlace();
+  // The place window.json keeps, when the window is to reopen there; a
+  // damaged file is logged and set aside.
+  std::optional<WindowPlace> KeptWindowPlace();
 
   std::unique_ptr<SdlLibraries> libraries_;
+  std::unique_ptr<SdlLibraries> padLibrary_;  // game controllers, when SDL has them
+  struct Pad {
+    SDL_GameController* pad = nullptr;
+    std::string stick;  // where the left stick points now ("" nowhere)
+  };
+  std::map<SDL_JoystickID, Pad> pads_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Canvas> canvas_;
@@ -103,10 +116,7 @@ class SdlPlatform final : public NativePlatform {
   float dpi_ = 0;
   FramePacing pacing_;
   bool repaint_ = false;  // the window lost its picture: show the last frame again
-  struct Place {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool maximized = false;
-  } place_;
+  WindowPlace place_;
 };
 
 // The smallest window, in window units: a 9:16 portrait in which the game's

@@ -404,6 +404,11 @@ SDL_Surface* TextEngine::Render(const std::string& utf8, const std::string& font
 }
 
 TextMetrics TextEngine::Measure(const std::string& utf8, const std::string& fontName, int pixelSize, bool bold) {
+  return Measure(utf8, fontName, pixelSize, bold, false, 0);
+}
+
+TextMetrics TextEngine::Measure(const std::string& utf8, const std::string& fontName, int pixelSize, bool bold,
+                                bool rightToLeft, int wrapWidth) {
   const Style st{HasFont() ? FamilyIndex(fontName) : 0, bold, pixelSize};
   TTF_Font* primary = HasFont() ? Font(st, 0) : nullptr;
   if (!primary) {
@@ -412,7 +417,7 @@ TextMetrics TextEngine::Measure(const std::string& utf8, const std::string& font
     return {chars * static_cast<float>(pixelSize) * 0.5f, static_cast<float>(pixelSize)};
   }
   int width = 0;
-  const auto lines = LayOutAll(utf8, false, st, 0);
+  const auto lines = LayOutAll(utf8, rightToLeft, st, wrapWidth);
   for (const Line& line : lines) {
     int lineWidth = 0;
     for (const Segment& s : line) {

@@ -35,6 +35,9 @@ class TextEngine {
   SDL_Surface* Render(const std::string& utf8, const std::string& font, int pixelSize, bool bold, bool rightToLeft,
                       int wrapWidth, TextAlign align);
   TextMetrics Measure(const std::string& utf8, const std::string& font, int pixelSize, bool bold);
+  // The size Render would give the text, without rendering it.
+  TextMetrics Measure(const std::string& utf8, const std::string& font, int pixelSize, bool bold, bool rightToLeft,
+                      int wrapWidth);
   // Whether the font's own faces (not the chain behind them) hold `c`.
   bool HasGlyph(const std::string& font, char32_t c);
 

@@ -9,7 +9,9 @@
 // Foreground 3, FocusLost 4, FocusGained 5, Resized 7, Erase 9, Submit 10,
 // Key 11;
 // phases Down 0, Move 1, Up 2, Cancel 3; sources Mouse 0, Touch 1. Typed
-// text goes through cindral_web_text.
+// text goes through cindral_web_text, the presses of the keys the game uses
+// through cindral_web_key and the Gamepad API's buttons through
+// cindral_web_pad, by the names of the scripts ("left", "space", "a", "lb").
 
 mergeInto(LibraryManager.library, {
   $CW__deps: ['$FS', 'malloc', 'free'],
@@ -36,6 +38,8 @@ mergeInto(LibraryManager.library, {
     storage: {requests: 0, flushed: 0, syncing: false, again: false, errors: 0, waiters: []},
     http: {answers: []},  // answers of fetches, until the next frame takes them
     textBox: null,        // the hidden text box a focused text field types into
+    access: null,         // the accessible mirror of the controls and the live region (makeAccess)
+    pads: {timer: 0, last: {}},  // the game controllers followed, while one is connected
 
     // Sprite pictures kept at most, in pixels (4 bytes each): a phone's
     // full-screen background is 2 M pixels.
@@ -165,6 +169,169 @@ mergeInto(LibraryManager.library, {
       CW.kick();
     },
 
+    // The name of a key the game uses, as the scripts write it, or null.
+    keyName: function(e) {
+      switch (e.key) {
+        case 'ArrowLeft': return 'left';
+        case 'ArrowRight': return 'right';
+        case 'ArrowUp': return 'up';
+        case 'ArrowDown': return 'down';
+        case ' ': case 'Spacebar': return 'space';
+        case 'Enter': return 'enter';
+        case 'Tab': return 'tab';
+        case 'Escape': return 'escape';
+      }
+      if (e.key && e.key.length === 1) {
+        var c = e.key.toLowerCase();
+        if (c >= 'a' && c <= 'z') return c;
+      }
+      // A keyboard of another script: the letter of the key's place.
+      if (e.code && /^Key[A-Z]$/.test(e.code)) return e.code.charAt(3).toLowerCase();
+      return null;
+    },
+
+    sendKey: function(code, name, shift, ctrl) {
+      var p = CW.allocString(name);
+      Module['_cindral_web_key'](code, p, shift ? 1 : 0, ctrl ? 1 : 0);
+      _free(p);
+      CW.kick();
+    },
+
+    sendPad: function(name) {
+      var p = CW.allocString(name);
+      Module['_cindral_web_pad'](p);
+      _free(p);
+      CW.kick();
+    },
+
+    // The left stick as the eight directions of the d-pad (as
+    // platform/common/PadStick.h): past most of its travel the nearest of
+    // eight, near the middle none, in between what it had.
+    stickDirection: function(x, y, current) {
+      var length = Math.hypot(x, y);
+      if (length < 0.35) return '';
+      if (length < 0.6) return current;
+      var names = ['right', 'upright', 'up', 'upleft', 'left', 'downleft', 'down', 'downright'];
+      var sector = Math.round(Math.atan2(-y, x) / (2 * Math.PI) * 8) & 7;
+      return names[sector];
+    },
+
+    // The Gamepad API is read, not told: while a pad is connected its
+    // buttons are looked at 60 times a second, and each press (and each new
+    // direction of the stick) goes to the game once.
+    PAD_BUTTONS: {0: 'a', 1: 'b', 2: 'x', 3: 'y', 4: 'lb', 5: 'rb', 8: 'b', 9: 'start',
+                  12: 'up', 13: 'down', 14: 'left', 15: 'right'},
+    pollPads: function() {
+      var list = navigator.getGamepads ? navigator.getGamepads() : [];
+      var any = false;
+      for (var i = 0; i < list.length; ++i) {
+        var pad = list[i];
+        if (!pad) continue;
+        any = true;
+        var was = CW.pads.last[pad.index] || (CW.pads.last[pad.index] = {buttons: {}, stick: ''});
+        for (var b in CW.PAD_BUTTONS) {
+          var button = pad.buttons[b];
+          var down = !!button && (button.pressed || button.value > 0.5);
+          if (down && !was.buttons[b]) CW.sendPad(CW.PAD_BUTTONS[b]);
+          was.buttons[b] = down;
+        }
+        var stick = CW.stickDirection(pad.axes[0] || 0, pad.axes[1] || 0, was.stick);
+        if (stick && stick !== was.stick) CW.sendPad(stick);
+        was.stick = stick;
+      }
+      if (!any) {
+        clearInterval(CW.pads.timer);
+        CW.pads.timer = 0;
+        CW.pads.last = {};
+      }
+    },
+
+    // ----------------------------------------------------- screen reader ---
+    //
+    // The canvas says nothing to a screen reader: every control the game
+    // shows is mirrored by an element of the page (a button, a switch, the
+    // board), named in the player's language, in the screen's reading
+    // order, and an activation of it presses the control. The game's focus
+    // is the page's focus. A polite live region reads out what happens.
+    makeAccess: function() {
+      var root = document.createElement('div');
+      root.id = 'cindral-access';
+      // Out of sight, in reach of a screen reader.
+      root.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;overflow:hidden;' +
+                           'clip:rect(0 0 0 0);clip-path:inset(50%);white-space:nowrap';
+      var controls = document.createElement('div');
+      controls.setAttribute('role', 'group');
+      var live = document.createElement('div');
+      live.id = 'cindral-live';
+      live.setAttribute('role', 'log');
+      live.setAttribute('aria-live', 'polite');
+      root.appendChild(controls);
+      root.appendChild(live);
+      document.body.appendChild(root);
+      var press = function(e) {
+        var id = e.currentTarget.getAttribute('data-control');
+        var p = CW.allocString(id);
+        Module['_cindral_web_press'](p);
+        _free(p);
+        CW.kick();
+        e.preventDefault();
+      };
+      return {root: root, controls: controls, live: live, elements: new Map(), press: press};
+    },
+
+    mirror: function(page) {
+      var A = CW.access || (CW.access = CW.makeAccess());
+      A.root.lang = page.language;
+      A.root.dir = /^(ar|he)/.test(page.language) ? 'rtl' : 'ltr';
+      var keep = new Map();
+      var focused = null;
+      page.controls.forEach(function(c, i) {
+        var el = A.elements.get(c.id);
+        var tag = c.role === 'board' ? 'div' : 'button';
+        if (!el || el.tagName.toLowerCase() !== tag) {
+          el = document.createElement(tag);
+          el.setAttribute('data-control', c.id);
+          if (tag === 'button') {
+            el.type = 'button';
+            el.addEventListener('click', A.press);
+          } else {
+            // The board takes the keys itself: a reader leaves them to it.
+            el.setAttribute('role', 'application');
+            el.setAttribute('aria-roledescription', 'board');
+            el.tabIndex = -1;
+          }
+        }
+        if (tag === 'button') {
+          el.textContent = c.name;
+          if (c.role === 'switch') {
+            el.setAttribute('role', 'switch');
+            el.setAttribute('aria-checked', c.checked ? 'true' : 'false');
+          } else {
+            el.removeAttribute('role');
+            el.removeAttribute('aria-checked');
+          }
+          if (c.enabled) el.removeAttribute('aria-disabled'); else el.setAttribute('aria-disabled', 'true');
+        } else {
+          el.setAttribute('aria-label', c.name);
+        }
+        if (A.controls.children[i] !== el) A.controls.insertBefore(el, A.controls.children[i] || null);
+        keep.set(c.id, el);
+        if (c.focused) focused = el;
+      });
+      A.elements.forEach(function(el, id) { if (!keep.has(id)) el.remove(); });
+      A.elements = keep;
+      var typing = CW.textBox && document.activeElement === CW.textBox;
+      if (focused && document.activeElement !== focused && !typing) focused.focus({preventScroll: true});
+    },
+
+    announce: function(text) {
+      var A = CW.access || (CW.access = CW.makeAccess());
+      var line = document.createElement('p');
+      line.textContent = text;
+      A.live.appendChild(line);
+      while (A.live.children.length > 12) A.live.removeChild(A.live.firstChild);
+    },
+
     allocString: function(s) {
       var n = lengthBytesUTF8(s) + 1;
       var p = _malloc(n);
@@ -266,13 +433,34 @@ mergeInto(LibraryManager.library, {
       document.addEventListener('keyup', function(e) { CW.send(11, 0, 2, keyCode(e), 0, 0); });
       document.addEventListener('keydown', function(e) {
         CW.unlockAudio();
-        if (e.repeat) return;
-        CW.send(11, 0, 0, keyCode(e), 0, 0);
-        if (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') {
+        var name = CW.keyName(e);
+        var typing = CW.textBox && e.target === CW.textBox;
+        // Held arrows and Tab repeat; the other keys count once.
+        if (e.repeat && !(name === 'tab' || name === 'left' || name === 'right' || name === 'up' || name === 'down'))
+          return;
+        // The browser's own shortcuts stay the browser's (but Ctrl+Z);
+        // typing in the text box, only Tab leaves it.
+        var game = !!name && !e.metaKey && !e.altKey && !(e.ctrlKey && name !== 'z') && (!typing || name === 'tab');
+        if (game) CW.sendKey(keyCode(e), name, e.shiftKey, e.ctrlKey);
+        else if (!e.repeat) CW.send(11, 0, 0, keyCode(e), 0, 0);
+        if (!e.repeat && (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack')) {
           CW.send(1, 0, 0, 0, 0, 0);
           e.preventDefault();
         }
+        // The page has no scrolling and no focus of its own to move: the
+        // game's focus moves, and the mirror follows it.
+        if (game && name.length > 1) e.preventDefault();
       });
+      window.addEventListener('gamepadconnected', function() {
+        CW.unlockAudio();
+        if (!CW.pads.timer) CW.pads.timer = setInterval(CW.pollPads, 16);
+      });
+      if (window.matchMedia) {
+        var motion = window.matchMedia('(prefers-reduced-motion: reduce)');
+        var follow = function() { Module['_cindral_web_motion'](motion.matches ? 1 : 0); CW.kick(); };
+        if (motion.addEventListener) motion.addEventListener('change', follow);
+        else if (motion.addListener) motion.addListener(follow);
+      }
       // The phone's back gesture goes through the history: a trap entry
       // turns it into the back key (pushed after the first touch, since
       // browsers skip entries a page adds without one).
@@ -1023,6 +1211,20 @@ mergeInto(LibraryManager.library, {
     Module['cw'] = CW;
     CW.listen();
     CW.resize();
+  },
+
+  cw_reduced_motion: function() {
+    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+  },
+
+  cw_access__deps: ['$CW'],
+  cw_access: function(ptr) {
+    CW.mirror(JSON.parse(UTF8ToString(ptr)));
+  },
+
+  cw_announce__deps: ['$CW'],
+  cw_announce: function(ptr) {
+    CW.announce(UTF8ToString(ptr));
   },
 
   cw_frames_start__deps: ['$CW'],

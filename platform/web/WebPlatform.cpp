@@ -50,6 +50,9 @@ char* cw_language();
 char* cw_format_integer(const char* locale, const char* digits);
 char* cw_month_abbreviation(const char* locale, int month);
 char* cw_native_language_name(const char* locale);
+int cw_reduced_motion();
+void cw_access(const char* json);
+void cw_announce(const char* text);
 }
 
 namespace platform {
@@ -119,8 +122,24 @@ bool WebPlatform::Init(std::string* error) {
   if (!PrepareDataDir(error)) return false;
   startMs_ = emscripten_get_now();
   cw_init(0);
+  reducedMotion_ = cw_reduced_motion() != 0;
   return true;
 }
+
+void WebPlatform::SetAccessibleControls(const std::vector<AccessibleControl>& controls, const std::string& language) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const AccessibleControl& c : controls)
+    list.push_back({{"id", c.id},
+                    {"name", c.name},
+                    {"role", c.role},
+                    {"enabled", c.enabled},
+                    {"checked", c.checked},
+                    {"focused", c.focused}});
+  const nlohmann::json page = {{"language", language}, {"controls", std::move(list)}};
+  cw_access(page.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+}
+
+void WebPlatform::Announce(const std::string& text) { cw_announce(text.c_str()); }
 
 void WebPlatform::QueueEvent(const InputEvent& e) {
   if (e.kind == InputEvent::Kind::Background) {
@@ -539,6 +558,32 @@ EMSCRIPTEN_KEEPALIVE void cindral_web_screen(int pixelWidth, int pixelHeight, fl
 
 EMSCRIPTEN_KEEPALIVE void cindral_web_frame_lost() {
   if (platform::WebPlatform* p = platform::WebPlatform::Instance()) p->FrameLost();
+}
+
+// A press of a key the game uses (its code, as cindral_web_event's keys
+// carry it, and its name as the scripts write it), with the modifiers held.
+EMSCRIPTEN_KEEPALIVE void cindral_web_key(double code, const char* name, int shift, int ctrl) {
+  platform::WebPlatform* p = platform::WebPlatform::Instance();
+  if (!p || !name || !*name) return;
+  platform::InputEvent e;
+  e.kind = platform::InputEvent::Kind::Key;
+  e.phase = platform::PointerPhase::Down;
+  e.fingerId = static_cast<int64_t>(code);
+  e.text = name;
+  e.shift = shift != 0;
+  e.ctrl = ctrl != 0;
+  p->QueueEvent(e);
+}
+
+// A game controller's button or direction (the Gamepad API's, by the pad
+// names of the scripts).
+EMSCRIPTEN_KEEPALIVE void cindral_web_pad(const char* name) {
+  platform::WebPlatform* p = platform::WebPlatform::Instance();
+  if (!p || !name || !*name) return;
+  platform::InputEvent e;
+  e.kind = platform::InputEvent::Kind::Pad;
+  e.text = name;
+  p->QueueEvent(e);
 }
 
 // Runs a frame if one is due; returns when the next is (NextFrameDelayMs).

@@ -47,6 +47,15 @@ class WebPlatform final : public PosixPlatform {
   // own, so a phone shows its keyboard and typed text comes as Text events.
   void SetTextInput(bool on) override;
   bool RunsThreads() const override { return false; }
+  // The page's prefers-reduced-motion, read at the start and kept up to
+  // date by the page.
+  bool PrefersReducedMotion() const override { return reducedMotion_; }
+  void SetReducedMotionWish(bool on) { reducedMotion_ = on; }
+  // The page mirrors the controls with accessible elements and reads the
+  // announcements out in a polite live region.
+  bool FollowsAccessibility() const override { return true; }
+  void SetAccessibleControls(const std::vector<AccessibleControl>& controls, const std::string& language) override;
+  void Announce(const std::string& text) override;
 
   // ---- drawing
   ScreenMetrics Screen() const override { return screen_; }
@@ -153,6 +162,7 @@ class WebPlatform final : public PosixPlatform {
   std::vector<InputEvent> queued_;    // from the page
   std::vector<InputEvent> injected_;  // from the game and automation
   FramePacing pacing_;
+  bool reducedMotion_ = false;
   bool hidden_ = false;
   bool frameHeld_ = false;
   int regionsSinceWhole_ = 0;

@@ -128,6 +128,21 @@ TEST_F(PlacementsTest, AKeyHeldDownKeepsTheIdleAdAway) {
   EXPECT_TRUE(network->FullScreen()) << "idle from the release on";
 }
 
+TEST_F(PlacementsTest, APadsPressStartsTheIdleTimeOver) {
+  Start({1, 0});
+  scene->CreateObject("Idle")->AddComponent<AdOnReturn>();
+  Seconds(4.9);
+  // A game controller has no key to hold: its press is the player there.
+  platform::InputEvent press;
+  press.kind = platform::InputEvent::Kind::Pad;
+  press.text = "down";
+  scene->Tick(kFrame, {press});
+  Seconds(4.9);
+  EXPECT_FALSE(network->FullScreen());
+  Seconds(0.2);
+  EXPECT_TRUE(network->FullScreen());
+}
+
 TEST_F(PlacementsTest, NoNoticeAnnouncesAnAdThatCannotShow) {
   Start({0, 0});
   auto* notice = scene->CreateObject("Notice");

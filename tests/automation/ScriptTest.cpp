@@ -59,6 +59,12 @@ TEST(ScriptParser, BadLinesReportTheirNumber) {
       {"\n\nat soon tap X\n", 3},
       {"at -1 key back\n", 1},
       {"at 1 key home\n", 1},
+      {"at 1 key shift+h\n", 1},
+      {"at 1 key ctrl+tab\n", 1},
+      {"at 1 key f\n", 1},
+      {"at 1 pad\n", 1},
+      {"at 1 pad select\n", 1},
+      {"at 1 pad a b\n", 1},
       {"at 1 down 3\n", 1},
       {"at 1 down cell 1 x\n", 1},
       {"at 1 tap\n", 1},
@@ -143,6 +149,41 @@ TEST(ScriptParser, EmptyStringValueIsAllowed) {
   EXPECT_EQ(s->setup[1].text, "");
 }
 
+TEST(ScriptParser, KeysAndPadButtonsByName) {
+  struct Case {
+    const char* line;
+    TimedLine::Kind kind;
+    const char* name;
+    bool shift, ctrl;
+  } cases[] = {
+      {"at 1 key left", TimedLine::Kind::Key, "left", false, false},
+      {"at 1 key space", TimedLine::Kind::Key, "space", false, false},
+      {"at 1 key shift+tab", TimedLine::Kind::Key, "tab", true, false},
+      {"at 1 key ctrl+z", TimedLine::Kind::Key, "z", false, true},
+      {"at 1 key escape", TimedLine::Kind::Key, "escape", false, false},
+      {"at 1 key q", TimedLine::Kind::Key, "q", false, false},
+      {"at 1 key enter", TimedLine::Kind::KeySubmit, "", false, false},
+      {"at 1 pad downleft", TimedLine::Kind::Pad, "downleft", false, false},
+      {"at 1 pad rb", TimedLine::Kind::Pad, "rb", false, false},
+      {"pad a", TimedLine::Kind::Pad, "a", false, false},
+      {"key h", TimedLine::Kind::Key, "h", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ParseError err;
+    auto s = automation::ParseLine(c.line, &err);
+    ASSERT_TRUE(s) << err.ToString();
+    ASSERT_EQ(s->timed.size(), 1u);
+    EXPECT_EQ(s->timed[0].kind, c.kind);
+    EXPECT_EQ(s->timed[0].text, c.name);
+    EXPECT_EQ(s->timed[0].shift, c.shift);
+    EXPECT_EQ(s->timed[0].ctrl, c.ctrl);
+  }
+  // Every key and button the guide names is read.
+  for (const std::string& k : automation::ScriptKeys()) EXPECT_TRUE(automation::ParseLine("key " + k, nullptr)) << k;
+  for (const std::string& b : automation::ScriptPadButtons()) EXPECT_TRUE(automation::ParseLine("pad " + b, nullptr)) << b;
+}
+
 TEST(ScriptParser, OneLineOnItsOwnMayLeaveOutItsTime) {
   struct Case {
     const char* line;
@@ -177,7 +218,7 @@ TEST(ScriptParser, OneLineOnItsOwnMayLeaveOutItsTime) {
   EXPECT_EQ(setup->setup[0].text, "a # b");
   EXPECT_TRUE(automation::ParseLine("clock 2026-12-24 10:00:00", nullptr)->clock);
 
-  for (const char* bad : {"tap", "tap A B", "fly away", "tap A\ntap B", "down 1", "key space", "key hold on"}) {
+  for (const char* bad : {"tap", "tap A B", "fly away", "tap A\ntap B", "down 1", "key f1", "key hold on"}) {
     ParseError err;
     EXPECT_FALSE(automation::ParseLine(bad, &err)) << bad;
     EXPECT_FALSE(err.message.empty()) << bad;

@@ -10,7 +10,7 @@
 #include "app/store/Storage.h"
 #include "app/ui/Canvas.h"
 #include "board/TouchBase.h"
-#include "engine/Motion.h"
+#include "engine/Accessibility.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -158,7 +158,7 @@ void BoardTest::SetUp() {
 
 void BoardTest::TearDown() {
   scene_.reset();
-  engine::motion::SetReduced(false);
+  engine::access::SetReduceMotion(false);
   AudioSystem::isSound = true;
   UIManager::selfInstance = nullptr;
   engine::Entropy::UseSystem();

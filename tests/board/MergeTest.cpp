@@ -12,7 +12,7 @@
 #include "app/store/PrefKeys.h"
 #include "board/Res.h"
 #include "board/TouchBase.h"
-#include "engine/Motion.h"
+#include "engine/Accessibility.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SoundSource.h"
 #include "tests/board/BoardFixture.h"
@@ -151,7 +151,7 @@ TEST_F(Merge, TheHeadShowsItsNewValueWhenTheChainHasSlidIntoIt) {
 TEST_F(Merge, TheWaitingHeadGivesWayToANewLevelAndToLessMotion) {
   for (bool reduced : {false, true}) {
     SCOPED_TRACE(reduced ? "less motion" : "a new level during the wait");
-    engine::motion::SetReduced(reduced);
+    engine::access::SetReduceMotion(reduced);
     Empty();
     const std::vector<Cell> path = Snake(4);
     std::vector<Dot*> tiles;

@@ -349,6 +349,89 @@ TEST_F(PowerUps, UndoWithoutASnapshotDoesNothing) {
   EXPECT_EQ(RewardInventory::instance->tipUndoCount(), 0);
 }
 
+// --------------------------------------------------- with a chain held ---
+
+// While one finger holds a chain, a second finger, a key or a script can
+// reach the controls: the power-ups wait for the release, the board controls
+// drop the chain first, and the board stays whole either way.
+TEST_F(PowerUps, WhileAChainIsHeldThePowerUpsAreRefusedAndTheBoardControlsDropIt) {
+  struct Case {
+    const char* what;
+    std::function<bool()> act;  // whether the control acted
+    bool acts;
+    bool chainStays;  // the release still merges the chain
+  } cases[] = {
+      {"the undo", [this] { return game->TipUndo(); }, false, true},
+      {"the hint", [this] { return game->TipLight(); }, false, true},
+      {"the hammer", [this] { return game->TipRemove(); }, false, true},
+      {"a revive", [this] { return game->Revive(); }, true, false},
+      {"the reset control", [this] { game->OnResetButtonPressed(); return true; }, true, false},
+      {"a rescue's clearing", [this] { return game->ClearRandomTiles(8) == 8; }, true, false},
+      {"a pause, the release, the resume",
+       [this] {
+         game->status = PLAYSTATUS::STOP;
+         Touch(TouchBaseType::TouchFinished, Centre({4, 5}));
+         game->status = PLAYSTATUS::RUN;
+         return true;
+       },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->GameInit();
+    UniqueBoardWithAMove();
+    RewardInventory::instance->tipUndoCount(2);
+    RewardInventory::instance->tipRemoveCount(3);
+    Put(1, 0, 5);  // a second move, so that no end comes after the merge
+    Put(1, 0, 6);
+    // A merge to undo, then a chain held at the top of the same column: an
+    // undo lifts that column, so its tiles would leave the chain's cells.
+    Drag({{4, 5}, {4, 6}});
+    ASSERT_TRUE(game->undoDotList.has_value());
+    Frames(90);
+    ASSERT_FALSE(game->IsEnding());
+    Put(0, 4, 6);
+    Put(0, 4, 5);
+    Touch(TouchBaseType::TouchBegan, Centre({4, 6}));
+    Touch(TouchBaseType::TouchMove, Centre({4, 5}));
+    ASSERT_EQ(ChainTiles().size(), 2u);
+
+    EXPECT_EQ(c.act(), c.acts);
+    EXPECT_EQ(game->ChainHeld(), c.chainStays);
+    EXPECT_EQ(game->tipStatus, TIPSTATUS::NONE);
+    EXPECT_EQ(RewardInventory::instance->tipUndoCount(), 2);
+    EXPECT_EQ(RewardInventory::instance->tipRemoveCount(), 3);
+    const std::vector<int> before = game->Levels();
+    heard = {};
+    Touch(TouchBaseType::TouchFinished, Centre({4, 5}));
+    EXPECT_FALSE(game->ChainHeld());
+    if (c.chainStays) {
+      EXPECT_NE(game->Levels(), before) << "the held chain merges on its release";
+    } else {
+      EXPECT_EQ(game->Levels(), before) << "a dropped chain merges nothing";
+      EXPECT_EQ(heard.score, 0);
+    }
+    Frames(90);
+    // Every tile on the board sits on its own cell, once, and none is in
+    // the pool.
+    std::set<Dot*> seen;
+    for (int x = 0; x < 5; ++x)
+      for (int y = 0; y < 7; ++y) {
+        Dot* d = game->dots[x][y];
+        if (!d) continue;
+        EXPECT_EQ(d->mPos, (Vec2{static_cast<float>(x), static_cast<float>(y)})) << x << "," << y;
+        EXPECT_TRUE(seen.insert(d).second) << "a tile on two cells";
+        EXPECT_EQ(std::count(game->cacheDots.begin(), game->cacheDots.end(), d), 0) << x << "," << y;
+      }
+    EXPECT_TRUE(Settled());
+    // The power-ups take presses again once the finger is up.
+    if (game->undoDotList) {
+      EXPECT_TRUE(game->TipUndo());
+    }
+    EXPECT_TRUE(game->TipLight());
+  }
+}
+
 // ---------------------------------------------------- the end of a game ---
 
 TEST_F(PowerUps, TheEndWaveRunsInASnakeAndTheGameFinishesOnce1_06sLater) {

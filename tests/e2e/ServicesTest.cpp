@@ -1,10 +1,15 @@
-// The services in the real program: a game's events in analytics.jsonl when
-// the player allows analytics and none otherwise, the vibration of the
+// The services in the real program: a game's events in analytics.jsonl (and
+// posted, with the country looked up) when the player allows analytics and
+// nothing kept or sent otherwise, the vibration of the
 // milestone's confetti, the review card on the third start, and the update
 // check falling back to a flexible update.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/E2eUtil.h"
@@ -25,6 +30,47 @@ std::vector<json> JsonLines(const std::string& path) {
   for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
   return out;
 }
+
+// A web service on a free port of this machine that answers every request
+// (the country lookup with "NL") and keeps what it was asked, as
+// "METHOD /path", in sorted order (requests of one frame race each other).
+class Listener {
+ public:
+  Listener() {
+    auto record = [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      asked_.push_back(req.method + " " + req.path);
+      res.set_content(req.path == "/country" ? "NL\n" : "{}", "text/plain");
+    };
+    http_.Get(".*", record);
+    http_.Post(".*", record);
+    port_ = http_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { http_.listen_after_bind(); });
+  }
+  ~Listener() {
+    while (!http_.is_running()) std::this_thread::yield();
+    http_.stop();
+    thread_.join();
+  }
+  // The settings that send the analytics' posts and the country lookup here.
+  std::string Settings() const {
+    const std::string at = "http://127.0.0.1:" + std::to_string(port_);
+    return " --set analytics.url=" + at + "/events --set analytics.countryUrl=" + at + "/country";
+  }
+  std::vector<std::string> Asked() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> sorted = asked_;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }
+
+ private:
+  httplib::Server http_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> asked_;
+  std::thread thread_;
+};
 
 std::vector<std::string> LogLines(const TempDir& dir, const std::string& start) {
   std::vector<std::string> out;
@@ -60,8 +106,12 @@ TEST(Services, AGameLeavesItsEventsInAnalyticsOnlyWhenThePlayerAllowsIt) {
     s += "at 1.5 down cell 0 0\nat 1.6 move cell 0 1\nat 1.7 up cell 0 1\n";
     s += "at 6.0 tap LaterButton\n";
     WriteAll(dir / "play.txt", s);
-    auto r = RunGame(std::string("--headless --seed 3 --set analytics.consent=") + consent + " --data-dir " +
-                         dir / "data" + " --script " + dir / "play.txt" + " --dump-state " + dir / "end.json",
+    Listener listener;
+    // The headless run waits for every answer before its next frame, so
+    // what the game sent has arrived when it ends.
+    auto r = RunGame(std::string("--headless --seed 3 --set analytics.consent=") + consent + listener.Settings() +
+                         " --data-dir " + dir / "data" + " --script " + dir / "play.txt" + " --dump-state " +
+                         dir / "end.json",
                      dir);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     // The snapshot is logged whatever the answer.
@@ -76,15 +126,18 @@ TEST(Services, AGameLeavesItsEventsInAnalyticsOnlyWhenThePlayerAllowsIt) {
 
     if (!c.written) {
       EXPECT_FALSE(fs::exists(dir / "data/analytics.jsonl"));
+      EXPECT_EQ(listener.Asked(), std::vector<std::string>{}) << "nothing leaves the machine";
       continue;
     }
+    // The country, and one post a line.
+    EXPECT_EQ(listener.Asked(), (std::vector<std::string>{"GET /country", "POST /events", "POST /events"}));
     const std::vector<json> lines = JsonLines(dir / "data/analytics.jsonl");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["event"], "App_Started");
     EXPECT_EQ(lines[0]["time"], "2026-01-01T00:00:00Z");
     const json& snapshot = lines[1];
     EXPECT_EQ(snapshot["event"], "log_user_game_data");
-    EXPECT_EQ(snapshot["userProperties"], json({{"country", "Unknown"}}));
+    EXPECT_EQ(snapshot["userProperties"], json({{"country", "NL"}}));
     std::vector<std::string> names;
     for (auto it = snapshot["params"].begin(); it != snapshot["params"].end(); ++it) names.push_back(it.key());
     // nlohmann's json sorts keys on reading; the file keeps them in order.
@@ -123,8 +176,9 @@ TEST(Services, EventsBeforeTheConsentAnswerWaitForIt) {
     TempDir dir;
     WriteAll(dir / "answer.txt", std::string("loading skip\nat 0.5 dump ") + dir / "before.json" + "\nat 1 tap " +
                                      button + "\nat 1.5 dump " + dir / "after.json\n");
-    auto r = RunGame("--headless --seed 2 --set ads.enabled=false --data-dir " + dir / "data" + " --script " +
-                         dir / "answer.txt",
+    Listener listener;
+    auto r = RunGame("--headless --seed 2 --set ads.enabled=false" + listener.Settings() + " --data-dir " +
+                         dir / "data" + " --script " + dir / "answer.txt",
                      dir, 0, Player::AsIs);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("no shown button"), std::string::npos) << r.output;
@@ -132,8 +186,12 @@ TEST(Services, EventsBeforeTheConsentAnswerWaitForIt) {
     const bool accepted = std::string(button) == "ConsentAcceptButton";
     if (!accepted) {
       EXPECT_FALSE(fs::exists(dir / "data/analytics.jsonl"));
+      EXPECT_EQ(listener.Asked(), std::vector<std::string>{}) << "nothing leaves the machine";
       continue;
     }
+    // The held start-up event goes with the answer, and the country is
+    // asked.
+    EXPECT_EQ(listener.Asked(), (std::vector<std::string>{"GET /country", "POST /events"}));
     const std::vector<json> lines = JsonLines(dir / "data/analytics.jsonl");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["event"], "App_Started");

@@ -1,6 +1,7 @@
 // The program as a player and CI start it: headless runs, the store across
 // restarts, scripts and dumps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/e2e/E2eUtil.h"
 
@@ -82,10 +83,16 @@ TEST(Startup, AScriptThatIsNotAReadableFileStopsBeforeStartUp) {
   std::string big;
   while (big.size() <= (4u << 20)) big += "at 1 key back\n";
   WriteAll(dir / "big.txt", big);
+  // A named pipe that nothing writes to: opening it to read would wait for
+  // ever.
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
   struct Case {
     std::string path;
     const char* says;
-  } cases[] = {{dir / "folder", "is a folder"}, {dir / "big.txt", "over 4 MiB"}, {"/dev/zero", "over 4 MiB"}};
+  } cases[] = {{dir / "folder", "is a folder"},
+               {dir / "big.txt", "over 4 MiB"},
+               {"/dev/zero", "over 4 MiB"},
+               {dir / "pipe", "is a pipe that nothing writes to"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     // A run that read /dev/zero to its end would never stop.
@@ -99,9 +106,58 @@ TEST(Startup, AScriptThatIsNotAReadableFileStopsBeforeStartUp) {
 
 TEST(Startup, BadArgumentsExitWithUsage) {
   TempDir dir;
-  for (const char* args : {"--frames 0", "--frames", "--seed x", "--bogus", "--script /nonexistent/file"}) {
+  for (const char* args : {"--frames 0", "--frames", "--seed x", "--bogus", "--script /nonexistent/file",
+                           "--size 540x960junk", "--size 540x", "--size x960", "--size +540x960", "--size 540 x960"}) {
     auto r = RunGame(std::string("--headless ") + args, dir);
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+  }
+}
+
+// An output is written beside its target and renamed over it: a device, a
+// named pipe or a folder in its place must stay as it is.
+TEST(Startup, AnOutputWhoseTargetIsNotAFileIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+  fs::create_directories(dir / "folder");
+  for (const char* option : {"--dump-state", "--screenshot"})
+    for (const std::string& target : {dir / "pipe", dir / "folder"}) {
+      SCOPED_TRACE(std::string(option) + " " + target);
+      const fs::file_type before = fs::status(target).type();
+      auto r = RunGame("--headless --frames 5 --data-dir " + dir / "data" + " " + option + " " + target, dir, 30);
+      EXPECT_EQ(r.exitCode, 1) << r.output;
+      EXPECT_NE(r.output.find(target + ": it is not a regular file"), std::string::npos) << r.output;
+      EXPECT_EQ(fs::status(target).type(), before);
+      EXPECT_FALSE(fs::exists(dir / "data/prefs.json")) << "refused before the run";
+    }
+  // The script's own dumps and pictures are refused as they come; the run
+  // goes on to its end.
+  WriteAll(dir / "outputs.txt", "at 0.5 dump " + dir / "pipe" + "\nat 0.5 screenshot " + dir / "pipe" + "\n");
+  auto r = RunGame("--headless --frames 60 --data-dir " + dir / "data" + " --script " + dir / "outputs.txt", dir, 30);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("could not write the state dump " + dir / "pipe"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("could not write the screenshot " + dir / "pipe"), std::string::npos) << r.output;
+  EXPECT_EQ(fs::status(dir / "pipe").type(), fs::file_type::fifo);
+}
+
+// A named pipe in the data folder, where the game reads or adds to a file,
+// must not hold the start: reading it would wait for a writer, adding to it
+// for a reader. The store is set aside as any damaged one; the log and the
+// settings are left out.
+TEST(Startup, NamedPipesInTheDataFolderDoNotHoldTheStart) {
+  for (const char* name : {"prefs.json", "settings.json", "consent.json", "cindral.log"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    fs::create_directories(dir / "data");
+    ASSERT_EQ(mkfifo((dir / "data/" + name).c_str(), 0644), 0);
+    // As it is: the quiet player's consent answer would take the pipe's place.
+    auto r = RunGame("--headless --frames 30 --data-dir " + dir / "data" + " --dump-state " + dir / "out.json", dir,
+                     30, Player::AsIs);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(ReadJson(dir / "out.json").is_object());
+    if (std::string(name) == "prefs.json") {
+      EXPECT_NE(r.output.find("set aside"), std::string::npos) << r.output;
+      EXPECT_TRUE(fs::is_regular_file(dir / "data/prefs.json")) << "the new store is a file";
+    }
   }
 }
 

@@ -80,4 +80,44 @@ TEST(Terminal, WithoutASoundCardTheDriversAreTriedQuietly) {
   EXPECT_EQ(soundLines, 1) << out;
 }
 
+// With the settings as they ship (no leaderboard service, no analytics
+// address) a new player's start and a whole game are quiet: what is not
+// there is said once in the log, never warned about.
+TEST(Terminal, AFreshStartAndAGameWithDefaultSettingsWarnOfNothing) {
+  // Column 0 starts with two 1,024s, the only equal neighbours: their
+  // merge ends the game.
+  const std::string board =
+      "[9,9,14,15,2,11,14, 12,13,1,16,13,16,12, 17,5,2,13,2,14,5, 13,11,14,17,15,17,3, 14,3,16,2,16,13,11]";
+  struct Run {
+    const char* name;
+    std::string script;
+  } runs[] = {
+      {"a new player's first start",
+       "at 0.5 tap ConsentAcceptButton\nat 5.5 tap LeaderboardButton\nat 6 tap LeaderboardWelcomeOkButton\n"
+       "at 9 tap LeaderboardCloseButton\nat 10 tap ProfileButton\nat 11 tap ProfileCloseButton\n"
+       "at 12 tap SettingsButton\nat 13 tap SettingsBackButton\nat 14 tap PlayButton\n"},
+      {"a game to its end",
+       "pref int IsGuide1 0\nentry useInfo {\"guideStep\":4,\"bestRecord\":1000,\"lastGames\":" + board +
+           "}\nloading skip\nat 0.6 tap ConsentAcceptButton\nat 1 tap PlayButton\n"
+           "at 2 down cell 0 0\nat 2.1 move cell 0 1\nat 2.2 up cell 0 1\n"
+           // The milestone's level-up, the revive offer (a video is ready),
+           // the rate-us dialog over the result, its leaderboard, home.
+           "at 8.5 tap LevelUpCollectButton\nat 11 tap DeclineButton\nat 15 tap LaterButton\n"
+           "at 16.5 tap RankButton\nat 17 tap LeaderboardWelcomeOkButton\nat 21 key back\nat 22 tap CloseButton\n"},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    TempDir dir;
+    WriteAll(dir / "play.txt", run.script);
+    auto r = RunGame("--headless --seed 4 --frames 1500 --data-dir " + dir / "data" + " --script " + dir / "play.txt",
+                     dir, 0, Player::AsIs);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "") << "the terminal shows warnings and errors only";
+    const std::string log = ReadAll(dir / "data/cindral.log");
+    EXPECT_EQ(Count(log, "Leaderboard: no service address is set"), 1u) << log;
+    EXPECT_EQ(Count(log, "warning: "), 0u) << log;
+    EXPECT_EQ(Count(log, "error: "), 0u) << log;
+  }
+}
+
 }  // namespace

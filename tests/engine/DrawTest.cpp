@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Accessibility.h"
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
 #include "tests/engine/EngineTestUtil.h"
@@ -163,6 +164,45 @@ TEST_F(DrawTest, TextSizeFollowsTheWorldScale) {
   EXPECT_NEAR(d.rotationDeg, 30.f, 1e-3f);
   EXPECT_NEAR(d.center.x, 270.f, 1e-3f);
   EXPECT_NEAR(d.center.y, 480.f, 1e-3f);
+}
+
+// Large text: every label 1.25 times as large, a line no taller than its
+// box; one that no longer fits on its line wraps where its box holds two
+// lines, and is left to the shrink to fit (inside its box) where it does not.
+TEST_F(DrawTest, LargeTextScalesLabelsAndWrapsThoseThatNoLongerFit) {
+  struct Case {
+    const char* text;
+    float boxHeight;  // units (96 pixels each); the box is 4 units wide
+    float largePixels;
+    bool wrapped;
+  } cases[] = {
+      {"short", 1.f, 60, false},
+      {"short", 0.55f, 52.8f, false},                   // as tall as its box
+      {"three words here and more", 2.f, 60, true},     // 25 characters of 30 pixels: 750 > 384
+      {"three words here and more", 1.f, 60, false},    // one line's height: shrinks instead
+      {"onelongwordthatdoesnotbreak", 2.f, 60, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (bool large : {false, true}) {
+      engine::access::SetLargeText(large);
+      SceneObject* o = scene.CreateObject("label");
+      o->Layout().sizeDelta = {4, c.boxHeight};
+      auto* text = o->AddComponent<engine::TextVisual>();
+      text->text = c.text;
+      text->fontSize = 0.5f;
+      Frame();
+      ASSERT_EQ(platform.texts.size(), 1u);
+      const auto& d = platform.texts[0];
+      EXPECT_NEAR(d.pixelSize, large ? c.largePixels : 48.f, 1e-3f);
+      EXPECT_EQ(d.wrap, large && c.wrapped);
+      EXPECT_TRUE(d.shrinkToFit);
+      EXPECT_NEAR(d.boxWidth, 384.f, 1e-3f) << "the box keeps its place";
+      o->Destroy();
+      Frame();
+    }
+  }
+  engine::access::SetLargeText(false);
 }
 
 TEST_F(DrawTest, NothingIsDrawnWhenThePlatformDoesNotWantIt) {

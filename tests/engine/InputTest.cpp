@@ -170,6 +170,38 @@ TEST(InputStateTest, AKeyIsHeldFromItsDownToItsUpAndLosingTheFocusLetsGoOfAll) {
   }
 }
 
+TEST(InputStateTest, KeysAndPadButtonsInTheirOrderAndTheBackKeyTakenOrGiven) {
+  InputEvent tab = Key(InputEvent::Kind::Key);
+  tab.phase = PointerPhase::Down;
+  tab.fingerId = 43;
+  tab.text = "tab";
+  tab.shift = true;
+  InputEvent tabUp = tab;
+  tabUp.phase = PointerPhase::Up;
+  tabUp.text.clear();
+  InputEvent a = Key(InputEvent::Kind::Pad);
+  a.text = "a";
+  InputState in;
+  in.BeginFrame({tab, Mouse(PointerPhase::Move, 1, 1), a, Key(InputEvent::Kind::Back), tabUp});
+  ASSERT_EQ(in.Keys().size(), 2u);
+  EXPECT_EQ(in.Keys()[0].name, "tab");
+  EXPECT_TRUE(in.Keys()[0].shift);
+  EXPECT_FALSE(in.Keys()[0].pad);
+  EXPECT_EQ(in.Keys()[1].name, "a");
+  EXPECT_TRUE(in.Keys()[1].pad);
+  EXPECT_FALSE(in.PointerUsed()) << "a mouse passing by is no use of it";
+  EXPECT_TRUE(in.BackPressed());
+  in.ConsumeBack();
+  EXPECT_FALSE(in.BackPressed());
+
+  in.BeginFrame({Mouse(PointerPhase::Down, 1, 1)});
+  EXPECT_TRUE(in.Keys().empty());
+  EXPECT_TRUE(in.PointerUsed());
+  EXPECT_FALSE(in.BackPressed());
+  in.RaiseBack();
+  EXPECT_TRUE(in.BackPressed());
+}
+
 // A button in the middle of a 540 x 960 window: 2 x 1 world units, so
 // 192 x 96 pixels around (270, 480).
 class PointerDispatchTest : public ::testing::Test {

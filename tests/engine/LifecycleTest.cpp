@@ -181,6 +181,62 @@ TEST_F(LifecycleTest, DestroyingAChildAndItsParentInOneFrameRunsEachHookOnce) {
                          "p.destroyed"}));
 }
 
+// A frame can end thousands of objects at once (a sound effect's carrier
+// each, say): they go in the order they were marked, and the others keep
+// their places, their hooks and their frames.
+TEST_F(LifecycleTest, ManyObjectsEndingInOneFrameGoInOrderAndTheRestKeepTheirPlaces) {
+  struct Farewell : engine::Component {
+    Log* log = nullptr;
+    std::string tag;
+    ~Farewell() override { log->push_back(tag + ".deleted"); }
+  };
+  constexpr int kChildren = 300;
+  SceneObject* parent = scene.CreateObject("parent");
+  std::vector<SceneObject*> children;
+  std::vector<Recorder*> recorders;
+  for (int i = 0; i < kChildren; ++i) {
+    SceneObject* child = parent->CreateChild("c" + std::to_string(i));
+    recorders.push_back(child->AddComponent<Recorder>(&log, "c" + std::to_string(i)));
+    auto* farewell = child->AddComponent<Farewell>();
+    farewell->log = &log;
+    farewell->tag = "c" + std::to_string(i);
+    children.push_back(child);
+  }
+  Tick();
+  Take();
+
+  // Every other child leaves the frame and rejoins it; every third one ends,
+  // marked from the last to the first.
+  for (int i = 0; i < kChildren; i += 2) {
+    recorders[static_cast<size_t>(i)]->SetEnabled(false);
+    recorders[static_cast<size_t>(i)]->SetEnabled(true);
+  }
+  for (int i = kChildren - 1; i >= 0; i -= 3) children[static_cast<size_t>(i - i % 3)]->Destroy();
+  Take();
+  // The frames of `alive` children: those that rejoined come after the
+  // others.
+  auto framesOf = [&](auto alive) {
+    Log frames;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < kChildren; ++i)
+        if ((i % 2 == 0) == (pass == 1) && alive(i)) frames.push_back("c" + std::to_string(i) + ".frame");
+    return frames;
+  };
+  Log expected = framesOf([](int) { return true; });
+  for (int i = kChildren - 3; i >= 0; i -= 3)
+    expected.insert(expected.end(), {"c" + std::to_string(i) + ".hidden", "c" + std::to_string(i) + ".destroyed"});
+  for (int i = kChildren - 3; i >= 0; i -= 3) expected.push_back("c" + std::to_string(i) + ".deleted");
+  Tick();
+  EXPECT_EQ(Take(), expected);
+
+  ASSERT_EQ(parent->ChildCount(), static_cast<size_t>(kChildren - kChildren / 3));
+  for (size_t k = 0; k < parent->ChildCount(); ++k)
+    EXPECT_EQ(parent->Child(k)->Name(), "c" + std::to_string(k / 2 * 3 + k % 2 + 1));  // c1, c2, c4, c5, ...
+  // Each survivor gets one frame.
+  Tick();
+  EXPECT_EQ(Take(), framesOf([](int i) { return i % 3 != 0; }));
+}
+
 TEST_F(LifecycleTest, AppPausedAndFocusReachOnlyShownComponents) {
   scene.CreateObject("on")->AddComponent<Recorder>(&log, "on");
   SceneObject* off = scene.CreateObject("off");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/Accessibility.h"
 #include "engine/ParticleBurst.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -105,6 +106,17 @@ TEST_F(ParticleTest, TheSameSeedShootsTheSameBurst) {
   EXPECT_NE(shoot(8), first);
   // The pieces take the colours they were given.
   for (const auto& p : burst->Pieces()) EXPECT_EQ(p.color.r + p.color.g + p.color.b, 1.f);
+}
+
+TEST_F(ParticleTest, WithLessMotionTheBurstIsNotSeenButDrawsTheSameNumbers) {
+  engine::access::SetReduceMotion(true);
+  obj->SetActive(true);
+  Frames(5);
+  EXPECT_TRUE(platform.rects.empty());
+  EXPECT_EQ(burst->Pieces().size(), 40u) << "the pieces are drawn from the generator as ever";
+  engine::access::SetReduceMotion(false);
+  Frames(1);
+  EXPECT_EQ(platform.rects.size(), 40u);
 }
 
 TEST_F(ParticleTest, ThePiecesKeepTheirOwnTimeOnScaledTime) {

@@ -1,13 +1,16 @@
-// The leaderboard client of a build without a leaderboard service: every
-// request fails, always on a later frame, never inside the call.
+// The leaderboard client of a build without a leaderboard service: it says
+// once that there is none, and every request made all the same fails,
+// always on a later frame, never inside the call.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "online/UnconfiguredLeaderboardClient.h"
+#include "tests/engine/EngineTestUtil.h"
 
 namespace {
 
@@ -82,9 +85,28 @@ TEST_F(LeaderboardClientTest, ARetryFromTheErrorHandlerIsAnsweredOnALaterFrame) 
   Frames(5);
   EXPECT_EQ(errors, 3);
 
-  // An upload without any callback is allowed and answered quietly.
+  // An upload without any callback is allowed: it is answered quietly, and
+  // the request after it is answered as any other.
+  enginetest::LogCapture log;
   client->UploadEntry("Ann", 1, nullptr, nullptr);
-  Frames(2);
+  std::vector<std::string> after;
+  client->GetEntries(nullptr, [&](const std::string& why) { after.push_back(why); });
+  Frames(1);
+  EXPECT_EQ(after, std::vector<std::string>{"leaderboard service not configured"});
+  EXPECT_TRUE(log.lines.empty());
+  Frames(3);
+  EXPECT_EQ(after.size(), 1u);
+}
+
+TEST(LeaderboardClientWithoutService, SaysOnceThatThereIsNoServiceAndThatItIsNotConfigured) {
+  enginetest::LogCapture log;
+  engine::Scene scene{nullptr};
+  auto* client = scene.CreateObject("LeaderboardClient")->AddComponent<UnconfiguredLeaderboardClient>();
+  for (int i = 0; i < 5; ++i) scene.Tick(1.0 / 60, {});
+  EXPECT_FALSE(client->Configured());
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].first, engine::LogLevel::Info);
+  EXPECT_EQ(log.lines[0].second.rfind("Leaderboard: no service address is set (leaderboard.url)", 0), 0u);
 }
 
 TEST_F(LeaderboardClientTest, TheClientIsCurrentWhileItLives) {

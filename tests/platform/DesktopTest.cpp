@@ -3,7 +3,9 @@
 // window's frame texture, waiting while nothing moves, the window's size and
 // place, and sound on and off.
 #include <functional>
+#include <string>
 
+#include "platform/common/PadStick.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "tests/platform/PlatformTestUtil.h"
 
@@ -15,12 +17,14 @@ namespace {
 
 // 360 x 640 fits the dummy driver's 1024 x 768 display.
 std::unique_ptr<platform::Platform> MakeDesktop(const TempDir& dir, int width = 360, int height = 640,
-                                                bool rememberWindow = false) {
+                                                bool rememberWindow = false,
+                                                std::function<void(int, const std::string&)> log = nullptr) {
   platform::PlatformOptions o;
   o.dataDir = dir.Path().string();
   o.windowWidth = width;
   o.windowHeight = height;
   o.rememberWindow = rememberWindow;
+  o.log = std::move(log);
   std::string error;
   auto p = platform::CreateDesktopPlatform(o, &error);
   if (p) {
@@ -42,12 +46,20 @@ SDL_Event Window(Uint8 what) {
   return e;
 }
 
-SDL_Event Key(SDL_Keycode sym, bool repeat = false, Uint32 type = SDL_KEYDOWN) {
+SDL_Event Key(SDL_Keycode sym, bool repeat = false, Uint32 type = SDL_KEYDOWN, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.sym = sym;
   e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  e.key.keysym.mod = mod;
   e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+SDL_Event PadButton(Uint8 button) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = button;
   return e;
 }
 
@@ -164,6 +176,8 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
     platform::PointerPhase phase = platform::PointerPhase::Move;
     int64_t finger = 0;
     float x = 0, y = 0;
+    std::string name = {};  // a key's or a pad button's
+    bool shift = false, ctrl = false;
   };
   using platform::PointerPhase;
   using platform::PointerSource;
@@ -178,16 +192,42 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
   auto key = [](PointerPhase phase, SDL_Keycode sym) {
     return Expected{Kind::Key, PointerSource::Mouse, phase, static_cast<int64_t>(SDL_GetScancodeFromKey(sym))};
   };
+  // A press of a key the game uses: by its place and by its name.
+  auto named = [&key](SDL_Keycode sym, const char* name, bool shift = false, bool ctrl = false) {
+    Expected e = key(PointerPhase::Down, sym);
+    e.name = name;
+    e.shift = shift;
+    e.ctrl = ctrl;
+    return e;
+  };
   const Case cases[] = {
+      // Escape is the back key and a key of its own; every key's press
+      // and release come by its place, the keys the game uses by name too;
+      // a held key counts once, but held arrows and Tab repeat.
       {"escape is back",
        true,
        {Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, true), Key(SDLK_a)},
-       {key(PointerPhase::Down, SDLK_ESCAPE), {Kind::Back}, key(PointerPhase::Down, SDLK_a)}},
+       {named(SDLK_ESCAPE, "escape"), {Kind::Back}, named(SDLK_a, "a")}},
       {"android back", true, {Key(SDLK_AC_BACK)}, {key(PointerPhase::Down, SDLK_AC_BACK), {Kind::Back}}},
       {"a key held, repeated and let go",
        true,
        {Key(SDLK_SPACE), Key(SDLK_SPACE, true), Key(SDLK_SPACE, false, SDL_KEYUP)},
-       {key(PointerPhase::Down, SDLK_SPACE), key(PointerPhase::Up, SDLK_SPACE)}},
+       {named(SDLK_SPACE, "space"), key(PointerPhase::Up, SDLK_SPACE)}},
+      {"keys of the focus",
+       true,
+       {Key(SDLK_LEFT), Key(SDLK_LEFT, true), Key(SDLK_TAB, false, SDL_KEYDOWN, KMOD_LSHIFT),
+        Key(SDLK_z, false, SDL_KEYDOWN, KMOD_RCTRL), Key(SDLK_F1)},
+       {named(SDLK_LEFT, "left"), named(SDLK_LEFT, "left"), named(SDLK_TAB, "tab", true),
+        named(SDLK_z, "z", false, true), key(PointerPhase::Down, SDLK_F1)}},
+      {"enter ends an entry and presses",
+       true,
+       {Key(SDLK_RETURN), Key(SDLK_KP_ENTER, true)},
+       {named(SDLK_RETURN, "enter"), {Kind::Submit}}},
+      {"a game controller's buttons",
+       true,
+       {PadButton(SDL_CONTROLLER_BUTTON_A), PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+        PadButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), PadButton(SDL_CONTROLLER_BUTTON_GUIDE)},
+       {{.kind = Kind::Pad, .name = "a"}, {.kind = Kind::Pad, .name = "left"}, {.kind = Kind::Pad, .name = "lb"}}},
       {"minimise and restore once each",
        true,
        {Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_HIDDEN), Window(SDL_WINDOWEVENT_RESTORED),
@@ -250,6 +290,11 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
         EXPECT_EQ(g.phase, x.phase);
         EXPECT_EQ(g.fingerId, x.finger);
       }
+      if (x.kind == Kind::Key || x.kind == Kind::Pad) {
+        EXPECT_EQ(g.text, x.name);
+        EXPECT_EQ(g.shift, x.shift);
+        EXPECT_EQ(g.ctrl, x.ctrl);
+      }
       if (x.kind != Kind::Pointer) continue;
       EXPECT_EQ(g.source, x.source);
       EXPECT_EQ(g.phase, x.phase);
@@ -258,6 +303,24 @@ TEST(Desktop, SdlEventsBecomeNeutralEvents) {
       EXPECT_FLOAT_EQ(g.y, x.y);
     }
   }
+}
+
+TEST(PadStick, EightDirectionsWithRoomToSettle) {
+  struct Case {
+    float x, y;
+    const char* before;
+    const char* now;
+  } cases[] = {
+      {0, -1, "", "up"},          {1, 0, "", "right"},        {0, 1, "", "down"},           {-1, 0, "", "left"},
+      {0.7f, -0.7f, "", "upright"}, {-0.7f, 0.7f, "", "downleft"}, {-0.7f, -0.7f, "", "upleft"},
+      {0.7f, 0.7f, "", "downright"},
+      {0.9f, -0.2f, "", "right"},  // within a sector's half-width of the axis
+      {0.45f, 0, "up", "up"},       // half-way back: it keeps what it had
+      {0.45f, 0, "", ""},
+      {0.2f, 0.1f, "left", ""},     // near the middle: nowhere
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::StickDirection(c.x, c.y, c.before), c.now) << c.x << ", " << c.y << " after " << c.before;
 }
 
 TEST(Desktop, NothingIsDrawnWhileMinimisedAndAStillFrameIsKept) {
@@ -434,6 +497,56 @@ TEST(Desktop, TheWindowReopensWhereThePlayerLeftIt) {
     EXPECT_EQ(r.w, 360);
     EXPECT_EQ(r.h, 640);
     EXPECT_EQ(r.x, (1024 - 360) / 2);
+  }
+}
+
+TEST(Desktop, ADamagedWindowFileIsSetAsideAndTheWindowOpensAtItsDefaultPlace) {
+  const char* damaged[] = {
+      "{\"x\": 10, \"y\": 10, \"width\": 540, \"height\": 960, \"maximized\": 1}",
+      "{\"x\": 10, \"y\": 10, \"width\": 540, \"height\": 960, \"maximized\": \"yes\"}",
+      "{\"x\": 10, \"y\": 10, \"width\": 540, \"height\": 960, \"maximized\": null}",
+      "{\"x\": 10, \"y\": 10, \"width\": 540, \"height\": 960, \"maximized\": false",
+      "{\"x\": 10.5, \"y\": 10, \"width\": 540, \"height\": 960}",
+      "{\"x\": 10, \"y\": 10, \"width\": 99999999999, \"height\": 960}",
+      "{\"x\": 10, \"y\": 10, \"width\": 0, \"height\": 960}",
+      "[10, 10, 540, 960]",
+  };
+  for (const char* text : damaged) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    const fs::path file = dir.Path() / platform::sdl::kWindowFile;
+    WriteAll(file, text);
+    std::vector<std::string> warnings;
+    {
+      auto p = MakeDesktop(dir, 360, 640, true, [&](int level, const std::string& line) {
+        if (level >= 1 && line.find("window.json") != std::string::npos) warnings.push_back(line);
+      });
+      ASSERT_TRUE(p) << "a damaged window file stops the start";
+      SDL_Rect r{};
+      SDL_GetWindowPosition(TheWindow(), &r.x, &r.y);
+      SDL_GetWindowSize(TheWindow(), &r.w, &r.h);
+      EXPECT_EQ(r.w, 360);
+      EXPECT_EQ(r.h, 640);
+      EXPECT_EQ(r.x, (1024 - 360) / 2);
+      EXPECT_FALSE(SDL_GetWindowFlags(TheWindow()) & SDL_WINDOW_MAXIMIZED);
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("window.json could not be read; it was set aside as"), std::string::npos)
+          << warnings[0];
+    }
+    // The damaged text is kept aside; the close wrote a good file, which the
+    // next start reads without a word.
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+      if (e.path().filename().string().rfind("window.json.damaged-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), text);
+    ASSERT_TRUE(platform::sdl::ParseWindowPlace(ReadAll(file)).has_value()) << ReadAll(file);
+    warnings.clear();
+    auto again = MakeDesktop(dir, 360, 640, true, [&](int level, const std::string& line) {
+      if (level >= 1 && line.find("window.json") != std::string::npos) warnings.push_back(line);
+    });
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(warnings.empty());
   }
 }
 

@@ -72,6 +72,14 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndCleansUp) {
          return d / "prefs.json";
        },
        false},
+      // A rename would put a file in the place of the pipe (as root, of a
+      // device such as /dev/full too).
+      {"target is a named pipe",
+       [](const TempDir& d) {
+         EXPECT_EQ(mkfifo((d / "prefs.json").c_str(), 0644), 0);
+         return d / "prefs.json";
+       },
+       false},
       {"folder not writable",
        [](const TempDir& d) {
          fs::create_directories(d / "locked");
@@ -89,6 +97,7 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndCleansUp) {
       const std::string target = c.setup(dir);
       const bool hadFile = fs::is_regular_file(target);
       const std::string before = hadFile ? ReadAll(target) : "";
+      const fs::file_type kind = fs::status(target).type();
       const auto listingBefore = Listing(dir.Path());
 
       std::string error;
@@ -97,6 +106,7 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndCleansUp) {
       if (hadFile) {
         EXPECT_EQ(ReadAll(target), before);
       }
+      EXPECT_EQ(fs::status(target).type(), kind);
       EXPECT_EQ(Listing(dir.Path()), listingBefore);
       const fs::path parent = fs::path(target).parent_path();
       if (fs::is_directory(parent)) {

@@ -270,8 +270,8 @@ TEST_F(Analytics, TheCountryIsLookedUpOnceAndATrimmedAnswerKept) {
       {"https://country.example/", {200, "DE \r\n", ""}, "DE", true, "User country detected: DE"},
       {"https://country.example/", {0, "", "timed out"}, "Unknown", false, "Failed to get user country: timed out"},
       {"https://country.example/", {503, "busy", ""}, "Unknown", false, "Failed to get user country: HTTP status 503"},
-      {"", {}, "Unknown", false, "Failed to get user country: no country lookup address is set"},
   };
+  sdk::SetAnalyticsConsentQuery([] { return sdk::AnalyticsConsent::Granted; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     service = RecordingAnalytics{};
@@ -288,11 +288,9 @@ TEST_F(Analytics, TheCountryIsLookedUpOnceAndATrimmedAnswerKept) {
     // A snapshot sent before the answer carries "Unknown".
     ShowSnapshotScreen();
     EXPECT_EQ(std::get<std::string>(service.events.back().params[1].value), "Unknown");
-    if (*c.url) {
-      EXPECT_EQ(asked, std::vector<std::string>{std::string("GET ") + c.url});
-      ASSERT_TRUE(pending);
-      pending(c.answer);
-    }
+    EXPECT_EQ(asked, std::vector<std::string>{std::string("GET ") + c.url});
+    ASSERT_TRUE(pending);
+    pending(c.answer);
     Frames(2);
     EXPECT_EQ(m->userCountry, c.country);
     EXPECT_EQ(c.found ? Lines(LogLevel::Info, "User country") : Lines(LogLevel::Warning, "Failed to get user country"),
@@ -304,6 +302,48 @@ TEST_F(Analytics, TheCountryIsLookedUpOnceAndATrimmedAnswerKept) {
     m->Object()->Destroy();
     Frames(1);
   }
+}
+
+// The lookup tells a service that the player is here and where: nothing
+// goes before the player says yes, and without an address nothing goes at
+// all (which is no failure).
+TEST_F(Analytics, TheCountryIsAskedOnlyOnceThePlayerAllowsAnalytics) {
+  sdk::AnalyticsConsent answer = sdk::AnalyticsConsent::Unanswered;
+  sdk::SetAnalyticsConsentQuery([&] { return answer; });
+  std::vector<std::string> asked;
+  sdk::SetWebSender([&](const sdk::WebRequest& r, sdk::WebAnswered done) {
+    asked.push_back(r.method + " " + r.url);
+    done({200, "FR", ""});
+  });
+  AppSettings::Get().analyticsCountryUrl = "https://country.example/";
+  AnalyticsManager* m = AddManager();
+  CheckAnswers(sdk::DependencyStatus::Available);
+  Seconds(3);
+  EXPECT_TRUE(asked.empty()) << "asked before any answer";
+  answer = sdk::AnalyticsConsent::Denied;
+  Seconds(3);
+  EXPECT_TRUE(asked.empty()) << "asked after a no";
+  // A yes from the privacy choices, later in the run.
+  answer = sdk::AnalyticsConsent::Granted;
+  Frames(3);
+  EXPECT_EQ(asked, std::vector<std::string>{"GET https://country.example/"});
+  EXPECT_EQ(m->userCountry, "FR");
+  Seconds(3);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Lines(LogLevel::Warning).empty());
+  m->Object()->Destroy();
+  Frames(1);
+
+  asked.clear();
+  log.lines.clear();
+  AppSettings::Get().analyticsCountryUrl.clear();
+  m = AddManager("WithoutAddress");
+  Frames(3);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(m->userCountry, "Unknown");
+  EXPECT_TRUE(Lines(LogLevel::Warning).empty());
+  EXPECT_EQ(Lines(LogLevel::Info, "Analytics: no country lookup address"),
+            std::vector<std::string>{"Analytics: no country lookup address is set; the country stays Unknown"});
 }
 
 TEST_F(Analytics, ThePlayersAnswerReachesBothServicesWhenItChanges) {

@@ -7,14 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/store/AppSettings.h"
 #include "app/store/PrefKeys.h"
 #include "engine/Visuals.h"
-#include "sdk/WebRequests.h"
 #include "services/CheckInternetConnection.h"
 #include "services/Connectivity.h"
 #include "services/CopyToClipboard.h"
 #include "services/Haptics.h"
 #include "services/OrientationLock.h"
+#include "sdk/ServiceScreens.h"
 #include "services/RedirectScript.h"
 #include "tests/services/ServicesFixture.h"
 
@@ -46,14 +47,40 @@ class DeviceServices : public ServicesFixture {
   }
 };
 
-TEST_F(DeviceServices, ShareLinkRemembersTheRatingVisitAndOpensThePage) {
+// The rating visit is remembered only when the page really opened: a
+// refused address leaves the rate buttons asking.
+TEST_F(DeviceServices, ShareLinkRemembersTheRatingVisitOnlyWhenThePageOpened) {
   auto* redirect = scene.CreateObject("Redirect")->AddComponent<RedirectScript>();
   EXPECT_EQ(redirect->UrlToFollow, "https://www.facebook.com/cindralgame");
   redirect->UrlToFollow = "https://play.example/cindral";
+  machine.opensUrls = false;
+  EXPECT_FALSE(redirect->ShareLink());
   EXPECT_FALSE(Prefs().HasKey(PrefKeys::RateUsPressed));
-  redirect->ShareLink();
+  EXPECT_EQ(Lines(LogLevel::Warning),
+            std::vector<std::string>{"RedirectScript: could not open https://play.example/cindral"});
+  machine.opensUrls = true;
+  EXPECT_TRUE(redirect->ShareLink());
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RateUsPressed, 0), 1);
   EXPECT_EQ(machine.opened, std::vector<std::string>{"https://play.example/cindral"});
+}
+
+// The shared subject and text follow the game's language (the scene hands
+// the services its translations).
+TEST_F(DeviceServices, TheSharedTextIsInThePlayersLanguage) {
+  sdk::SetTranslator([](const std::string& english, const std::vector<std::string>&) { return "<" + english + ">"; });
+  auto* redirect = scene.CreateObject("Redirect")->AddComponent<RedirectScript>();
+  redirect->SharetoAnyApp();
+  EXPECT_EQ(machine.Clipboard(), "<Check this link: >https://www.facebook.com/cindralgame");
+  sdk::SetTranslator(nullptr);
+}
+
+TEST_F(DeviceServices, TheStorePageIsTheOneTheMachineCanOpen) {
+  const std::string id = AppSettings::Get().storeApplicationId;
+  machine.storeLinks = true;
+  EXPECT_EQ(RedirectScript::StorePageUrl(&machine), "market://details?id=" + id);
+  machine.storeLinks = false;
+  EXPECT_EQ(RedirectScript::StorePageUrl(&machine), "https://play.google.com/store/apps/details?id=" + id);
+  EXPECT_EQ(RedirectScript::StorePageUrl(nullptr), "https://play.google.com/store/apps/details?id=" + id);
 }
 
 TEST_F(DeviceServices, TheCopyButtonPutsItsLabelOnTheClipboard) {
@@ -123,31 +150,6 @@ TEST_F(DeviceServices, TheConnectivityLoopFollowsTheNetworkEveryThreeSeconds) {
   EXPECT_EQ(asked.size(), 2u);
   screen->SetActive(true);
   EXPECT_EQ(asked.size(), 3u);
-}
-
-TEST_F(DeviceServices, TheHealthProbeIsOnlineOnlyWhenTheServiceAnswers) {
-  struct Case {
-    bool machineOnline;
-    platform::HttpResponse answer;
-    bool online;
-    bool asked;
-  } cases[] = {{true, {200, "", ""}, true, true},
-               {true, {503, "", ""}, false, true},
-               {true, {0, "", "refused"}, false, true},
-               {false, {200, "", ""}, false, false}};
-  for (const Case& c : cases) {
-    machine.online = c.machineOnline;
-    std::vector<std::string> urls;
-    sdk::SetWebSender([&](const sdk::WebRequest& r, sdk::WebAnswered done) {
-      urls.push_back(r.url);
-      done(c.answer);
-    });
-    auto online = connectivity::HealthProbe("http://127.0.0.1:8040/healthz")();
-    EXPECT_TRUE(online->done);
-    EXPECT_EQ(online->value, c.online);
-    EXPECT_EQ(urls, c.asked ? std::vector<std::string>{"http://127.0.0.1:8040/healthz"} : std::vector<std::string>{});
-  }
-  sdk::SetWebSender(nullptr);
 }
 
 TEST_F(DeviceServices, PortraitIsLockedAtCreationAndOnEveryReturn) {

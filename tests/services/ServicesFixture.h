@@ -21,13 +21,17 @@ namespace servicestest {
 class Machine : public enginetest::FakePlatform {
  public:
   bool online = true;
+  bool opensUrls = true;   // false: every address is refused
+  bool storeLinks = false;  // "market://" opens the store here
   std::vector<std::string> opened, vibrated;
   int portraitLocks = 0;
   bool NetworkReachable() const override { return online; }
   bool OpenUrl(const std::string& url) override {
+    if (!opensUrls) return false;
     opened.push_back(url);
     return true;
   }
+  bool OpensStoreLinks() const override { return storeLinks; }
   void VibrateAt(int64_t ms, int amplitude) override {
     vibrated.push_back("pulse " + std::to_string(ms) + " " + std::to_string(amplitude));
   }

@@ -122,19 +122,22 @@ test('a nickname typed on the phone goes to the service; the board comes by fetc
   });
   await settled(page, 'LeaderboardButton');
   await touchControl(page, touch, 'LeaderboardButton');
-  const loading = await waitForDump(page, 'd.leaderboard.loading && d.visible.includes("LeaderboardPanel")');
-  assert.equal(loading.leaderboard.welcome, true, 'the first opening welcomes the player');
+  const opened = await waitForDump(page, 'd.visible.includes("LeaderboardPanel")');
+  assert.equal(opened.leaderboard.welcome, true, 'the first opening welcomes the player');
   await settled(page, 'LeaderboardWelcomeOkButton');
   const framesBefore = await page.evaluate(() => window.cindral.frames);
   await touchControl(page, touch, 'LeaderboardWelcomeOkButton');
   await waitForDump(page, '!d.leaderboard.welcome');
   assert.ok(await page.evaluate(() => window.cindral.frames) > framesBefore, 'frames ran while the fetch was held');
   assert.equal(held, 1);
-  assert.equal((await page.evaluate(() => window.cindral.dump())).leaderboard.loading, true);
+  // A board that takes its time: after 2 s the player's row among the
+  // local ones takes the loading text's place.
+  const local = await waitForDump(page, '!d.leaderboard.loading && d.leaderboard.rows.length === 10');
+  assert.equal(local.leaderboard.rows.filter((r) => r.own).length, 1);
 
-  // Let go: the answer wakes the frame loop, and the rows show.
+  // Let go: the answer wakes the frame loop, and the board's rows replace them.
   release();
-  const shown = await waitForDump(page, '!d.leaderboard.loading && d.leaderboard.rows.length === 2');
+  const shown = await waitForDump(page, 'd.leaderboard.rows.length === 2');
   assert.deepEqual(shown.leaderboard.rows.map((r) => [r.rank, r.name, r.score, r.own]),
                    [['1', 'Rival', '5K', false], ['2', 'Web An\u2026', '1K', true]]);
   assert.equal(shown.leaderboard.rows[1].block, '64');

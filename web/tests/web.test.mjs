@@ -91,6 +91,15 @@ test('the page opens on the loading screen, then the home menu, fills the phone 
   assert.equal(layout.h, Math.round(height * phone.deviceScaleFactor));
   assert.ok(layout.scrollH <= layout.innerH);
 
+  // The page's own text (its messages) names the font the page ships, and
+  // the browser has it.
+  const font = await page.evaluate(() => ({
+    family: getComputedStyle(document.body).fontFamily,
+    loaded: document.fonts.check('16px "Cindral Sans"'),
+  }));
+  assert.match(font.family, /^"Cindral Sans"/);
+  assert.ok(font.loaded, 'Cindral Sans is loaded');
+
   // Chrome's own check of what an installable app needs; it wants the
   // service worker running.
   await page.evaluate(() => navigator.serviceWorker.ready);
@@ -271,8 +280,8 @@ test('the worker paints what the page would, and the share picture at the end of
     for (let k = 0; k < picture.pixels.length; k += 4 * 7)
       colours.add((picture.pixels[k] << 16) | (picture.pixels[k + 1] << 8) | picture.pixels[k + 2]);
     assert.ok(colours.size > 200, drawing + ': ' + colours.size + ' colours in the share picture');
-    // (The score's upload fails in a build without a leaderboard service.)
-    assert.deepEqual(errors.filter((e) => !/Upload failed/.test(e)), []);
+    // Without a leaderboard service the score is not sent: nothing fails.
+    assert.deepEqual(errors, []);
     await context.close();
   }
   // The same board at rest, painted by the worker and by the page: the

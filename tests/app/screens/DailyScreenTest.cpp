@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "ads/Base.h"
@@ -148,11 +149,11 @@ TEST_F(DailyScreen, APopupSaysWhatWasPaidAndAClaimAcrossMidnightPaysTheDayPresse
     int dayAfter;  // the current day index once the screen has settled
     const char* label;
   } cases[] = {
-      {"single", 1, false, true, "+100 GEMS + POWER-UPS", 100, 1, true, 3, "Gifts collected: 4/7"},
-      {"doubled", 2, false, true, "+200 GEMS + POWER-UPS", 200, 2, true, 3, "Gifts collected: 4/7"},
+      {"single", 1, false, true, "+100 DIAMONDS + POWER-UPS", 100, 1, true, 3, "Gifts collected: 4/7"},
+      {"doubled", 2, false, true, "+200 DIAMONDS + POWER-UPS", 200, 2, true, 3, "Gifts collected: 4/7"},
       // Pressed on the 10th: day 4 is paid for the 10th, and the 11th opens
       // day 5 at once.
-      {"doubled over midnight", 2, true, true, "+200 GEMS + POWER-UPS", 200, 2, true, 4, "Gifts collected: 4/7"},
+      {"doubled over midnight", 2, true, true, "+200 DIAMONDS + POWER-UPS", 200, 2, true, 4, "Gifts collected: 4/7"},
       // Not watched: nothing paid, and the 10th went by unclaimed.
       {"closed early over midnight", 2, true, false, nullptr, 0, 0, false, 0, "Gifts collected: 3/7"},
   };
@@ -316,6 +317,27 @@ TEST_F(DailyScreen, SevenDaysInARowPayTheTableThenTheBonusAndTheCycleStartsAgain
   EXPECT_EQ(Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0), 1) << "the counter after seven";
 }
 
+TEST_F(DailyScreen, AStoredDayCountAtTheEndOfItsRangeGoesOnWithTheCycle) {
+  struct Case {
+    int stored, after;
+  } cases[] = {{std::numeric_limits<int>::max(), 1},
+               {std::numeric_limits<int>::max() - 1, 7},
+               {std::numeric_limits<int>::min(), 1}};
+  int date = 10;  // each start a day later, with a reward to claim
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Start(
+        [&] {
+          Returning();
+          Prefs().SetInt(PrefKeys::TotalDaysClaimed, c.stored);
+        },
+        {2026, 3, date++, 12, 0, 0});
+    ClaimToday();
+    EXPECT_EQ(Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0), c.after);
+    TearDown();
+  }
+}
+
 TEST_F(DailyScreen, TheLastDayDrawsEachBonusDoubledByTheVideo) {
   // Either 250 gems and one of each power-up, or 500 and two, doubled.
   bool rich = false, plain = false;
@@ -336,7 +358,7 @@ TEST_F(DailyScreen, TheLastDayDrawsEachBonusDoubledByTheVideo) {
     engine::Random::InitState(seed);
     ASSERT_TRUE(Tap("DoubleClaimButton"));
     videos.complete();
-    EXPECT_EQ(TextOf("DayPopup7/Line"), "+" + std::to_string(Coins()) + " GEMS + POWER-UPS") << "the draw, doubled";
+    EXPECT_EQ(TextOf("DayPopup7/Line"), "+" + std::to_string(Coins()) + " DIAMONDS + POWER-UPS") << "the draw, doubled";
     if (Coins() == 1000) {
       rich = true;
       EXPECT_EQ(Stocks(), (std::vector<int>{4, 4, 4}));

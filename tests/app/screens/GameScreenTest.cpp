@@ -13,6 +13,7 @@
 #include "app/screens/RevivePanel.h"
 #include "app/screens/TopPanel.h"
 #include "app/shell/UIManager.h"
+#include "app/store/AppSettings.h"
 #include "app/store/GameUser.h"
 #include "app/store/PrefKeys.h"
 #include "app/ui/BasePanel.h"
@@ -199,26 +200,44 @@ TEST_F(GameScreen, TheCongratulationsFreezeGameTimeUntilTheyClose) {
   EXPECT_EQ(clock.timeScale, 1.f);
 }
 
+// With a service set (here one that cannot be reached) the end of a game
+// uploads the target score, and a failure is an error; without one nothing
+// is sent and nothing fails.
 TEST_F(GameScreen, TheEndOfAGameWritesTheSharePictureAndUploadsTheTargetScore) {
-  enginetest::LogCapture log;
-  platform.failScreenshots = true;
-  const std::string share = (platform.Dir().Path() / "share.png").string();
-  enginetest::WriteAll(share, "an older picture");
-  StartGame([] {
-    KeepGame(StuckBoard(), 1234567, 5.f);
-    Prefs().SetString(PrefKeys::Nickname, "Ada Lovelace Byron");
-  });
-  // The restored board's lock runs out, the wave runs, the game ends.
-  ASSERT_TRUE(FramesUntil([] { return Game::main->status == PLAYSTATUS::STOP; }));
-  ASSERT_TRUE(FramesUntil([this] { return !Shown("GamePanel"); }));
-  Frames(2);  // the service's answers
-  ASSERT_EQ(platform.screenshots, (std::vector<std::string>{share}));
-  EXPECT_FALSE(std::filesystem::exists(share)) << "the older picture went first";
-  // The score label shows 1.2M; the number sent is the score itself.
-  EXPECT_EQ(LogLines(log, engine::LogLevel::Info, "📤 Uploading score for: Ada Lovela... | Score: 1234567 | Level: 1"),
-            2)
-      << "at the end and when the game screen goes";
-  EXPECT_EQ(LogLines(log, engine::LogLevel::Error, "❌ Upload failed for Ada Lovela..."), 2);
+  for (const bool service : {true, false}) {
+    SCOPED_TRACE(service ? "a service that cannot be reached" : "no service set");
+    AppSettings::Get().leaderboardUrl = service ? "http://127.0.0.1:1" : "";
+    enginetest::LogCapture log;
+    platform.failScreenshots = true;
+    platform.screenshots.clear();
+    const std::string share = (platform.Dir().Path() / "share.png").string();
+    enginetest::WriteAll(share, "an older picture");
+    StartGame([] {
+      KeepGame(StuckBoard(), 1234567, 5.f);
+      Prefs().SetString(PrefKeys::Nickname, "Ada Lovelace Byron");
+    });
+    // The restored board's lock runs out, the wave runs, the game ends.
+    ASSERT_TRUE(FramesUntil([] { return Game::main->status == PLAYSTATUS::STOP; }));
+    ASSERT_TRUE(FramesUntil([this] { return !Shown("GamePanel"); }));
+    Frames(2);  // the service's answers
+    ASSERT_EQ(platform.screenshots, (std::vector<std::string>{share}));
+    EXPECT_FALSE(std::filesystem::exists(share)) << "the older picture went first";
+    // The score label shows 1.2M; the number sent is the score itself.
+    EXPECT_EQ(
+        LogLines(log, engine::LogLevel::Info, "📤 Uploading score for: Ada Lovela... | Score: 1234567 | Level: 1"),
+        service ? 2 : 0)
+        << "at the end and when the game screen goes";
+    EXPECT_EQ(LogLines(log, engine::LogLevel::Error, "❌ Upload failed for Ada Lovela..."), service ? 2 : 0);
+    // Beyond the refused picture, the warnings and errors are the service's.
+    std::vector<std::string> trouble;
+    for (const auto& [level, line] : log.lines)
+      if (level != engine::LogLevel::Info && line.rfind("The share picture", 0) != 0) trouble.push_back(line);
+    const std::vector<std::string> expected = {"Preload failed, will retry when opened.",
+                                               "❌ Upload failed for Ada Lovela...", "❌ Upload failed for Ada Lovela..."};
+    EXPECT_EQ(trouble, service ? expected : std::vector<std::string>());
+    runtime->Close();
+  }
+  AppSettings::Get().leaderboardUrl.clear();
 }
 
 TEST_F(GameScreen, TheEndLeadsToTheResultScreenWithTheGameScreenAsPreviousPanel) {
@@ -326,6 +345,7 @@ TEST_F(GameScreen, WithoutAResultScreenTheNextGameStartsAtNothing) {
 TEST_F(GameScreen, TheUploadComesThreeMinutesOfGameTimeAfterTheScreenShows) {
   platform.frameSeconds = 0.25;
   enginetest::LogCapture log;
+  AppSettings::Get().leaderboardUrl = "http://127.0.0.1:1";
   Start();
   ASSERT_TRUE(Tap("PlayButton"));
   Frames(1);
@@ -337,6 +357,7 @@ TEST_F(GameScreen, TheUploadComesThreeMinutesOfGameTimeAfterTheScreenShows) {
   EXPECT_EQ(LogLines(log, engine::LogLevel::Info, "📤"), before + 1);
   Frames(4 * 200);
   EXPECT_EQ(LogLines(log, engine::LogLevel::Info, "📤"), before + 1) << "once a showing";
+  AppSettings::Get().leaderboardUrl.clear();
 }
 
 TEST_F(GameScreen, TheScreenAsksTheGateAtOnceOrAfterADelayThatANewOneReplaces) {

@@ -3,6 +3,8 @@
 // the back key, and the way to the game.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ads/BridgeMessages.h"
 #include "app/audio/AudioSystem.h"
 #include "app/screens/BkgPanel.h"
@@ -169,7 +171,7 @@ TEST_F(HomeMenu, TheThemeButtonCyclesThePicturesAndRemembersTheHandChoice) {
 }
 
 TEST_F(HomeMenu, AStoredThemeOutOfRangeChangesNothingAndTheButtonStartsTheRoundAgain) {
-  for (int stored : {7, -2}) {
+  for (int stored : {7, -2, std::numeric_limits<int>::max()}) {
     SCOPED_TRACE(stored);
     Start([stored] {
       GameUser record;

@@ -14,6 +14,7 @@
 #include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
+#include "engine/Log.h"
 #include "engine/Visuals.h"
 #include "tests/app/screens/ScreenFixture.h"
 #include "tests/online/LocalService.h"
@@ -201,6 +202,40 @@ TEST_F(LeaderboardScreenTest, OfflineTheLocalListShowsAndALoadIsTriedEveryTwoSec
   EXPECT_TRUE(client->gets.empty()) << "a board with entries ends the retries";
 }
 
+// A service that takes its time (each request may take 5 s before it times
+// out): "Loading..." gives way to the local rows within two seconds, the
+// board replaces them when it comes, and a failure meanwhile keeps the same
+// rows rather than dealing new ones.
+TEST_F(LeaderboardScreenTest, ASlowServiceShowsTheLocalRowsWithinTwoSecondsUntilTheBoardComes) {
+  StartWith([] { Prefs().SetInt(PrefKeys::LeaderboardOpened, 1); });
+  client->FailGet();  // nothing cached
+  ASSERT_TRUE(Tap("LeaderboardButton"));
+  Frames(1);
+  ASSERT_EQ(client->uploads.size(), 1u);
+  Frames(110);  // the upload is still on its way
+  EXPECT_TRUE(LoadingShown());
+  EXPECT_TRUE(Display()->ShownRows().empty());
+  Frames(12);
+  EXPECT_FALSE(LoadingShown()) << "two seconds at most";
+  const std::vector<std::string> local = Rows();
+  ASSERT_EQ(local.size(), 10u);
+  client->AnswerUpload(false);
+  client->FailGet("timed out");
+  EXPECT_EQ(Rows(), local) << "the same rows after the failure";
+  Frames(121);
+  ASSERT_EQ(client->gets.size(), 1u) << "the retry";
+  client->AnswerGet({{"Zed", 5000, 1}});
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Zed 5K"}));
+
+  // Reopened with the board kept, nothing waits.
+  ASSERT_TRUE(Tap("LeaderboardCloseButton"));
+  Frames(30);
+  ASSERT_TRUE(Tap("LeaderboardButton"));
+  Frames(1);
+  EXPECT_FALSE(LoadingShown());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Zed 5K"}));
+}
+
 TEST_F(LeaderboardScreenTest, LeavingTheScreenStopsTheRetries) {
   StartWith([] { Prefs().SetInt(PrefKeys::LeaderboardOpened, 1); });
   client->FailGet();
@@ -214,6 +249,31 @@ TEST_F(LeaderboardScreenTest, LeavingTheScreenStopsTheRetries) {
   Frames(300);
   EXPECT_TRUE(client->gets.empty());
   EXPECT_TRUE(Shown("MenuPanel")) << "the back key closed only the popup";
+}
+
+// Without a service address nothing is asked, at the start or on the screen,
+// and nothing is reported as failing: one information line says there is
+// no service, and the screen shows the player among the local rows at once,
+// for as long as it is open.
+TEST_F(ScreenTest, WithoutAServiceNothingIsAskedAndNothingFails) {
+  enginetest::LogCapture log;
+  platform.network = true;
+  Start([] { Prefs().SetInt(PrefKeys::CurrentScore, 300); });
+  ASSERT_TRUE(Tap("LeaderboardButton"));
+  Frames(1);
+  LeaderboardDisplay* d = UIManager::selfInstance->leaderboardPanel->display;
+  EXPECT_FALSE(d->loadingText->Object()->ActiveInHierarchy());
+  EXPECT_EQ(d->ShownRows().size(), 10u);
+  Frames(600);
+  EXPECT_EQ(d->loads, 0);
+  EXPECT_TRUE(platform.httpCalls.empty());
+  std::vector<std::string> trouble, said;
+  for (const auto& [level, line] : log.lines) {
+    if (level != engine::LogLevel::Info) trouble.push_back(line);
+    if (line.rfind("Leaderboard: no service address", 0) == 0) said.push_back(line);
+  }
+  EXPECT_EQ(trouble, std::vector<std::string>{});
+  EXPECT_EQ(said.size(), 1u);
 }
 
 // The real service on this machine, down at first: the screen shows the

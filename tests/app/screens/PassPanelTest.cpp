@@ -9,6 +9,8 @@
 
 #include "ads/BridgeMessages.h"
 #include "ads/KelmarAdsInstance.h"
+#include "app/screens/LeaderboardDisplay.h"
+#include "app/screens/LeaderboardPanel.h"
 #include "app/screens/PassPanel.h"
 #include "app/screens/RatePanel.h"
 #include "app/store/AppSettings.h"
@@ -304,8 +306,9 @@ TEST_F(ResultScreen, ShareOffersTheLinkThroughTheShareSheetOrCopiesItWithANotice
   }
 }
 
-// The rank button opens the leaderboard over the result screen; the back
-// key then closes the leaderboard only.
+// The rank button opens the leaderboard over the result screen, with the
+// player's row among the others; the back key then closes the leaderboard
+// only.
 TEST_F(ResultScreen, TheRankButtonOpensTheLeaderboardOverTheResult) {
   StartGame([] {
     KeepStuckGame(100, 1000);
@@ -319,6 +322,22 @@ TEST_F(ResultScreen, TheRankButtonOpensTheLeaderboardOverTheResult) {
   Frames(20);
   EXPECT_TRUE(Shown("LeaderboardPanel"));
   EXPECT_TRUE(Shown("PassPanel"));
+  // No service in this build: the player among nine local rows, ranked by
+  // score, the player's own row highlighted with the game's score and the
+  // highest block.
+  const auto rows = Root()->leaderboardPanel->display->ShownRows();
+  ASSERT_EQ(rows.size(), 10u);
+  int own = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].rank, std::to_string(i + 1));
+    if (!rows[i].highlighted) continue;
+    ++own;
+    EXPECT_EQ(rows[i].name, "Guest_\xE2\x80\xA6");
+    EXPECT_EQ(rows[i].block, Prefs().GetString(PrefKeys::HighestBlockFormatted, "")) << "the board's highest, 128";
+    EXPECT_EQ(rows[i].score, "100") << "the game's score";
+  }
+  EXPECT_EQ(own, 1);
+  EXPECT_TRUE(ObjShown("LeaderboardList")) << "the rows are on the screen";
   // The popup closes in two steps of 0.2 s.
   BackKey();
   Frames(30);

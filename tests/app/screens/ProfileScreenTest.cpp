@@ -69,6 +69,29 @@ TEST_F(ProfileScreenTest, TheFirstStartMakesTheGuestIdAndTheLabelsShowIt) {
   EXPECT_FALSE(Prefs().HasKey(PrefKeys::Nickname));
 }
 
+// The profile's numbers are written as the selected language writes them.
+TEST_F(ProfileScreenTest, TheNumbersAreGroupedAsTheLanguageGroupsThem) {
+  const struct {
+    const char* locale;
+    const char* rank;   // 32437, a score of 0's rank
+    const char* coins;  // 1234567
+  } cases[] = {{"en", "32,437", "1,234,567"},
+               {"fr", "32\u202F437", "1\u202F234\u202F567"},
+               {"de", "32.437", "1.234.567"},
+               {"ar", "\u0663\u0662\u066C\u0664\u0663\u0667", "\u0661\u066C\u0662\u0663\u0664\u066C\u0665\u0666\u0667"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    Start([&] {
+      Prefs().SetString(PrefKeys::SelectedLocale, c.locale);
+      Prefs().SetInt(PrefKeys::Coins, 1234567);
+    });
+    Open();
+    EXPECT_EQ(Auth()->GlobalRank->text, c.rank);
+    EXPECT_EQ(Auth()->DiamondCountText->text, c.coins);
+    runtime->Close();
+  }
+}
+
 TEST_F(ProfileScreenTest, TheDisplayNameIsCutAfterSixteenCharacters) {
   const struct {
     std::string nickname, shown;

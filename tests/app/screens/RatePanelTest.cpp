@@ -59,7 +59,8 @@ TEST_F(RateDialog, ARatingLightsTheSameStarsWhenTappedAndWhenOpenedAgain) {
     // The store page opens through the redirect, which remembers that the
     // player went to rate: the home menu's rate button goes from then on.
     if (c.storePage) {
-      EXPECT_EQ(platform.opened, std::vector<std::string>{"market://details?id=org.example.cindral"});
+      EXPECT_EQ(platform.opened,
+                std::vector<std::string>{"https://play.google.com/store/apps/details?id=org.example.cindral"});
       EXPECT_EQ(Prefs().GetInt(PrefKeys::RateUsPressed, 0), 1);
     } else {
       EXPECT_TRUE(platform.opened.empty());
@@ -85,6 +86,48 @@ TEST_F(RateDialog, ARatingLightsTheSameStarsWhenTappedAndWhenOpenedAgain) {
     Seconds(0.5);
   }
   AppSettings::Get().storeApplicationId = savedId;
+}
+
+// The top rating opens the store page the machine can open: the store's
+// own link on a phone, the web page on the desktop and in the browser. A
+// page that did not open is not counted as the player's visit: the home
+// menu keeps its rate button.
+TEST_F(RateDialog, TheTopRatingOpensTheStorePageTheMachineCanOpen) {
+  const std::string id = AppSettings::Get().storeApplicationId;
+  struct Case {
+    const char* machine;
+    bool storeLinks, opensUrls;
+    std::vector<std::string> opened;
+    bool visited;
+  } cases[] = {
+      {"desktop or browser", false, true, {"https://play.google.com/store/apps/details?id=" + id}, true},
+      {"phone with the store", true, true, {"market://details?id=" + id}, true},
+      {"a machine that opens nothing", false, false, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    platform.storeLinks = c.storeLinks;
+    platform.opensUrls = c.opensUrls;
+    platform.opened.clear();
+    Start([] {
+      Prefs().DeleteKey(PrefKeys::Rated);
+      Prefs().DeleteKey(PrefKeys::RateUsPressed);
+    });
+    ASSERT_TRUE(Tap("RateButton"));
+    ASSERT_TRUE(FramesUntil([this] { return Popup()->Showing(); }, 60));
+    Frames(30);
+    ASSERT_TRUE(Tap("Star5"));
+    EXPECT_EQ(platform.opened, c.opened);
+    EXPECT_EQ(Prefs().HasKey(PrefKeys::RateUsPressed), c.visited);
+    EXPECT_EQ(Prefs().GetInt(PrefKeys::Rated, -9), 4) << "the rating itself is kept";
+    Seconds(1.5);
+    EXPECT_FALSE(Popup()->Showing());
+    // The home menu of the next start asks again unless the page opened.
+    runtime->Close();
+    Start();
+    EXPECT_EQ(ObjShown("RateButton"), !c.visited);
+    runtime->Close();
+  }
 }
 
 TEST_F(RateDialog, LaterClosesAndTapsWhileClosingRateNothing) {

@@ -16,6 +16,7 @@
 #include "app/ui/PopupController.h"
 #include "board/Rules.h"
 #include "economy/LoadingScreen.h"
+#include "engine/Accessibility.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -124,6 +125,9 @@ void ScreenTest::TearDown() {
   engine::Prefs().Reset();
   Storage::ResetSalt();
   GameUser::SetInstance(GameUser{});
+  engine::access::SetTileMarks(false);
+  engine::access::SetReduceMotion(false);
+  engine::access::SetLargeText(false);
 }
 
 void ScreenTest::Frames(int n) {

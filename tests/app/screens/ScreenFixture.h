@@ -18,22 +18,45 @@
 #include "engine/Runtime.h"
 #include "engine/Visuals.h"
 #include "engine/WallClock.h"
+#include "platform/sdl/Culture.h"
 #include "tests/engine/EngineTestUtil.h"
 
 namespace screentest {
 
 // The test machine: real assets, screenshots recorded (and written as a
-// small file, so a later one can find it there), addresses recorded.
+// small file, so a later one can find it there), addresses recorded. It
+// opens what the desktop and the browser open (http, https and mailto
+// addresses), and "market://" store links only as a phone with the store
+// (`storeLinks`).
 class ScreenPlatform : public enginetest::FakePlatform {
  public:
   std::vector<std::string> screenshots;
   bool failScreenshots = false;
-  std::vector<std::string> opened;  // the addresses it was asked to open
+  std::vector<std::string> opened;   // the addresses it opened
+  std::vector<std::string> refused;  // the addresses it could not open
+  bool storeLinks = false;
+  bool opensUrls = true;  // false: nothing opens here at all
   std::string AssetDir() const override { return std::string(CINDRAL_SOURCE_DIR) + "/assets"; }
   bool SaveScreenshot(const std::string& path, std::string* error) override;
   bool OpenUrl(const std::string& url) override {
-    opened.push_back(url);
-    return true;
+    bool opens = false;
+    for (const char* scheme : {"http://", "https://", "mailto:"}) opens = opens || url.rfind(scheme, 0) == 0;
+    if (storeLinks && url.rfind("market://", 0) == 0) opens = true;
+    opens = opens && opensUrls;
+    (opens ? opened : refused).push_back(url);
+    return opens;
+  }
+  bool OpensStoreLinks() const override { return storeLinks; }
+  // Numbers, months and language names as each language writes them, as
+  // on the desktop.
+  std::string FormatInteger(const std::string& locale, int64_t value) const override {
+    return platform::culture::FormatInteger(locale, value);
+  }
+  std::string MonthAbbreviation(const std::string& locale, int month) const override {
+    return platform::culture::MonthAbbreviation(locale, month);
+  }
+  std::string NativeLanguageName(const std::string& locale) const override {
+    return platform::culture::NativeLanguageName(locale);
   }
   // Whether the machine says it is online (the connectivity checks ask).
   bool online = true;
@@ -46,6 +69,19 @@ class ScreenPlatform : public enginetest::FakePlatform {
     shared.emplace_back(subject, text);
     return true;
   }
+  // A machine with a screen reader (the browser's page): what it was last
+  // told to mirror and every line it was to announce.
+  bool reader = false;
+  std::vector<platform::AccessibleControl> mirrored;
+  std::vector<std::string> announced;
+  bool FollowsAccessibility() const override { return reader; }
+  void SetAccessibleControls(const std::vector<platform::AccessibleControl>& c, const std::string&) override {
+    mirrored = c;
+  }
+  void Announce(const std::string& text) override { announced.push_back(text); }
+  // The machine's wish for less motion (the page's prefers-reduced-motion).
+  bool lessMotion = false;
+  bool PrefersReducedMotion() const override { return lessMotion; }
 };
 
 // The ads channel, recording each command and answering the interstitial

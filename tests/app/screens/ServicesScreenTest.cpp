@@ -1,7 +1,6 @@
 // The services in the whole scene: the settings screen's links follow the
-// connection (the machine's word, and with a leaderboard service that
-// service's health), the profile copies the player's id, and the analytics
-// take the id the profile shows.
+// device's connection (whatever our leaderboard service does), the profile
+// copies the player's id, and the analytics take the id the profile shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,8 +59,9 @@ TEST_F(ServicesScreen, TheSettingsLinksAreGreyedWhileTheMachineIsOffline) {
   EXPECT_EQ(platform.opened, std::vector<std::string>{AppSettings::Get().facebookPage});
 }
 
-// With a leaderboard service, online is also that service's answer to its
-// health address, through the real HTTP of the scene.
+// Online is the device's network, not our leaderboard service: with the
+// service down the links still open their pages, and nothing asks the
+// service about them.
 class ServicesWithLeaderboard : public ServicesScreen {
  protected:
   ServicesWithLeaderboard() : service(false) {
@@ -72,16 +72,16 @@ class ServicesWithLeaderboard : public ServicesScreen {
   onlinetest::LocalService service;
 };
 
-TEST_F(ServicesWithLeaderboard, TheLinksFollowTheLeaderboardServicesHealth) {
+TEST_F(ServicesWithLeaderboard, TheLinksFollowTheDeviceNotTheLeaderboardService) {
   Start();
   OpenSettings();
-  EXPECT_TRUE(FramesUntil([this] { return LinksOnline(false); }, 60)) << "the service is down";
-  service.Up();
-  EXPECT_TRUE(FramesUntil([this] { return LinksOnline(true); }, 4 * 60));
-  bool asked = false;
-  for (const auto& call : platform.httpCalls) asked = asked || call.url == service.Url() + "/healthz";
-  EXPECT_TRUE(asked);
-  service.Down();
+  Frames(4 * 60);  // past the next check
+  EXPECT_TRUE(LinksOnline(true)) << "the service is down, the device online";
+  platform.opened.clear();
+  ASSERT_TRUE(Tap("FacebookButton"));
+  EXPECT_EQ(platform.opened, std::vector<std::string>{AppSettings::Get().facebookPage});
+  for (const auto& call : platform.httpCalls) EXPECT_NE(call.url, service.Url() + "/healthz");
+  platform.online = false;
   EXPECT_TRUE(FramesUntil([this] { return LinksOnline(false); }, 4 * 60));
 }
 

@@ -22,7 +22,10 @@
 #include "engine/Visuals.h"
 #include "language/LocalePackage.h"
 #include "language/LocalizedText.h"
+#include "app/screens/LeaderboardDisplay.h"
+#include "app/screens/LeaderboardPanel.h"
 #include "tests/app/screens/ScreenFixture.h"
+#include "tests/online/LocalService.h"
 
 namespace {
 
@@ -147,6 +150,9 @@ TEST_F(SettingsScreenTest, TheResetAsksFirstAndKeepsExactlyItsKeys) {
     screentest::PastTutorial();
     for (const char* key : {"FirstTimeRewardGiven", "FirstTimeUser", "PolicyAccepted"}) Prefs().SetInt(key, 1);
     Prefs().SetInt(PrefKeys::SoundState, 0);
+    // Two accessibility switches chosen; less motion left to the machine.
+    Prefs().SetInt(PrefKeys::TileMarks, 1);
+    Prefs().SetInt(PrefKeys::LargeText, 0);
     Prefs().SetInt(PrefKeys::Coins, 900);
     Prefs().SetInt(PrefKeys::LightTip, 3);
     Prefs().SetString(PrefKeys::SelectedLocale, "fr");
@@ -161,18 +167,39 @@ TEST_F(SettingsScreenTest, TheResetAsksFirstAndKeepsExactlyItsKeys) {
   EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins, 0), 900);
   EXPECT_FALSE(Tap("ResetConfirmButton"));
 
+  const std::string oldId = Prefs().GetString(PrefKeys::UserID, "");
+  enginetest::LogCapture log;
   ASSERT_TRUE(Tap("ResetButton"));
   ASSERT_TRUE(Tap("ResetConfirmButton"));
+  // The line names the store as the game calls it.
+  std::vector<std::string> resetLines;
+  for (const auto& [level, line] : log.lines)
+    if (line.find("reset") != std::string::npos) resetLines.push_back(line);
+  EXPECT_EQ(resetLines, std::vector<std::string>{"The preference store was reset: every key deleted except the "
+                                                 "privacy policy and audio settings."});
   std::set<std::string> left;
   for (const auto& [key, value] : Prefs().All()) left.insert(key);
-  // (The settings screen had written the music switch it shows.)
+  // (The settings screen had written the music switch it shows; the new
+  // player has a guest id of its own at once.)
   EXPECT_EQ(left, (std::set<std::string>{"FirstTimeRewardGiven", "FirstTimeUser", "PolicyAccepted", "SoundState",
-                                         "MusicState"}));
+                                         "MusicState", "UserID", "TileMarks", "LargeText"}));
+  EXPECT_NE(Prefs().GetString(PrefKeys::UserID, ""), oldId);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::TileMarks, 0), 1);
   EXPECT_EQ(Prefs().GetInt("FirstTimeRewardGiven", 0), 1);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::SoundState, 1), 0);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins, 0), 0);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::LightTip, 0), 0);
   EXPECT_TRUE(FramesUntil([this] { return Shown("MenuPanel") && !Shown("SettingPanel"); }, 60));
+  // What the player sees: the home menu's balance is empty, the kept sound
+  // switch still off; a game shows no hint in stock.
+  Frames(2);
+  EXPECT_EQ(TextOf("ShopButton/Balance"), "0");
+  EXPECT_TRUE(ObjShown("MenuSoundButton/SoundOff"));
+  ASSERT_TRUE(Tap("PlayButton"));
+  Frames(20);
+  Game::main->isGuide = false;  // the tutorial hides the power-ups
+  Frames(2);
+  EXPECT_TRUE(ObjShown("HintVideoButton")) << "no hint left: the video offers one";
 }
 
 TEST_F(SettingsScreenTest, TheResetLetsTheGameInMemoryGoSoNoSaveWritesItBack) {
@@ -194,6 +221,10 @@ TEST_F(SettingsScreenTest, TheResetLetsTheGameInMemoryGoSoNoSaveWritesItBack) {
   EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
   EXPECT_FALSE(Shown("GamePanel"));
   EXPECT_FALSE(Shown("PausePanel"));
+  // The home menu shows a new player: no best score, an empty balance.
+  Frames(2);
+  EXPECT_FALSE(ObjShown("Best")) << TextOf("labBest");
+  EXPECT_EQ(TextOf("ShopButton/Balance"), "0");
   // Later saves carry a new player: no best score, no kept board, no coins.
   Prefs().Save();
   GameUser::Save();
@@ -204,11 +235,89 @@ TEST_F(SettingsScreenTest, TheResetLetsTheGameInMemoryGoSoNoSaveWritesItBack) {
   EXPECT_EQ(stored->guideStep, 0);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::CurrentScore, 0), 0);
   EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins, 0), 0);
-  // The next game is a new player's: the tutorial, at 0.
+  // The next game is a new player's: the tutorial, at 0, on the screen.
   ASSERT_TRUE(Tap("PlayButton"));
   Frames(20);
   EXPECT_TRUE(Game::main->isGuide);
   EXPECT_EQ(GamePanel::Current()->targetScore, 0);
+  EXPECT_EQ(TextOf("labNow"), "0");
+}
+
+// The reset starts a new player everywhere the old one showed: the
+// profile's name, id, picture and editor, the identity at the leaderboard
+// service, and the leaderboard's rows.
+class ResetWithLeaderboard : public SettingsScreenTest {
+ protected:
+  ResetWithLeaderboard() {
+    AppSettings::Get().leaderboardUrl = service.Url();
+    platform.network = true;
+  }
+  ~ResetWithLeaderboard() override { AppSettings::Get().leaderboardUrl.clear(); }
+  std::string IdentityFile() const { return platform.Dir() / "leaderboard-identity.json"; }
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> out;
+    for (const auto& r : UIManager::selfInstance->leaderboardPanel->display->ShownRows())
+      out.push_back(r.name + (r.highlighted ? " *" : ""));
+    return out;
+  }
+  void OpenLeaderboardUntil(const std::vector<std::string>& rows) {
+    ASSERT_TRUE(Tap("LeaderboardButton"));
+    Tap("LeaderboardWelcomeOkButton");
+    EXPECT_TRUE(FramesUntil([&] { return Rows() == rows; }, 600)) << ::testing::PrintToString(Rows());
+    ASSERT_TRUE(Tap("LeaderboardCloseButton"));
+    Frames(30);
+  }
+  void OpenProfile() {
+    ASSERT_TRUE(Tap("ProfileButton"));
+    Frames(20);
+  }
+  onlinetest::LocalService service;
+};
+
+TEST_F(ResetWithLeaderboard, TheResetStartsANewPlayerOnTheProfileAndTheLeaderboard) {
+  const std::string oldId = "Guest_0f0f0f0f-1111-4222-8333-444444444444";
+  Start([&] {
+    Prefs().SetString(PrefKeys::UserID, oldId);
+    Prefs().SetString(PrefKeys::Nickname, "Ada");
+    Prefs().SetInt(PrefKeys::SelectedAvatarIndex, 2);
+    Prefs().SetString(PrefKeys::SelectedAvatar, "avatar_2");
+  });
+  OpenLeaderboardUntil({"Ada *"});
+  ASSERT_TRUE(platform.FileExists(IdentityFile())) << "registered at the upload";
+  OpenProfile();
+  EXPECT_EQ(TextOf("ProfileName"), "Ada");
+  ASSERT_TRUE(Tap("ProfileCloseButton"));
+  Frames(30);
+
+  OpenSettings("SettingsButton");
+  ASSERT_TRUE(Tap("ResetButton"));
+  ASSERT_TRUE(Tap("ResetConfirmButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("MenuPanel") && !Shown("SettingPanel"); }, 60));
+  const std::string id = Prefs().GetString(PrefKeys::UserID, "");
+  ASSERT_EQ(id.size(), 42u) << "a new guest id at once";
+  EXPECT_NE(id, oldId);
+  EXPECT_FALSE(platform.FileExists(IdentityFile())) << "the old player's service identity is gone";
+
+  OpenProfile();
+  EXPECT_EQ(TextOf("ProfileName"), id.substr(0, 16) + "...");
+  EXPECT_EQ(TextOf("ProfileId"), id);
+  EXPECT_EQ(TextOf("NicknameDisplay"), id.substr(0, 10) + "...");
+  EXPECT_EQ(TextOf("NicknameText"), "") << "the old nickname is not in the field";
+  const engine::ImageVisual* picture = Comp<engine::ImageVisual>("ProfileBox/ProfileAvatar");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->sprite, "avatar_0");
+  EXPECT_FALSE(ObjShown("Avatar3/Tick"));
+  // A save writes no old nickname back.
+  ASSERT_TRUE(Tap("ProfileSaveButton"));
+  EXPECT_FALSE(Prefs().HasKey(PrefKeys::Nickname));
+  EXPECT_FALSE(Prefs().HasKey(PrefKeys::SelectedAvatar));
+  ASSERT_TRUE(Tap("ProfileCloseButton"));
+  Frames(30);
+
+  // The leaderboard loads afresh: the old entry is someone else's now, the
+  // new player a new entry of its own.
+  OpenLeaderboardUntil({"Ada", "Guest_\xE2\x80\xA6 *"});
+  EXPECT_TRUE(platform.FileExists(IdentityFile()));
 }
 
 TEST_F(SettingsScreenTest, TheListsLanguageDrivesEveryScreensTexts) {

@@ -190,6 +190,19 @@ TEST_F(Shop, APackTheBalanceCannotPayIsRefusedWithAFadingMessage) {
   EXPECT_FLOAT_EQ(message->color.a, 0.f);
 }
 
+// The shared message is in the player's language, the link as it is.
+TEST_F(Shop, TheSharedMessageIsInThePlayersLanguage) {
+  Start([] {
+    Returning(0);
+    Prefs().SetString(PrefKeys::SelectedLocale, "fr");
+  });
+  Open();
+  ASSERT_TRUE(Tap("ShareRewardButton"));
+  EXPECT_EQ(platform.opened.back(),
+            "https://wa.me/?text=D%C3%A9couvrez%20ce%20jeu%20g%C3%A9nial%20%21%0Ahttps%3A%2F%2Fplay.google.com%2Fstore%2F"
+            "apps%2Fdetails%3Fid%3Dcom.cindral.game");
+}
+
 TEST_F(Shop, EachShareOrPageRewardPaysOnceAndItsLinkOpensEveryTime) {
   Start([] { Returning(0); });
   Open();

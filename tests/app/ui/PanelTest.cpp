@@ -14,6 +14,7 @@
 #include "app/ui/LoadingPanel.h"
 #include "app/ui/ObjectHandler.h"
 #include "app/ui/PopupController.h"
+#include "engine/Accessibility.h"
 #include "engine/Scene.h"
 #include "engine/Visuals.h"
 #include "tests/engine/EngineTestUtil.h"
@@ -308,6 +309,22 @@ TEST(PanelTest, DefaultSwitchAnimationFadesAndGrowsThePanelIn) {
   EXPECT_NEAR(obj->LocalScale().y, 0.96f, 1e-6);
 }
 
+TEST(PanelTest, WithLessMotionTheSwitchOnlyFades) {
+  engine::access::SetReduceMotion(true);
+  Screens s(true);
+  engine::SceneObject* obj = s.b->Object();
+  s.toB->Click();
+  Frames(s.scene, 1);
+  auto* group = obj->GetComponent<engine::FadeGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_LT(group->alpha, 0.2f);
+  EXPECT_EQ(obj->LocalScale().x, 1.f);
+  Frames(s.scene, FramesFor(0.2f));
+  EXPECT_NEAR(group->alpha, 1.f, 1e-4);
+  EXPECT_EQ(obj->LocalScale().x, 1.f);
+  engine::access::SetReduceMotion(false);
+}
+
 TEST(PanelTest, PanelWithoutAnimatorIsNotAnimated) {
   Screens s(false);
   s.toB->Click();
@@ -426,6 +443,21 @@ TEST_F(PopupControllerTest, CloseSwellsShrinksAndHides) {
   dialog->SetActive(true);
   Run(0.4f);
   EXPECT_NEAR(Scale(), 1.f, 2e-3);
+}
+
+TEST_F(PopupControllerTest, WithLessMotionItStandsAtItsSizeAndClosesAfterTheSameTime) {
+  engine::access::SetReduceMotion(true);
+  dialog->SetActive(true);
+  for (int i = 0; i < 4; ++i) {
+    Run(0.1f);
+    EXPECT_EQ(Scale(), 1.f);
+  }
+  popup->ClosePopup();
+  Run(0.4f);
+  EXPECT_EQ(Scale(), 1.f);
+  Frames(scene, 1);
+  EXPECT_FALSE(dialog->ActiveSelf());
+  engine::access::SetReduceMotion(false);
 }
 
 TEST_F(PopupControllerTest, DialogShownAgainWhileClosingStaysShown) {
