@@ -120,7 +120,7 @@ SceneObject* BuildNewUIBlock(SceneObject* canvas, UIManager* root) {
   block->uiManager = panelObj;
   block->imagetoDisable = panelObj;
 
-  ui::RoundButton(box, "BonusCloseButton", {0.5f, 0.5f}, {400, 505}, 120, "icon_close", [panel] {
+  ui::CardClose(box, "BonusCloseButton", [panel] {
     AudioSystem::playEffect("btn");
     panel->ClosePopup();
   });
@@ -190,7 +190,7 @@ SceneObject* BuildLevelUpPanel(SceneObject* canvas, UIManager* root) {
   SceneObject* panelObj = ui::StretchedChild(canvas, "LevelUpPanel");
   panelObj->SetActive(false);
   auto* popup = panelObj->AddComponent<PopupController>();
-  SceneObject* box = parts::Dialog(panelObj, popup, "LevelUp", {800, 978}, "LEVEL UP!");
+  SceneObject* box = parts::Dialog(panelObj, popup, "LevelUp", {900, 1100}, "LEVEL UP!");
   auto* handler = panelObj->AddComponent<LevelUpHandler>();
   auto* label = panelObj->AddComponent<LevelLabel>();
 
@@ -227,7 +227,7 @@ SceneObject* BuildRewardPopup(SceneObject* canvas, UIManager* root) {
   SceneObject* panelObj = ui::StretchedChild(canvas, "RewardPopup");
   panelObj->SetActive(false);
   auto* popup = panelObj->AddComponent<RewardPopup>();
-  SceneObject* box = parts::Dialog(panelObj, popup, "Reward", {800, 978}, "A GIFT!");
+  SceneObject* box = parts::Dialog(panelObj, popup, "Reward", {900, 1100}, "A GIFT!");
   Image(Child(box, "RewardGlow", {0.5f, 0.5f}, {0, 150}, {480, 480}), "glow");
   SceneObject* tip = parts::PowerUpBadge(box, "RewardTip", {0, 150}, 240, "icon_hammer");
   popup->tipImg = tip->Find("Icon", false)->GetComponent<engine::ImageVisual>();

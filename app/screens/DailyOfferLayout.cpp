@@ -160,7 +160,7 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   auto* daily = panelObj->AddComponent<DailyOffer>();
   auto* look = panelObj->AddComponent<DailyScreenLook>();
 
-  ui::RoundButton(box, "DailyCloseButton", {0.5f, 0.5f}, {420, 540}, 130, "icon_close", [popup] {
+  ui::CardClose(box, "DailyCloseButton", [popup] {
     AudioSystem::playEffect("btn");
     popup->ClosePopup();
   });

@@ -113,9 +113,9 @@ SceneObject* BuildDigitPanel(SceneObject* canvas, MenuPanel* menu) {
   SceneObject* panelObj = ui::StretchedChild(canvas, "DigitPanel");
   panelObj->SetActive(false);
   auto* popup = panelObj->AddComponent<PopupController>();
-  SceneObject* box = parts::Dialog(panelObj, popup, "Digit", {800, 978}, "BIG BLOCKS!");
+  SceneObject* box = parts::Dialog(panelObj, popup, "Digit", {900, 1100}, "BIG BLOCKS!");
   auto* look = panelObj->AddComponent<DigitLook>();
-  ui::RoundButton(box, "DigitCloseButton", {0.5f, 0.5f}, {345, 440}, 120, "icon_close", [popup] {
+  ui::CardClose(box, "DigitCloseButton", [popup] {
     AudioSystem::playEffect("btn");
     popup->ClosePopup();
   });

@@ -76,11 +76,11 @@ SceneObject* BuildLeaderboardPanel(SceneObject* canvas, UIManager* root) {
   box->SetLocalScale(engine::Vec3::One(PopupController::kClosedScale));
   panel->popupChild = box;
 
-  SceneObject* ribbon = Child(box, "LeaderboardRibbon", {0.5f, 1.f}, {0, -10}, {860, 200});
+  SceneObject* ribbon =
+      Child(box, "LeaderboardRibbon", {0.5f, 1.f}, {0, -10}, {ui::CardRibbonWidth(960, 860), 200});
   ui::Ribbon(ribbon);
   Text(RoomChild(ribbon, "LeaderboardTitle"), "LEADERBOARD", 58, Color::White());
-  ui::RoundButton(box, "LeaderboardCloseButton", {1.f, 1.f}, {-50, -40}, 130, "icon_close",
-                  [panel] { panel->OnClose(); });
+  ui::CardClose(box, "LeaderboardCloseButton", [panel] { panel->OnClose(); });
 
   // Column captions over the rows.
   SceneObject* captions = Child(box, "LeaderboardCaptions", {0.5f, 1.f}, {0, -215}, {kRowWidth, 60});

@@ -62,10 +62,10 @@ SceneObject* BuildProfilePanel(SceneObject* canvas, UIManager* root) {
   box->SetLocalScale(engine::Vec3::One(PopupController::kClosedScale));
   panel->popupChild = box;
 
-  SceneObject* ribbon = Child(box, "ProfileRibbon", {0.5f, 1.f}, {0, -10}, {760, 200});
+  SceneObject* ribbon = Child(box, "ProfileRibbon", {0.5f, 1.f}, {0, -10}, {ui::CardRibbonWidth(960, 760), 200});
   ui::Ribbon(ribbon);
   Text(RoomChild(ribbon, "ProfileTitle"), "PROFILE", 72, Color::White());
-  ui::RoundButton(box, "ProfileCloseButton", {1.f, 1.f}, {-50, -40}, 130, "icon_close", [panel] { panel->OnClose(); });
+  ui::CardClose(box, "ProfileCloseButton", [panel] { panel->OnClose(); });
 
   // The card: the avatar, the display name and the full id.
   SceneObject* avatar = Child(box, "ProfileAvatar", {0.5f, 1.f}, {0, -330}, {250, 250});

@@ -27,10 +27,10 @@ SceneObject* Dialog(SceneObject* panelObj, PopupController* popup, const std::st
   // The ribbon's band sits across the top edge, 520 units above the centre
   // of a dialog of the sprite's own size.
   const float k = size.y / 1100.f;
-  SceneObject* ribbon = Child(box, (prefix + "Ribbon").c_str(), {0.5f, 0.5f}, {0, 520 * k}, {760, 190});
+  SceneObject* ribbon =
+      Child(box, (prefix + "Ribbon").c_str(), {0.5f, 0.5f}, {0, 520 * k}, {ui::CardRibbonWidth(size.x, 760), 190});
   ui::Ribbon(ribbon);
-  ui::Text(RoomChild(ribbon, (prefix + "Title").c_str()), title, 70,
-           engine::Color::White());
+  ui::Text(RoomChild(ribbon, (prefix + "Title").c_str()), title, 64, engine::Color::White());
   return box;
 }
 

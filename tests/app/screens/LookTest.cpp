@@ -1,0 +1,99 @@
+// One visual language across the screens: every dialog has its card, its
+// close button sits on the card's corner clear of the title ribbon and
+// inside the screen, and the controls of a card stay on its face, the round
+// buttons of a row centred on it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/store/PrefKeys.h"
+#include "app/ui/Canvas.h"
+#include "engine/PreferenceStore.h"
+#include "tests/app/screens/ScreenFixture.h"
+
+namespace {
+
+using engine::Prefs;
+using screentest::Box;
+using screentest::ScreenTest;
+
+class Look : public ScreenTest {
+ protected:
+  // Opens a screen by its buttons, letting each settle (dialogs scale in).
+  void Open(const std::vector<std::string>& taps) {
+    for (const std::string& t : taps) {
+      ASSERT_TRUE(Tap(t)) << t;
+      Frames(40);
+    }
+  }
+  // The canvas's rectangle, in world units.
+  Box Canvas() const { return WorldBox("Canvas"); }
+  // World units in canvas units.
+  float Units(const Box& b) const { return (b.right - b.left) / (Canvas().right - Canvas().left) * ui::kCanvasWidth; }
+};
+
+// The close button of each dialog: on the card's top-right corner (its centre
+// within its own radius of it), not over the ribbon, and whole on the canvas.
+TEST_F(Look, CloseButtonsSitOnTheirCardsCornerClearOfTheRibbon) {
+  struct Case {
+    const char* close;
+    const char* card;
+    const char* ribbon;
+    std::vector<std::string> taps;
+    bool bigBlock = false;
+  } cases[] = {
+      {"DailyCloseButton", "DailyBox", "DailyRibbon", {"DailyButton"}},
+      {"ShopCloseButton", "ShopBox", "ShopRibbon", {"ShopButton"}},
+      {"ProfileCloseButton", "ProfileBox", "ProfileRibbon", {"ProfileButton"}},
+      {"LeaderboardCloseButton", "LeaderboardBox", "LeaderboardRibbon",
+       {"LeaderboardButton", "LeaderboardWelcomeOkButton"}},
+      {"DigitCloseButton", "DigitBox", "DigitRibbon", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.close);
+    TearDown();
+    Start([&c] {
+      screentest::PastTutorial();
+      if (c.bigBlock) Prefs().SetInt(PrefKeys::HighestBlockValue, 2048);
+    });
+    Open(c.taps);
+    ASSERT_TRUE(ObjShown(c.close));
+    const Box close = WorldBox(c.close), card = WorldBox(c.card), ribbon = WorldBox(c.ribbon), canvas = Canvas();
+    const float cx = (close.left + close.right) / 2, cy = (close.bottom + close.top) / 2;
+    const float radius = (close.right - close.left) / 2;
+    EXPECT_LE(std::hypot(card.right - cx, card.top - cy), radius) << "off the card's corner";
+    EXPECT_FALSE(close.Overlaps(ribbon)) << "over the ribbon";
+    EXPECT_LE(close.right, canvas.right) << "off the screen";
+    EXPECT_GE(close.left, canvas.left);
+  }
+}
+
+// The pause card: its buttons on its face (inside its rim), the round ones
+// of the bottom row centred on it with equal gaps.
+TEST_F(Look, ThePauseCardsButtonsStayOnItsFaceAndItsRoundRowIsCentred) {
+  StartGame();
+  ASSERT_TRUE(Tap("PauseButton"));
+  Frames(40);
+  const Box card = WorldBox("PausePanel/Dialog");
+  // The face of dialog_box: 48..852 x 46..1040 of its 900 x 1100.
+  const float w = card.right - card.left, h = card.top - card.bottom;
+  const Box face{card.left + w * 48 / 900, card.bottom + h * 60 / 1100, card.right - w * 48 / 900,
+                 card.top - h * 46 / 1100};
+  for (const char* control : {"ResumeButton", "RestartButton", "HomeButton", "SoundButton", "MusicButton",
+                              "PauseSettingsButton"}) {
+    SCOPED_TRACE(control);
+    const Box b = WorldBox(control);
+    EXPECT_GE(b.left, face.left);
+    EXPECT_LE(b.right, face.right);
+    EXPECT_GE(b.bottom, face.bottom);
+  }
+  const Box sound = WorldBox("SoundButton"), music = WorldBox("MusicButton"), gear = WorldBox("PauseSettingsButton");
+  const float middle = (card.left + card.right) / 2;
+  EXPECT_NEAR((sound.left + gear.right) / 2, middle, 0.01f) << "the row is centred";
+  EXPECT_NEAR(music.left - sound.right, gear.left - music.right, 0.01f) << "with equal gaps";
+}
+
+}  // namespace
