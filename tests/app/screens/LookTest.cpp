@@ -96,4 +96,36 @@ TEST_F(Look, ThePauseCardsButtonsStayOnItsFaceAndItsRoundRowIsCentred) {
   EXPECT_NEAR(music.left - sound.right, gear.left - music.right, 0.01f) << "with equal gaps";
 }
 
+// The settings' controls lie on their card (the face of dialog_full, inside
+// its rim), opened from the home menu and over a paused game alike.
+TEST_F(Look, TheSettingsControlsLieOnTheirCard) {
+  for (bool fromPause : {false, true}) {
+    SCOPED_TRACE(fromPause ? "from the pause screen" : "from the home menu");
+    TearDown();
+    if (fromPause) {
+      StartGame();
+      Open({"PauseButton", "PauseSettingsButton"});
+    } else {
+      Start(screentest::PastTutorial);
+      Open({"SettingsButton"});
+    }
+    ASSERT_TRUE(Shown("SettingPanel"));
+    const Box card = WorldBox("SettingsCard");
+    const float w = card.right - card.left, h = card.top - card.bottom;
+    const Box face{card.left + w * 48 / 1000, card.bottom + h * 70 / 1730, card.right - w * 48 / 1000,
+                   card.top - h * 46 / 1730};
+    for (const char* control :
+         {"SettingsSoundButton", "SettingsMusicButton", "NotificationButton", "LanguageDropdown", "RateLinkButton",
+          "FacebookButton", "TwitterButton", "InstagramButton", "MoreGamesButton", "ContactButton", "PowerGuideButton",
+          "ResetButton", "PrivacyButton"}) {
+      SCOPED_TRACE(control);
+      const Box b = WorldBox(control);
+      EXPECT_GE(b.left, face.left);
+      EXPECT_LE(b.right, face.right);
+      EXPECT_GE(b.bottom, face.bottom);
+      EXPECT_LE(b.top, face.top);
+    }
+  }
+}
+
 }  // namespace
