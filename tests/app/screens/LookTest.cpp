@@ -12,6 +12,7 @@
 #include "app/store/PrefKeys.h"
 #include "app/ui/Canvas.h"
 #include "engine/PreferenceStore.h"
+#include "tests/app/screens/ResultScreensUtil.h"
 #include "tests/app/screens/ScreenFixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ using engine::Prefs;
 using screentest::Box;
 using screentest::ScreenTest;
 
-class Look : public ScreenTest {
+class Look : public screentest::ResultScreensTest {
  protected:
   // Opens a screen by its buttons, letting each settle (dialogs scale in).
   void Open(const std::vector<std::string>& taps) {
@@ -126,6 +127,28 @@ TEST_F(Look, TheSettingsControlsLieOnTheirCard) {
       EXPECT_LE(b.top, face.top);
     }
   }
+}
+
+// The result screen's chest stands clear of every button, and the gems of
+// its fly-in rise from behind the score's plate (drawn before it), so
+// neither covers the settings button or the score.
+TEST_F(Look, TheResultsChestAndItsGemsCoverNoButtonNorTheScore) {
+  PlayToTheEnd(1200, 1000);
+  if (Shown("RevivePanel")) {
+    ASSERT_TRUE(Tap("DeclineButton"));
+  }
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel"); }));
+  Seconds(0.5);  // the fly-in has begun
+  const Box chest = WorldBox("PassChest");
+  for (const char* button : {"ResultSettingsButton", "RescueButton", "ContinueButton", "CloseButton", "RankButton",
+                             "ShareButton", "CoinsVideoButton"}) {
+    if (!ObjShown(button)) continue;
+    EXPECT_FALSE(chest.Overlaps(WorldBox(button))) << button;
+  }
+  engine::SceneObject* gems = Find("PassGems");
+  ASSERT_NE(gems, nullptr);
+  EXPECT_GT(gems->ChildCount(), 0u) << "gems in the air";
+  EXPECT_LT(gems->SiblingIndex(), Find("PassScorePlate")->SiblingIndex());
 }
 
 }  // namespace
