@@ -138,12 +138,26 @@ void BannerAds::OnShown() {
   ads->LoadBanner();
   ads->ShowBanner();
   bannerShownByThisScreen = true;
+  shownBy_ = this;
 }
 
 void BannerAds::OnHidden() {
+  if (permanentHide) {
+    // Going, a screen that never has a banner gives it back to the screen
+    // still showing under it that had shown it (the game under the
+    // settings), so that one looks as it did before.
+    if (BannerAds* under = shownBy_; under && under->bannerShownByThisScreen && under->IsActiveAndEnabled())
+      if (AdsInitializer* ads = AdsInitializer::Instance) ads->ShowBanner();
+    return;
+  }
   if (!hideBanner || !bannerShownByThisScreen) return;
   if (AdsInitializer* ads = AdsInitializer::Instance) ads->HideBanner();
   bannerShownByThisScreen = false;
+  if (shownBy_ == this) shownBy_ = nullptr;
+}
+
+void BannerAds::OnDestroyed() {
+  if (shownBy_ == this) shownBy_ = nullptr;
 }
 
 // ----------------------------------------------------------- RewardedAds ---

@@ -71,6 +71,11 @@ class BannerAds : public engine::Component {
   void OnShown() override;
   void OnStarted() override;
   void OnHidden() override;
+  void OnDestroyed() override;
+
+ private:
+  // The screen that showed the banner last.
+  static inline BannerAds* shownBy_ = nullptr;
 };
 
 // Rewarded videos that grant coins ("Coins"): the main placement and a
