@@ -54,13 +54,25 @@ constexpr float kPowerUpSpacing = 230.f;
 const engine::Color kCaption{0.75f, 0.8f, 1.f, 0.85f};
 const engine::Color kInfo{0.85f, 0.9f, 1.f, 1};
 
-// A praise word: a banner with the word on it, hidden at rest.
-SceneObject* PraiseWord(SceneObject* parent, const char* name, const char* word, engine::Color wordColor) {
-  SceneObject* o = Child(parent, name, {0.5f, 0.5f}, {0, 330}, {620, 170});
-  Image(o, "banner");
-  SceneObject* label = o->CreateChild("word");
-  label->Stretch();
-  Text(label, word, 92, wordColor);
+// A praise word: a ribbon of the word's colour with its tails and stars, the
+// word in white over a soft shadow on its band; it pops in and fades out
+// within the time the board shows it. Hidden at rest.
+SceneObject* PraiseWord(SceneObject* parent, const char* name, const char* word, engine::Color ribbonColor) {
+  SceneObject* o = Child(parent, name, {0.5f, 0.5f}, {0, 330}, {720, 200});
+  Image(o, "praise_ribbon", ribbonColor);
+  Image(ui::StretchedChild(o, "Sparkle"), "praise_sparkle");
+  // The band: x 90..630 and y 30..160 of the ribbon's 720 x 200.
+  engine::place::Room(o, {0.15f, 0.15f, 0.17f, 0.22f});
+  SceneObject* shadow = ui::RoomChild(o, "Shadow");
+  shadow->SetAnchoredPosition({0, -6});
+  Text(shadow, word, 96, {0.05f, 0.05f, 0.12f, 0.45f});
+  Text(ui::RoomChild(o, "word"), word, 96, engine::Color::White());
+  auto* life = o->AddComponent<ui::Flourish>();
+  life->growFrom = 0.6f;
+  life->growTime = 0.25f;
+  life->fadeOutAt = 1.15f;
+  life->fadeOutTime = 0.3f;
+  life->hideWhenFaded = false;  // the board hides it at 1.5 s
   o->SetActive(false);
   return o;
 }
@@ -153,7 +165,7 @@ void ConfettiCannon(SceneObject* parent, const char* name, engine::Vec2 origin, 
 SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite :
-       {"board_back", "banner", "coin", "panel_bar", "btn_round", "btn_round_off", "badge", "icon_pause", "icon_hint",
+       {"board_back", "praise_ribbon", "praise_sparkle", "coin", "panel_bar", "btn_round", "btn_round_off", "badge", "icon_pause", "icon_hint",
         "icon_hammer", "icon_undo", "icon_cancel", "dim", "dialog_box", "dialog_ribbon", "btn_pill_green",
         "guide_hand", "crown_popup", "crown_rays", "level_up", "badge_video", "badge_video_off", "ad_pill"})
     res.LoadSprite(sprite);
@@ -240,14 +252,14 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   Image(hand, "guide_hand");
   hand->SetActive(false);
 
-  // ---- praise words and the floating score
-  SceneObject* great = PraiseWord(panelObj, "greatObject", "GREAT!", {0.16f, 0.62f, 0.24f, 1});
-  SceneObject* awesome = PraiseWord(panelObj, "awesomeObject", "AWESOME!", {0.14f, 0.45f, 0.85f, 1});
-  SceneObject* amazing = PraiseWord(panelObj, "amazingObject", "AMAZING!", {0.55f, 0.25f, 0.8f, 1});
-  SceneObject* ohWow = PraiseWord(panelObj, "ohWowObject", "OH WOW!", {0.9f, 0.35f, 0.1f, 1});
+  // ---- the floating score, rising from under the praise words
   SceneObject* floating = Child(panelObj, "floatingScoreText", {0.5f, 0.5f}, {0, 200}, {500, 110});
   auto* floatingText = Text(floating, "+0", 80, {0.2f, 1.f, 0.2f, 1});
   floating->SetActive(false);
+  SceneObject* great = PraiseWord(panelObj, "greatObject", "GREAT!", {0.22f, 0.72f, 0.3f, 1});
+  SceneObject* awesome = PraiseWord(panelObj, "awesomeObject", "AWESOME!", {0.2f, 0.55f, 0.95f, 1});
+  SceneObject* amazing = PraiseWord(panelObj, "amazingObject", "AMAZING!", {0.62f, 0.32f, 0.9f, 1});
+  SceneObject* ohWow = PraiseWord(panelObj, "ohWowObject", "OH WOW!", {0.98f, 0.42f, 0.15f, 1});
 
   // ---- two crowns: golden rays turning behind the double-up picture
   SceneObject* rays = Child(panelObj, "DoubleUpMark", {0.5f, 0.5f}, {0, 60}, {820, 820});
