@@ -5,6 +5,7 @@
 #include "app/screens/MenuPanel.h"
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
+#include "app/ui/ScrollHint.h"
 #include "app/ui/VerticalStack.h"
 #include "engine/Resources.h"
 #include "engine/ScrollView.h"
@@ -113,8 +114,13 @@ SceneObject* BuildLeaderboardPanel(SceneObject* canvas, UIManager* root) {
   display->loadingText = Text(loading, "Loading...", 64, Color::White());
   loading->SetActive(false);
 
-  Text(Child(box, "LeaderboardFootnote", {0.5f, 0.f}, {0, 80}, {820, 60}), "Drag the list to see more", 34, kSoft,
-       false);
+  // The hint to drag shows only while the rows are more than the window
+  // holds.
+  SceneObject* footnote = Child(box, "LeaderboardFootnote", {0.5f, 0.f}, {0, 80}, {820, 60});
+  Text(footnote, "Drag the list to see more", 34, kSoft, false);
+  auto* hint = box->AddComponent<ui::ScrollHint>();
+  hint->scroll = scroll;
+  hint->hint = footnote;
 
   // The welcome of the first opening.
   SceneObject* welcome = ui::StretchedChild(panelObj, "LeaderboardWelcome");
