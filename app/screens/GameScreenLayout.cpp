@@ -51,6 +51,14 @@ constexpr float kBottomBarY = 96.f;
 constexpr float kPowerUp = 160.f;
 constexpr float kPowerUpSpacing = 230.f;
 
+// The tutorial hand, and where its fingertip rests from the centre of the
+// tile it points at: on the face's lower right rim, the hand upright below
+// it, small enough that it covers neither that tile's number nor those of
+// the tiles next to it on the tutorial's path (above, below, beside).
+constexpr Vec2 kHandSize{110.f, 138.f};
+constexpr Vec2 kHandTip{40.f, -51.f};
+constexpr float kHandTilt = 3.f;
+
 const engine::Color kCaption{0.75f, 0.8f, 1.f, 0.85f};
 const engine::Color kInfo{0.85f, 0.9f, 1.f, 1};
 
@@ -244,11 +252,12 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   auto* guideCaption = Text(guideLine, "", 50, engine::Color::White());
   guideCaption->wrap = true;
   guideLine->SetActive(false);
-  // The fingertip rests a little below the point, so the tile's number
-  // stays in sight.
-  SceneObject* hand = Child(panelObj, "GuideHand", {0.5f, 0.5f}, {0, 0}, {152, 190});
-  hand->Layout().pivot = {34.f / 160.f, 1.f - 8.f / 200.f + 36.f / 190.f};
-  hand->SetLocalRotation({0, 0, -12});
+  // The fingertip touches the tile's lower right rim, beside its number,
+  // which stays in sight: the pivot is the fingertip (34, 8 of the hand's
+  // 160 x 200) moved by kHandTip from the point the board gives.
+  SceneObject* hand = Child(panelObj, "GuideHand", {0.5f, 0.5f}, {0, 0}, kHandSize);
+  hand->Layout().pivot = {34.f / 160.f - kHandTip.x / kHandSize.x, 1.f - 8.f / 200.f - kHandTip.y / kHandSize.y};
+  hand->SetLocalRotation({0, 0, kHandTilt});
   Image(hand, "guide_hand");
   hand->SetActive(false);
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/store/PrefKeys.h"
+#include "board/Dot.h"
+#include "board/Game.h"
 #include "app/ui/Canvas.h"
 #include "engine/PreferenceStore.h"
 #include "tests/app/screens/ResultScreensUtil.h"
@@ -149,6 +151,59 @@ TEST_F(Look, TheResultsChestAndItsGemsCoverNoButtonNorTheScore) {
   ASSERT_NE(gems, nullptr);
   EXPECT_GT(gems->ChildCount(), 0u) << "gems in the air";
   EXPECT_LT(gems->SiblingIndex(), Find("PassScorePlate")->SiblingIndex());
+}
+
+// The tutorial's hand points at its tiles from beside their numbers: where
+// it points at a tile (the point it follows is the tile's centre), its
+// picture (the turned quad it is drawn on) holds the middle of no tile,
+// where the numbers are, and its fingertip is on the tile's face.
+TEST_F(Look, TheTutorialHandPointsBesideTheNumbers) {
+  StartGame();  // a new player: the tutorial
+  ASSERT_TRUE(FramesUntil([this] { return ObjShown("GuideHand"); }));
+  const engine::SceneObject* hand = Find("GuideHand");
+  int pointing = 0;
+  for (int frame = 0; frame < 240; ++frame) {
+    Frames(1);
+    if (!hand->ActiveInHierarchy()) continue;
+    const engine::Affine m = hand->LocalToWorld();
+    const engine::Vec2 lo = hand->RectMin(), size = hand->Size();
+    const engine::Vec2 quad[4] = {m.Apply(lo), m.Apply(lo + engine::Vec2{size.x, 0}), m.Apply(lo + size),
+                                  m.Apply(lo + engine::Vec2{0, size.y})};
+    auto inside = [&quad](engine::Vec2 p) {
+      bool sign = false;
+      for (int i = 0; i < 4; ++i) {
+        const engine::Vec2 a = quad[i], b = quad[(i + 1) % 4];
+        const bool s = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) > 0;
+        if (i > 0 && s != sign) return false;
+        sign = s;
+      }
+      return true;
+    };
+    // The tiles' centres and faces; the tile pointed at, if any.
+    std::vector<std::pair<engine::Vec2, float>> tiles;
+    const engine::Vec2 at = hand->WorldPosition();
+    int pointed = -1;
+    for (const auto& column : Game::main->dots)
+      for (const Dot* d : column) {
+        if (!d) continue;
+        const Box b = WorldBox(d->imgDot->Object());
+        const engine::Vec2 c{(b.left + b.right) / 2, (b.bottom + b.top) / 2};
+        if ((c - at).Magnitude() < 0.01f) pointed = static_cast<int>(tiles.size());
+        tiles.emplace_back(c, (b.right - b.left) * 0.76f / 2);
+      }
+    if (pointed < 0) continue;  // on its way between two tiles
+    ++pointing;
+    // A number stands in the middle of its tile, within 0.3 of the face's
+    // radius across and 0.45 up and down (its digits' height).
+    for (const auto& [c, face] : tiles)
+      for (float dx : {-0.3f, 0.f, 0.3f})
+        for (float dy : {-0.45f, 0.f, 0.45f})
+          EXPECT_FALSE(inside(c + engine::Vec2{dx, dy} * face)) << "over a number, frame " << frame;
+    // The fingertip: (34, 8) of the hand's 160 x 200 picture.
+    const engine::Vec2 tip = m.Apply(lo + engine::Vec2{size.x * 34 / 160, size.y * (1 - 8.f / 200)});
+    EXPECT_LE((tip - tiles[static_cast<size_t>(pointed)].first).Magnitude(), tiles[static_cast<size_t>(pointed)].second);
+  }
+  EXPECT_GE(pointing, 2);
 }
 
 }  // namespace
