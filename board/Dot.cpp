@@ -159,6 +159,7 @@ void Dot::UpdatePos(float waitTime, engine::SceneObject* target, bool isMvToDead
   mvToDead = isMvToDead;
   velocity = {0, 0};
   arrivalSent_ = false;
+  restsOnTileBelow = false;
 }
 
 void Dot::InvokeUpdate(float dt) {
@@ -171,7 +172,7 @@ void Dot::InvokeUpdate(float dt) {
   const Vec2 before = Position();
   if (before == targetPos) return;
   Vec2 next = engine::math::SmoothDamp(before, targetPos, velocity, smoothTime, kMaxSpeed, dt);
-  if (next.y < before.y && !mvToTarget && !mvToDead) {
+  if (restsOnTileBelow && next.y < before.y && !mvToTarget && !mvToDead) {
     // Falling in its column, a tile rests on the one it lands on until that
     // one moves on: tiles of a column never pass through one another.
     if (const Dot* below = TileBelow(); below && next.y < below->Position().y + Game::main->cellHeight) {

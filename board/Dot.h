@@ -76,6 +76,12 @@ class Dot : public Widget {
   void StopTip();
   void PlayWave(float delayTim);
 
+  // Set by the gravity refill after UpdatePos: falling in its column, the
+  // tile rests on the tile of the cell below its own until that one moves
+  // on, so tiles of a column never pass through one another. Any other
+  // move (a deal, a restore, an undo, a revive) clears it.
+  bool restsOnTileBelow = false;
+
   // After UpdateNumLevel on the head of a merge: the tile looks as a tile of
   // `shownLevel` (the level it had) until `tiles` tiles sliding into it
   // have arrived.

@@ -98,6 +98,7 @@ void Game::FillDots(bool firstFill) {
       }
       dots[fall.x][fall.toRow] = tile;
       tile->UpdatePos(static_cast<float>(j) * 0.1f, nullptr, false);
+      tile->restsOnTileBelow = true;
       ++j;
       largestJ = std::max(largestJ, j);
     }

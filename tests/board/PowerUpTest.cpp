@@ -614,6 +614,25 @@ TEST_F(PowerUps, TheReviveBringsTheOnlyEqualPairTogetherAndResumes) {
   EXPECT_FALSE(game->IsEnding());
 }
 
+// Every tile the revive moves sets off at once: one going straight down its
+// own column is not held above the tile bound for the cell under its new one,
+// which here comes from the top row of another column.
+TEST_F(PowerUps, TheReviveSetsEveryTileOffAtOnce) {
+  Empty();
+  const Cell start[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 6}, {4, 6}};
+  std::vector<Dot*> tiles;
+  for (size_t i = 0; i < std::size(start); ++i) tiles.push_back(Put(9 - static_cast<int>(i), start[i]));
+  game->CancelInvoke("GameFinish");
+  game->status = PLAYSTATUS::STOP;
+  ASSERT_TRUE(game->Revive());
+  ASSERT_EQ(game->dots[4][0], tiles[4]);
+  ASSERT_EQ(game->dots[4][1], tiles[5]) << "the last tile goes straight down its column";
+  std::vector<Vec2> from;
+  for (const Dot* d : tiles) from.push_back(d->Position());
+  Frames(1);
+  for (size_t i = 0; i < tiles.size(); ++i) EXPECT_LT(tiles[i]->Position().y, from[i].y) << "tile " << i << " waits";
+}
+
 // ---------------------------------------------------- a rescue's clearing ---
 
 TEST_F(PowerUps, ClearingRandomTilesClearsTheTilesThereAre) {
