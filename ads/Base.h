@@ -87,6 +87,7 @@ class Base : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  int landed_ = 0;
   engine::Routine RefreshVideoButtons();
   void SetVideoImages(const std::string& sprite);
 };

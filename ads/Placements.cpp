@@ -6,6 +6,7 @@
 #include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "economy/Balance.h"
+#include "economy/RewardFlight.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -198,6 +199,7 @@ void RewardedAds::GiveReward(int value) {
   }
   Balance::AddCoins(grant);
   Prefs().Save();
+  RewardFlight::Send(Balance::Held::Gems, grant, rewardFrom ? rewardFrom : Object());
 }
 
 void RewardedAds::ShowPodRewardedAd() {
@@ -210,9 +212,10 @@ void RewardedAds::ShowPodRewardedAd() {
   const int value = valPod;
   ads->LoadAndShowRewarded(
       rewardedIdPod,
-      [value] {
+      [this, value, alive = std::weak_ptr<bool>(alive_)] {
         Balance::AddCoins(value);
         Prefs().Save();
+        if (alive.lock()) RewardFlight::Send(Balance::Held::Gems, value, rewardFrom ? rewardFrom : Object());
       },
       [](const std::string& error) { engine::Log::Error("Failed to load ad: " + error); });
 }

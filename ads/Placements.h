@@ -85,6 +85,8 @@ class RewardedAds : public engine::Component {
   engine::SceneObject* noAdsAvailableUI = nullptr;  // optional
   std::string rewardedIdPod;
   int valPod = 0;
+  // Where a video's gems fly from (its button); unset: this object.
+  engine::SceneObject* rewardFrom = nullptr;
 
   // A rewarded video; watched to its end, GiveReward(rewardValue).
   void ShowRewardedAd(int rewardValue);

@@ -203,8 +203,8 @@ SceneObject* BuildLevelUpPanel(SceneObject* canvas, UIManager* root) {
                {std::to_string(LevelUpHandler::kNoThanksCoins)}, 46, kGold);
   Image(Child(box, "LevelGiftGem", {0.5f, 0.5f}, {-110, -148}, {64, 64}), "coin");
 
-  ui::PillButton(box, "LevelUpCollectButton", {0.5f, 0.5f}, {0, -320}, 460, "btn_pill_green", "COLLECT",
-                 [handler] { handler->OnNoThanksPressed(); });
+  handler->collectFrom = ui::PillButton(box, "LevelUpCollectButton", {0.5f, 0.5f}, {0, -320}, 460, "btn_pill_green",
+                                       "COLLECT", [handler] { handler->OnNoThanksPressed(); });
   auto* click = panelObj->AddComponent<engine::SoundSource>();
   click->clip = std::string(AudioSystem::kFolder) + "btn";
   handler->clickSound = click;

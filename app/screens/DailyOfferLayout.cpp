@@ -256,11 +256,11 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   // The press plays the video; its end pays the marker and rests the button.
   auto onceADay = std::make_shared<DailyButton*>(nullptr);
   SceneObject* video = ui::PillButton(comeBack, "DailyVideoButton", {0.5f, 0.5f}, {220, -28}, 380, "btn_pill_orange",
-                                      "     +777", [balance, onceADay] {
+                                      "     +777", [balance, onceADay, comeBack] {
                                         if (!Base::_instance) return;
                                         Base::_instance->ShowRewarded(
-                                            [balance, onceADay] {
-                                              balance->RewardedUpdate();
+                                            [balance, onceADay, comeBack] {
+                                              balance->RewardedUpdate(comeBack->Find("DailyVideoButton"));
                                               if (*onceADay) (*onceADay)->OnButtonClick();
                                             },
                                             [] {});

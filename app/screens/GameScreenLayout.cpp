@@ -16,6 +16,7 @@
 #include "board/Res.h"
 #include "board/Game.h"
 #include "board/TouchBase.h"
+#include "economy/RewardFlight.h"
 #include "engine/ParticleBurst.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -94,6 +95,8 @@ SceneObject* PowerUp(SceneObject* bar, const char* name, const char* videoName, 
   SceneObject* b = ui::RoundButton(bar, name, {0.5f, 0.5f}, {x, 0}, kPowerUp, icon, std::move(onClick));
   SceneObject* badge = Child(b, "Badge", {1.f, 1.f}, {-14, -14}, {66, 66});
   Image(badge, "badge");
+  badge->AddComponent<RewardCounter>()->kind =
+      powerUp == 0 ? Balance::Held::Hammers : powerUp == 1 ? Balance::Held::Hints : Balance::Held::Undos;
   *count = Text(Child(badge, "Count", {0.5f, 0.5f}, {0, 1}, {60, 44}), "0", 34, engine::Color::White());
   *video = ui::Button(b, videoName, {1.f, 1.f}, {-12, -12}, {84, 84}, "badge_video_off", [powerUp] {
     if (Base::_instance) Base::_instance->WatchVideoFor(powerUp);
@@ -210,6 +213,7 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
                   [panel] { panel->OnPauseButton(); });
   SceneObject* coinIcon = Child(top, "CoinIcon", {0.f, 0.5f}, {232, 0}, {64, 64});
   Image(coinIcon, "coin");
+  coinIcon->AddComponent<RewardCounter>();
   SceneObject* coins = Child(top, "diamondQuantity", {0.f, 0.5f}, {330, 0}, {120, 60});
   auto* coinLabel = Text(coins, "0", 46, engine::Color::White());
   coinLabel->align = engine::TextAlign::Left;

@@ -16,6 +16,7 @@
 #include "app/ui/LineOfTwo.h"
 #include "app/ui/PopupController.h"
 #include "board/NumberFormat.h"
+#include "economy/RewardFlight.h"
 #include "economy/RewardedIncreament.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -173,7 +174,9 @@ void BuildHomePage(SceneObject* menu, UIManager* root) {
                                  [panel] {
                                    if (panel) panel->OnShop();
                                  });
-  Image(Child(shop, "Gem", {0.f, 0.5f}, {58, 3}, {82, 82}), "coin");
+  SceneObject* gem = Child(shop, "Gem", {0.f, 0.5f}, {58, 3}, {82, 82});
+  Image(gem, "coin");
+  gem->AddComponent<RewardCounter>();
   auto* balance = menu->AddComponent<RewardedIncreament>();
   balance->DiamondUIText = Text(Child(shop, "Balance", {0.5f, 0.5f}, {-2, 3}, {170, 70}), "0", 46, Color::White());
   SceneObject* plus = Child(shop, "Plus", {1.f, 0.5f}, {-52, 3}, {84, 84});

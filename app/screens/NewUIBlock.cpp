@@ -6,6 +6,7 @@
 #include "app/store/PrefKeys.h"
 #include "board/NumberFormat.h"
 #include "economy/Balance.h"
+#include "economy/RewardFlight.h"
 #include "economy/TreasureTwo.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -127,6 +128,8 @@ void NewUIBlock::OnRewardButtonClicked() {
   }
   Balance::AddCoins(amount);
   Prefs().Save();
+  // From the amount won, over the needle's scale.
+  RewardFlight::Send(Balance::Held::Gems, amount, HighestReward ? HighestReward->Object() : Object());
   if (imagetoDisable) {
     engine::SceneObject* hide = imagetoDisable;
     RegisterInvokable("HideAfterReward", [hide] { hide->SetActive(false); });

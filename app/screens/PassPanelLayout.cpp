@@ -208,6 +208,7 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
                                   "btn_pill_orange", [panel, rewards] {
                                     if (!panel->isEnd) rewards->ShowPodRewardedAd();
                                   });
+  rewards->rewardFrom = coins;
   ui::Image(Child(coins, "Video", {0.5f, 0.5f}, {-120, 7}, {74, 74}), "icon_video");
   ui::Text(Child(coins, "Label", {0.5f, 0.5f}, {18, 7}, {160, 80}), "+" + std::to_string(kVideoCoins), 54,
            engine::Color::White());

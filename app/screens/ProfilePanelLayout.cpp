@@ -7,6 +7,7 @@
 #include "app/screens/tickUntick.h"
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
+#include "economy/RewardFlight.h"
 #include "engine/InputField.h"
 #include "engine/Resources.h"
 #include "engine/Visuals.h"
@@ -33,7 +34,10 @@ engine::TextVisual* StatTile(SceneObject* box, const char* name, const char* cap
                              float y) {
   SceneObject* tile = Child(box, name, {0.5f, 1.f}, {x, y}, {410, 150});
   Image(tile, "row_normal");
-  Image(Child(tile, "Icon", {0.f, 0.5f}, {70, 0}, {92, 92}), icon);
+  SceneObject* picture = Child(tile, "Icon", {0.f, 0.5f}, {70, 0}, {92, 92});
+  Image(picture, icon);
+  // The balance's gem: a reward's gems fly to it.
+  if (std::string(icon) == "coin") picture->AddComponent<RewardCounter>();
   auto* cap = Text(Child(tile, "Caption", {0.f, 0.5f}, {260, 34}, {280, 50}), caption, 32, kSoft);
   cap->align = TextAlign::Left;
   auto* value = Text(Child(tile, "Value", {0.f, 0.5f}, {260, -18}, {280, 70}), "0", 54, Color::White());

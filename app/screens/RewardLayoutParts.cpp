@@ -5,6 +5,7 @@
 #include "board/NumberFormat.h"
 #include "board/Res.h"
 #include "board/Rules.h"
+#include "economy/RewardFlight.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "language/LocalizedText.h"
@@ -41,7 +42,9 @@ engine::TextVisual* BalancePill(SceneObject* parent, const std::string& name, en
   const float h = width * 0.3f;
   SceneObject* pill = Child(parent, name.c_str(), anchor, pos, {width, h});
   ui::Image(pill, "pill_balance");
-  ui::Image(Child(pill, "Gem", {0.f, 0.5f}, {h * 0.55f, h * 0.03f}, {h * 0.78f, h * 0.78f}), "coin");
+  SceneObject* gem = Child(pill, "Gem", {0.f, 0.5f}, {h * 0.55f, h * 0.03f}, {h * 0.78f, h * 0.78f});
+  ui::Image(gem, "coin");
+  gem->AddComponent<RewardCounter>();
   auto* label = ui::Text(Child(pill, "Amount", {0.5f, 0.5f}, {h * 0.35f, h * 0.03f}, {width - h * 1.3f, h * 0.7f}),
                          "0", h * 0.5f, engine::Color::White());
   return label;
