@@ -60,11 +60,11 @@ int ShownStock(Held kind, int count) {
   return count <= 0 ? count : static_cast<int>(std::max<int64_t>(0, count - OnTheWay(kind)));
 }
 
-void HoldBack(Held kind, int64_t amount) {
+void HoldBack(Held kind, int64_t amount, bool announce) {
   int64_t& held = onTheWay[static_cast<int>(kind)];
   const int64_t before = held;
   held = std::max<int64_t>(0, IntKey::Saturate(held + amount));
-  if (held == before) return;
+  if (held == before || !announce) return;
   if (kind == Held::Gems)
     Announce();
   else

@@ -43,8 +43,9 @@ int ShownStock(Held kind, int count);
 int64_t OnTheWay(Held kind);
 // `amount` of `kind` more (or, negative, less) on its way; what lands is
 // taken off (never below 0) and announced: the balance through Changed, a
-// stock through StocksShown.
-void HoldBack(Held kind, int64_t amount);
+// stock through StocksShown (unless `announce` is false: the scene is
+// going, and the counters with it).
+void HoldBack(Held kind, int64_t amount, bool announce = true);
 // Runs after a stock's counters should show another count.
 engine::Multicast<Held>& StocksShown();
 

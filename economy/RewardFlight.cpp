@@ -248,9 +248,12 @@ void RewardFlight::LandFor(const RewardCounter* counter) {
       ++i;
       continue;
     }
-    Piece p = pieces_[i];
+    // Given back without a word: a counter goes with its screen, and the
+    // others show the balance again with its next announcement.
+    const Piece p = pieces_[i];
     pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(i));
-    Land(p);
+    if (p.object) p.object->Destroy();
+    Balance::HoldBack(p.kind, -p.carries, false);
   }
 }
 
@@ -265,6 +268,9 @@ void RewardFlight::OnHidden() {
 }
 
 void RewardFlight::OnDestroyed() {
-  LandAll();
+  // The scene is going: what was on its way is given back without a word to
+  // counters that are going too.
+  for (const Piece& p : pieces_) Balance::HoldBack(p.kind, -p.carries, false);
+  pieces_.clear();
   if (instance == this) instance = nullptr;
 }

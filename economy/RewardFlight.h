@@ -76,8 +76,9 @@ class RewardFlight : public engine::Component {
 
   // Pieces in the air.
   size_t Flying() const { return pieces_.size(); }
-  // Lands every piece at once, or those flying to `counter`.
+  // Lands every piece at once.
   void LandAll();
+  // A counter going: what flew to it is given back without an announcement.
   void LandFor(const RewardCounter* counter);
 
   void OnCreated() override;
