@@ -1,6 +1,10 @@
 // What the board reports to whoever plays it: the score of a merge or of an
-// undo, the tutorial hand, the end of a hammer action and the end of a game.
-// The game screen listens; the board never calls a screen.
+// undo, the tutorial hand, the end of a hammer action, and the start and the
+// end of a game. The game screen listens; the board never calls a screen.
+//
+// One game runs from GameStarted to GameFinish: it ends at its first board
+// without a move; a revive, a rescue or a continue goes on with that game,
+// and the next GameStarted begins another.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +24,10 @@ class BoardListener {
   // The hammer hit a tile and hammer mode is over (its stock went down).
   // A listener without power-up controls has nothing to refresh.
   virtual void FinishRemove() {}
-  // No move is left and the end-of-game wave has run.
+  // A new game starts: a board started without a kept game, or the first
+  // full board after the tutorial (dealt right after this call).
+  virtual void GameStarted() {}
+  // No move is left and the end-of-game wave has run: the game has ended.
+  // The board stays as it is, stopped.
   virtual void GameFinish() = 0;
 };

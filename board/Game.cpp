@@ -115,6 +115,7 @@ void Game::OnCreated() {
   balanceHandler_ = Balance::Changed().Add([this](int coins) { ShowBalance(coins); });
   RegisterInvokable("GameFinish", [this] { GameFinish(); });
   RegisterInvokable("GuideFill", [this] { GuideFill(); });
+  RegisterInvokable("DealFirstBoard", [this] { DealFirstBoard(); });
   LoadLastGameData();
   UpdateCrownStatus();
 }
@@ -228,7 +229,9 @@ void Game::GameInit() {
   // tutorial board of an earlier start is on its way.
   CancelInvoke("GameFinish");
   CancelInvoke("GuideFill");
+  CancelInvoke("DealFirstBoard");
   gameFinished_ = false;
+  guideBoardStep_ = -1;
   GameUser& record = GameUser::Instance();
   // A step below the first (only a damaged record holds one) starts the
   // tutorial from its beginning.
@@ -252,6 +255,8 @@ void Game::GameInit() {
       FillDots(true);
       if (firstDealDue) Prefs().SetInt(PrefKeys::IsGuide1, 0);
     }
+    // Without a kept game this board is a new game's.
+    if (!keptGame && listener) listener->GameStarted();
   }
   Step();
 }

@@ -223,7 +223,8 @@ class Game : public engine::Component {
   // back through the listener.
   bool TipUndo();
   // Sorts the board's tiles along a snake from the bottom, highest first, so
-  // equal tiles touch, and lets the board run again.
+  // equal tiles touch, and lets the game go on (the same game, on the board
+  // it ended with).
   bool Revive();
   // A control of the scene: deals a fresh full board (score and status stay).
   void OnResetButtonPressed();
@@ -239,8 +240,19 @@ class Game : public engine::Component {
   bool ChainHeld() const { return !linkLines.empty(); }
 
   // ---- end of game
+  // A game ends at its first board without a move (GameFinish); a revive, a
+  // rescue or a continue goes on with that game on that board, and the next
+  // game starts with the next board started without a kept game.
   void CheckEnd(bool isTip);
   void GameFinish();
+  // The board shows a game that has finished: from GameFinish until the
+  // game goes on or the next board starts. It is stopped, is not judged
+  // again, and is never kept as a running game.
+  bool Finished() const { return gameFinished_; }
+  // The rescue and the continue of the result screen: clears up to `n`
+  // random tiles of the board at once, lets the columns fall and new tiles
+  // drop in, and the game goes on; returns how many went.
+  int RescueBoard(int n);
 
   // ---- crowns and milestones
   // Crowns the tiles of the largest value from 1000 up (outside the
@@ -255,6 +267,10 @@ class Game : public engine::Component {
   // ---- tutorial
   // Builds the tutorial board of the player's current step.
   void GuideFill();
+  // The step (0 to 3) whose tutorial board is on the board: it stays the
+  // merged step's for the second until the next board comes. -1 without a
+  // tutorial board.
+  int GuideBoardStep() const { return guideBoardStep_; }
   // Takes the last tutorial board's tiles off.
   void GuideDotClear();
   // A control of the scene: back to the first tutorial step, with a gift of
@@ -284,11 +300,16 @@ class Game : public engine::Component {
   // A release in hammer mode.
   void HammerTap(engine::Vec2 pos);
   void DropUndoSnapshot();
+  // The finished game goes on (a revive, a rescue): it runs again and no
+  // deal is due.
+  void PlayOn();
   void HidePraiseWords();
   int NewTileLevel() const;
-  // A merge of the tutorial: the next step, or the tutorial's end. True
-  // when the release ends here (the tutorial goes on).
-  bool GuideMerged(Dot* head);
+  // A merge of the tutorial: the next step, or the tutorial's end (the
+  // first full board a second later). The release ends there.
+  void GuideMerged(Dot* head);
+  // The tutorial's end: the first game's full board.
+  void DealFirstBoard();
   // The hand's move along the tutorial board, once a frame.
   void MoveGuideHand(float dt);
   engine::Routine ConfettiAndLevelUp();
@@ -304,10 +325,11 @@ class Game : public engine::Component {
   std::vector<Callback> scaleUpdates_;
   std::vector<Callback> unscaleUpdates_;
   bool iteratingScaled_ = false, iteratingUnscaled_ = false;
-  // GameFinish ran for the game that ended last; the next end test or board
-  // start clears it, so each game finishes once.
+  // GameFinish ran for the game on the board; a revive, a rescue or the next
+  // board start clears it, so each end of a game finishes once.
   bool gameFinished_ = false;
   // Celebrations whose level rise has not come yet: a board hidden before
   // then raises the level at once.
   int pendingLevelUps_ = 0;
+  int guideBoardStep_ = -1;  // see GuideBoardStep
 };

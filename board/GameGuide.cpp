@@ -1,6 +1,7 @@
 // The tutorial: four scripted boards of a few tiles across the middle, a
 // hand that slides along the chain to draw, and a merge that moves the
-// tutorial on; after the fourth the first full board is dealt.
+// tutorial on; a second after each merge the next board comes, and after
+// the fourth the first full board is dealt.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ void Game::GuideFill() {
     GuideDotClear();
   needGuideHand = true;
   guideMvTime = 0;
+  guideBoardStep_ = step;
   for (const rules::CellLevel& t : rules::GuideBoard(step)) {
     const int x = t.cell.x, y = t.cell.y;
     if (Dot* old = dots[x][y]) {  // never two tiles on one cell
@@ -51,24 +53,37 @@ void Game::GuideDotClear() {
   guideDot.clear();
 }
 
-bool Game::GuideMerged(Dot* head) {
+void Game::GuideMerged(Dot* head) {
   GameUser& record = GameUser::Instance();
   record.guideStep = IntKey::Add(record.guideStep, 1);
   if (record.guideStep >= rules::kGuideSteps) {
-    // The tutorial is over: this merge goes on as an ordinary one, and its
-    // refill deals the first full board ("IsGuide1" is still 1).
+    // The tutorial is over. Its last merge plays out on its own board like
+    // the others, and the first full board comes a second later; until
+    // then the board takes no touch.
     CancelInvoke("GuideFill");
     needGuideHand = false;
-    isGuide = false;
     if (listener) listener->UpdateGuideHand(false, {0, 0});
     GameUser::Save();
-    AudioSystem::playEffect(Res::SFX_PAGE_FLIP_MORE);
-    return false;
+    Invoke("DealFirstBoard", 1.f);
+    holdTouchTim = std::max(holdTouchTim, 1.f);
+  } else {
+    Invoke("GuideFill", 1.f);
   }
-  Invoke("GuideFill", 1.f);
   CheckAndUnlockNewRange(head->number);
   ClearLine(false, -1);
-  return true;
+}
+
+void Game::DealFirstBoard() {
+  isGuide = false;
+  guideBoardStep_ = -1;
+  guideDot.clear();
+  AudioSystem::playEffect(Res::SFX_PAGE_FLIP_MORE);
+  // The first game starts on this board.
+  if (listener) listener->GameStarted();
+  // With "IsGuide1" 1 (as every tutorial board leaves it) the refill deals
+  // a fresh full board.
+  Prefs().SetInt(PrefKeys::IsGuide1, 1);
+  FillDots(false);
 }
 
 void Game::MoveGuideHand(float dt) {

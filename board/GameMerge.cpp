@@ -108,8 +108,11 @@ void Game::ReleaseChain() {
   head->UpdateNumLevel(rules::MergedLevel(sum));
   head->AwaitChain(static_cast<int>(n - 1), static_cast<int>(n), levelBefore);
   UpdateHighestBlock();
-  // A tutorial merge moves the tutorial on; the last one goes on below.
-  if (isGuide && GuideMerged(head)) return;
+  // A tutorial merge moves the tutorial on and ends there.
+  if (isGuide) {
+    GuideMerged(head);
+    return;
+  }
   if (listener) listener->AddScore(sum / 15);
   undoScore = -(sum / 15);
   FillDots(false);

@@ -156,7 +156,7 @@ bool Game::Revive() {
     d->UpdatePos(0, nullptr, false);
   }
   for (size_t x = 0; x < dots.size(); ++x) dots[x] = placed[x];
-  status = PLAYSTATUS::RUN;
+  PlayOn();
   holdTouchTim = 0.2f;
   return true;
 }

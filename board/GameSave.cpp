@@ -14,7 +14,9 @@ using engine::Prefs;
 std::vector<int> Game::Levels() const { return Grid().levels; }
 
 void Game::SaveCurrentGrid() {
-  if (dots.empty()) return;  // no board was ever started: nothing to keep
+  // No board was ever started, or the one shown has finished: nothing to
+  // keep (a finished game never comes back as a running one).
+  if (dots.empty() || gameFinished_) return;
   GameUser::Instance().lastGames = Levels();
   GameUser::Save();
 }

@@ -1,6 +1,7 @@
 #include "economy/LevelUpHandler.h"
 
 #include "app/store/PrefKeys.h"
+#include "app/ui/PopupQueue.h"
 #include "economy/Balance.h"
 #include "economy/RewardFlight.h"
 #include "engine/PreferenceStore.h"
@@ -33,5 +34,5 @@ void LevelUpHandler::CloseAndMaybeRate() {
                     Prefs().GetInt(PrefKeys::RateUsPressed, 0) != 1 && rateUsPrompt;
   engine::SceneObject* prompt = rateUsPrompt;
   if (levelUpPanel) levelUpPanel->SetActive(false);
-  if (rate) prompt->SetActive(true);
+  if (rate) ui::PopupQueue::Open(prompt);
 }

@@ -31,21 +31,31 @@ void Runtime::Pump(std::vector<InputEvent>& frameEvents) {
   // A press and a release of the same pointer in one frame would hide the
   // press from code that watches the held state, and a release followed by
   // the next press would hide the release; so a frame takes at most one press
-  // or release and keeps the next one (and what follows it) for the next frame.
-  // A press of a key the game uses or of a pad's button counts as one too:
-  // what it presses (a screen that opens) is in place before the next key
-  // looks for its control.
-  bool transition = false;
+  // or release and keeps the next one (and what follows it) for the next
+  // frame. A press is seen where it happened: what follows it waits for the
+  // next frame (a move in the same frame would move the press), and a press
+  // or release after a move waits too, so the move is seen first. A press of
+  // a key the game uses or of a pad's button counts as a press or release
+  // too: what it presses (a screen that opens) is in place before the next
+  // key looks for its control.
+  bool transition = false, pressed = false, moved = false;
   for (size_t i = 0; i < incoming.size(); ++i) {
     const InputEvent& e = incoming[i];
-    const bool press = (e.kind == InputEvent::Kind::Key && e.phase == platform::PointerPhase::Down && !e.text.empty()) ||
-                       e.kind == InputEvent::Kind::Pad;
-    if ((e.kind == InputEvent::Kind::Pointer && e.phase != platform::PointerPhase::Move) || press) {
-      if (transition) {
+    const bool pointer = e.kind == InputEvent::Kind::Pointer;
+    const bool keyPress = (e.kind == InputEvent::Kind::Key && e.phase == platform::PointerPhase::Down && !e.text.empty()) ||
+                          e.kind == InputEvent::Kind::Pad;
+    if (pointer || keyPress) {
+      const bool move = pointer && e.phase == platform::PointerPhase::Move;
+      if (pressed || (!move && (transition || moved))) {
         carried_.assign(incoming.begin() + static_cast<long>(i), incoming.end());
         return;
       }
-      transition = true;
+      if (move) {
+        moved = true;
+      } else {
+        transition = true;
+        pressed = pointer && e.phase == platform::PointerPhase::Down;
+      }
     }
     switch (e.kind) {
       case InputEvent::Kind::Background:

@@ -187,6 +187,7 @@ void PushButton::PointerUp(bool inside) {
 
 void PushButton::Click() {
   if (!interactable_ || !IsActiveAndEnabled()) return;
+  if (onAnyClick) onAnyClick(*this);
   auto handlers = onClick_;
   for (auto& h : handlers)
     if (h) h();

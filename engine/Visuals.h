@@ -116,6 +116,9 @@ class PushButton : public Visual {
   std::function<void()> onPointerDown, onPointerUp;
   // Presses and releases the button as a tap would (automation, tests).
   void Click();
+  // Runs for every press that a button takes, before its own handlers
+  // (the game gives every button its click here).
+  static inline std::function<void(PushButton&)> onAnyClick;
   bool Pressed() const { return pressed_; }
   void PointerDown() override;
   void PointerUp(bool inside) override;

@@ -37,6 +37,7 @@
 #include "app/ui/Canvas.h"
 #include "app/ui/FocusNavigator.h"
 #include "app/ui/Layout.h"
+#include "app/ui/PopupQueue.h"
 #include "board/Game.h"
 #include "board/Rules.h"
 #include "economy/LoadingScreen.h"
@@ -134,6 +135,8 @@ void BuildScene(engine::Scene& s) {
   // start-up of the app and finds the listener.
   canvas->AddComponent<KeyBoardListener>();
   auto* root = canvas->AddComponent<UIManager>();
+  // The dialogs that open by themselves show one at a time.
+  canvas->AddComponent<ui::PopupQueue>();
   // The power-up stocks before anything that grants or spends them.
   canvas->AddComponent<RewardInventory>();
 

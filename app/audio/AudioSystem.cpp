@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SoundSource.h"
+#include "engine/Visuals.h"
 
 bool AudioSystem::isSound = true;
 std::map<std::string, const platform::SoundClipData*> AudioSystem::allMusic;
@@ -50,6 +51,9 @@ void AudioSystem::Init() {
   sfxGo = nullptr;
   sfxs.clear();
   warnedNoParent = false;
+  clickFrame_ = 0;
+  // Every press of a button clicks, whichever screen it is on.
+  engine::PushButton::onAnyClick = [](engine::PushButton&) { Click(); };
   engine::Scene* scene = engine::Scene::Current();
   if (!scene || scene->IsShutDown()) {
     WarnNoParent();
@@ -75,7 +79,19 @@ void AudioSystem::StartEffect(const std::string& sound) {
 }
 
 void AudioSystem::playEffect(const std::string& sound) {
+  if (sound == kClick) {
+    Click();
+    return;
+  }
   StartEffect(sound);
+}
+
+void AudioSystem::Click() {
+  engine::Scene* scene = engine::Scene::Current();
+  const uint64_t frame = scene ? scene->Clock().frame + 1 : 0;
+  if (frame != 0 && frame == clickFrame_) return;
+  clickFrame_ = frame;
+  StartEffect(kClick);
 }
 
 void AudioSystem::PlayOneShotEffect(const std::string& sound) {

@@ -4,6 +4,7 @@
 // piles up however many are played.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
@@ -18,6 +19,8 @@ class SoundSource;
 class AudioSystem {
  public:
   static constexpr const char* kFolder = "music/";
+  // The click of a button.
+  static constexpr const char* kClick = "btn";
 
   // Whether effects play (the "sound" entry of the checksummed store). Init
   // makes every effect source follow it (engine::SoundKind::Effect).
@@ -34,6 +37,8 @@ class AudioSystem {
   // the current scene.
   static void Init();
   // Plays the clip named `sound` (e.g. "p1") once, when effects are on.
+  // The click (kClick) sounds at most once a frame: a press of a button
+  // clicks by itself (Init), and a handler that clicks too adds nothing.
   static void playEffect(const std::string& sound);
   static void PlayOneShotEffect(const std::string& sound);
   // Turns effects on or off and stores the choice.
@@ -43,6 +48,8 @@ class AudioSystem {
 
  private:
   static void StartEffect(const std::string& sound);
+  static void Click();
+  static inline uint64_t clickFrame_ = 0;  // the frame of the last click, plus one (0: none yet)
 };
 
 // The component on an effect carrier: plays `sfx` once and destroys its

@@ -13,6 +13,7 @@
 #include "app/store/PrefKeys.h"
 #include "app/ui/Flourish.h"
 #include "app/ui/Layout.h"
+#include "app/ui/PopupQueue.h"
 #include "board/Game.h"
 #include "economy/LevelUpHandler.h"
 #include "economy/TreasureTwo.h"
@@ -85,7 +86,7 @@ class LevelUpAfterDisplay : public engine::Component {
   ui::Flourish* display = nullptr;  // on the same object, added before
   void OnShown() override { armed_ = !display || display->Age() == 0; }
   void OnHidden() override {
-    if (armed_ && panel && game && game->ActiveInHierarchy() && !panel->ActiveSelf()) panel->SetActive(true);
+    if (armed_ && panel && game && game->ActiveInHierarchy() && !panel->ActiveSelf()) ui::PopupQueue::Open(panel);
     armed_ = false;
   }
 
@@ -243,7 +244,7 @@ SceneObject* BuildRewardPopup(SceneObject* canvas, UIManager* root) {
   });
   root->rewardPopup = popup;
   // It announces the power-up a video has just granted.
-  if (Base::_instance) Base::_instance->onGift = [panelObj] { panelObj->SetActive(true); };
+  if (Base::_instance) Base::_instance->onGift = [panelObj] { ui::PopupQueue::Open(panelObj); };
   return panelObj;
 }
 

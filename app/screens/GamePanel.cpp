@@ -15,6 +15,7 @@
 #include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "app/ui/Canvas.h"
+#include "app/ui/PopupQueue.h"
 #include "board/Game.h"
 #include "board/Res.h"
 #include "board/Rules.h"
@@ -110,7 +111,10 @@ void GamePanel::OnCreated() {
   if (guideCaption) captionHomeY_ = guideCaption->Object()->AnchoredPosition().y;
   RegisterInvokable("InvokeAds", [this] { InvokeAds(); });
   GameUser::runningGame = [this]() -> std::optional<GameUser::RunningGame> {
-    if (!offersGame_ || !IsActiveAndEnabled() || !Game::main || Game::main->dots.empty()) return std::nullopt;
+    // A tutorial board is no game to keep: the tutorial starts again at its
+    // step, and after its last merge the first full board is dealt afresh.
+    if (!offersGame_ || !IsActiveAndEnabled() || !Game::main || Game::main->dots.empty() || Game::main->isGuide)
+      return std::nullopt;
     return GameUser::RunningGame{costTim, targetScore, Game::main->Levels()};
   };
   // Every write of the store carries the board, the score, the coins and the
@@ -227,8 +231,8 @@ void GamePanel::UpdateLevel() {
   HideGuide();
   // Until the board has started, what it shows is no game to keep.
   offersGame_ = false;
-  // A kept game goes on with its score; a fresh deal (a new game, a
-  // restart, the next game after a finished one) starts at 0.
+  // A kept game goes on with its score and clock; any other board (a new
+  // game, which the board announces, or the tutorial) starts at 0.
   const GameUser& record = GameUser::Instance();
   const bool kept = record.lastGames.size() == kBoardCells;
   if (!kept) Prefs().SetInt(PrefKeys::CurrentScore, 0);
@@ -243,6 +247,17 @@ void GamePanel::UpdateLevel() {
   ShowPlayTime();
   if (Game::main) Game::main->GameInit();
   offersGame_ = true;
+}
+
+void GamePanel::GameStarted() {
+  counted_ = false;
+  nowScore = targetScore = 0;
+  if (labNow) labNow->text = FormatScore(0);
+  costTim = 0;
+  ShowPlayTime();
+  Prefs().SetInt(PrefKeys::CurrentScore, 0);
+  GameUser::Instance().ClearLastGameData();
+  GameUser::Save();
 }
 
 void GamePanel::ShowPlayTime() {
@@ -303,10 +318,17 @@ void GamePanel::AddScore(int64_t addNum) {
 }
 
 void GamePanel::GameFinish() {
-  // From here the screen takes no taps (the game ends once), and the board
-  // behind, dealt for the next game, is no game to keep.
+  // From here the screen takes no taps, and the finished board behind the
+  // offer and the result is no game to keep. The best is kept now, before
+  // any offer, so no close from here on loses it; "CurrentScore" keeps the
+  // finished game's score until the next game starts.
   isEnd = true;
   offersGame_ = false;
+  GameUser& record = GameUser::Instance();
+  bestBeforeEnd_ = record.bestRecord;
+  record.FinishGame(targetScore);
+  GameUser::Save();
+  Prefs().Save();
   SubmitScoreToLeaderboard();
   StartRoutine(GoToPassPanel());
 }
@@ -324,8 +346,7 @@ void GamePanel::UpdateGuideHand(bool isShow, engine::Vec2 newPos) {
     guideHand->SetLocalPosition(space ? space->LocalToWorld().Inverse().Apply(world) : world);
   }
   SetActive(txtGuide, isShow);
-  if (isShow && guideStepText)
-    guideStepText->text = std::to_string(std::clamp(GameUser::Instance().guideStep, 0, 3) + 1) + " / 4";
+  if (isShow && guideStepText) guideStepText->text = std::to_string(GuideStepShown() + 1) + " / 4";
   if (labNow) SetActive(labNow->Object(), !isShow);
 }
 
@@ -333,8 +354,15 @@ void GamePanel::ShowGuideCaption(bool tutorial) {
   if (!guideCaption) return;
   SetActive(guideCaption->Object(), tutorial);
   if (!tutorial || guideCaptions.empty()) return;
-  const int step = std::clamp(GameUser::Instance().guideStep, 0, static_cast<int>(guideCaptions.size()) - 1);
+  const int step = std::clamp(GuideStepShown(), 0, static_cast<int>(guideCaptions.size()) - 1);
   language::Localize(guideCaption, guideCaptions[static_cast<size_t>(step)]);
+}
+
+int GamePanel::GuideStepShown() {
+  // The step of the tutorial board on screen (the record's step moves on
+  // with the merge, a second before the next board comes).
+  const int board = Game::main ? Game::main->GuideBoardStep() : -1;
+  return std::clamp(board >= 0 ? board : GameUser::Instance().guideStep, 0, 3);
 }
 
 // ------------------------------------------------------ power-up buttons ---
@@ -474,17 +502,10 @@ void GamePanel::ToPassPanel() {
 }
 
 void GamePanel::StartNextGame() {
-  // A scene without a result screen: the finished game is forgotten and the
-  // next one starts, at 0, on the board the end of the game dealt.
+  // A scene without a result screen: the next game starts at once, at 0, on
+  // a fresh deal.
   engine::Log::Info("Game over with a score of " + std::to_string(targetScore));
-  nowScore = targetScore = 0;
-  if (labNow) labNow->text = FormatScore(0);
-  costTim = 0;
-  ShowPlayTime();
-  GameUser::Instance().ClearLastGameData();
-  Prefs().SetInt(PrefKeys::CurrentScore, 0);
-  offersGame_ = true;
-  GameUser::Save();
+  UpdateLevel();
   OnResume();
 }
 
@@ -497,7 +518,8 @@ engine::Routine GamePanel::GoToPassPanel() {
   if (revive && record.isNewGame && Base::_instance && Base::_instance->IsRewardReady()) {
     record.isNewGame = false;
     GameUser::Save();
-    revive->SetActive(true);
+    // After a dialog that shows now (a level-up, a new block), if any.
+    ui::PopupQueue::Open(revive);
   } else {
     ToPassPanel();
   }

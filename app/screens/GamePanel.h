@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ui/BasePanel.h"
@@ -70,8 +71,21 @@ class GamePanel : public BasePanel, public BoardListener {
 
   // ---- what the board reports (the layout makes this the board's listener)
   void AddScore(int64_t addNum) override;
-  // Sends the score and goes on to the revive offer or the result screen.
+  // The one place a new game starts: the score and the play-time clock go
+  // to 0, no game is kept and the revive may be offered again.
+  void GameStarted() override;
+  // The one place a game ends: the best score is raised and written at
+  // once, the finished game is no longer kept, the score is sent, and the
+  // revive offer or the result screen follows. The board stays as the
+  // player lost it.
   void GameFinish() override;
+  // Whether the game's last end raised the best score (the result screen
+  // announces it); the first finished game always does.
+  bool EndedWithNewBest() const { return targetScore > bestBeforeEnd_; }
+  // True the first time it is asked for the game on the board, then false
+  // until a new game starts: a game a revive, a rescue or a continue went
+  // on with is still one finished game.
+  bool CountFinishedGame() { return !std::exchange(counted_, true); }
   // The hammer blow is over: the power-up buttons come back.
   void FinishRemove() override;
   // Shows or hides the tutorial hand pointing at `newPos` (the board's
@@ -79,8 +93,8 @@ class GamePanel : public BasePanel, public BoardListener {
   // score.
   void UpdateGuideHand(bool isShow, engine::Vec2 newPos) override;
 
-  // Starts the board for a new or a kept game with the stored score, level
-  // and play time.
+  // Starts the board: a kept game with its stored score and play time, or
+  // a new game (a fresh deal, or the tutorial) at 0.
   void UpdateLevel();
   void UpdateTipStatus1();  // the three power-up buttons show
   void UpdateTipStatus2();  // they give way to the cancel controls
@@ -140,8 +154,9 @@ class GamePanel : public BasePanel, public BoardListener {
 
  private:
   void HideGuide();
-  // The tutorial's caption follows the tutorial and its step.
+  // The tutorial's caption follows the tutorial and the step of its board.
   void ShowGuideCaption(bool tutorial);
+  static int GuideStepShown();
   void PlaceBars();
   // Canvas units at the bottom the banner needs now (0 without one).
   static float BannerRoom();
@@ -166,4 +181,6 @@ class GamePanel : public BasePanel, public BoardListener {
   float boardHomeY_ = 0;      // the board's place and the caption's without a banner
   float captionHomeY_ = 0;
   bool heldForAd_ = false;    // the board was stopped for an ad
+  int64_t bestBeforeEnd_ = -1;  // the best score before the game's last end
+  bool counted_ = false;        // the game on the board was counted as finished
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/store/PrefKeys.h"
+#include "app/ui/PopupQueue.h"
 #include "board/NumberFormat.h"
 #include "economy/DailyClaim.h"
 #include "engine/Log.h"
@@ -51,7 +52,7 @@ void HomePageLoader::OnFrame() {
   if (v >= 100 && DigitCount(v) > lastDigitCount) {
     engine::Log::Info("🔔 Digit transition detected! " + std::to_string(lastDigitCount) + " → " +
                       std::to_string(DigitCount(v)));
-    if (UIManager) UIManager->SetActive(true);
+    if (UIManager) ui::PopupQueue::Open(UIManager);
     lastDigitCount = DigitCount(v);
   }
   const engine::CivilTime today = Today();

@@ -87,6 +87,31 @@ void LeaderboardDisplay::OnShown() {
       GetCurrentUsername(), score, [thenLoad](bool) { thenLoad(); }, [thenLoad](const std::string&) { thenLoad(); });
 }
 
+void LeaderboardDisplay::UploadThenReload(const std::string& playerName, int64_t score) {
+  LeaderboardClient* client = LeaderboardClient::Current();
+  if (!client) {
+    engine::Log::Error("Failed to upload score.");
+    return;
+  }
+  // Without a service there is nothing to send or fetch again: the local
+  // rows stand.
+  if (!client->Configured()) return;
+  std::weak_ptr<LeaderboardDisplay*> weak = self_;
+  auto reload = [weak] {
+    if (auto self = weak.lock()) (*self)->LoadLeaderboard();
+  };
+  client->UploadEntry(
+      playerName, score,
+      [reload](bool) {
+        engine::Log::Info("Score uploaded!");
+        reload();
+      },
+      [reload](const std::string&) {
+        engine::Log::Error("Failed to upload score.");
+        reload();
+      });
+}
+
 void LeaderboardDisplay::OnHidden() { retry_ = {}; }
 
 engine::Routine LeaderboardDisplay::FallBackWhenSlow() {

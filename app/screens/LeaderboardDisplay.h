@@ -76,6 +76,11 @@ class LeaderboardDisplay : public engine::Component {
   LeaderboardDisplay();
   void PreloadLeaderboard();
   void LoadLeaderboard();
+  // Uploads `score` under `playerName`; once the service has answered the
+  // upload (either way) the board is fetched again, so the rows shown
+  // meanwhile give way to ones with the player's new score. Without a
+  // service it asks nothing.
+  void UploadThenReload(const std::string& playerName, int64_t score);
   void DisplayEntries(const std::vector<LeaderboardEntry>& entries, const std::string& currentUser);
   void ShowLocalFallback(const std::string& currentUser);
   static std::string GetCurrentUsername();

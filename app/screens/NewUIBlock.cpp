@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/store/PrefKeys.h"
+#include "app/ui/PopupQueue.h"
 #include "board/NumberFormat.h"
 #include "economy/Balance.h"
 #include "economy/RewardFlight.h"
@@ -103,7 +104,9 @@ engine::Routine NewUIBlock::FadeIn() {
   auto* group = panel->GetComponent<engine::FadeGroup>();
   if (!group) group = panel->AddComponent<engine::FadeGroup>();
   group->alpha = 0;
-  panel->SetActive(true);
+  // It waits for a dialog that shows before it.
+  ui::PopupQueue::Open(panel);
+  co_await engine::Until([panel] { return panel->ActiveSelf(); });
   for (float elapsed = 0;;) {
     group->alpha = std::clamp(elapsed / kFadeSeconds, 0.f, 1.f);
     if (elapsed >= kFadeSeconds) break;

@@ -19,6 +19,7 @@
 #include "app/store/GameUser.h"
 #include "app/store/PrefKeys.h"
 #include "app/strings/Localization.h"
+#include "app/ui/PopupQueue.h"
 #include "board/Game.h"
 #include "board/NumberFormat.h"
 #include "board/Res.h"
@@ -80,15 +81,15 @@ void PassPanel::OnShown() {
 
   UIManager* root = Root();
   GamePanel* game = GamePanel::Current();
-  const int64_t score = game ? game->targetScore : 0;
   if (root && game && root->prePanel == static_cast<BasePanel*>(game)) {
+    // The game's end kept the best score and forgot the finished game; this
+    // screen announces what it found.
     GameUser& record = GameUser::Instance();
     const Localization& strings = Localization::getInstance();
-    const bool newBest = record.bestRecord < score;
+    const bool newBest = game->EndedWithNewBest();
     if (newBest) {
       const char* praise = praises[static_cast<size_t>(engine::Random::Range(0, 3))];
       if (labTitle) language::Localize(labTitle, strings.getLocalString(praise, kDefaultTitle));
-      record.bestRecord = score;
     } else {
       if (labTitle) language::Localize(labTitle, strings.getLocalString(praises[3], kDefaultTitle));
       if (labBest) {
@@ -102,10 +103,6 @@ void PassPanel::OnShown() {
     // The buttons wait for the count-up.
     isEnd = true;
     if (labTitle) labTitle->Object()->SetActive(false);
-    // The finished game is forgotten and the new best kept; the next game
-    // may be offered the revive again.
-    record.ClearLastGameData();
-    GameUser::Save();
     if (InitScript::isLoginGameCenter)
       Send(KelmarNative::KN_UPLOADSCORE, ads::ScoreUploadMessage(Category(), record.bestRecord));
     if (root->KAinstance)
@@ -131,11 +128,14 @@ void PassPanel::OnHidden() {
 }
 
 engine::Routine PassPanel::GrowTime() {
-  AudioSystem::playEffect("levelcomplete");
   // A literal assigned in this coroutine trips a false -Wrestrict of GCC 12 at -O2.
   if (labNow) labNow->text = language::Grouped(0);
   GamePanel* game = GamePanel::Current();
   const int64_t score = game ? game->targetScore : 0;
+  // A dialog over the screen (a level-up that came with the end) closes
+  // before the count starts.
+  co_await engine::Until([] { return !ui::PopupQueue::Busy(); });
+  AudioSystem::playEffect("levelcomplete");
   co_await engine::Wait(0.2f);
   AudioSystem::playEffect("sfx_score");
   for (int i = 0; i <= kCountSteps; ++i) {
@@ -147,12 +147,12 @@ engine::Routine PassPanel::GrowTime() {
   PlayTitleAnim(true);
   co_await engine::Wait(0.1f);
   isEnd = false;
-  ++cacheGameAdRet;
+  if (!game || game->CountFinishedGame()) ++cacheGameAdRet;
   UIManager* root = Root();
   if (Prefs().HasKey(PrefKeys::Rated)) {
     if (root && root->KAinstance) root->KAinstance->ShowNGS(false);
   } else if (root && root->ratePanel) {
-    root->ratePanel->Object()->SetActive(true);
+    ui::PopupQueue::Open(root->ratePanel->Object());
   }
 }
 
@@ -169,11 +169,10 @@ void PassPanel::GoOnWithBoard() {
     if (game) NextPanel(game->Object());
     return;
   }
-  board->ClearRandomTiles(kRescueTiles);
-  board->FillDots(false);
+  // The game goes on, on the board it ended with, less eight tiles.
+  board->RescueBoard(kRescueTiles);
   Object()->SetActive(false);
   game->ShowToGoOn();
-  board->status = PLAYSTATUS::RUN;
 }
 
 void PassPanel::OnGoOn2() {
@@ -222,9 +221,15 @@ void PassPanel::OnRank() {
   const int scope = root && root->KAinstance ? root->KAinstance->adData.rankScope : 0;
   Send(KelmarNative::KN_SHOWRANK, ads::RankDisplayMessage(Category(), scope));
   // Our own leaderboard service takes the same score, and its board opens
-  // over the result screen.
-  LeaderboardUploader::SubmitScore(identity::CurrentUsername(), score);
-  if (root && root->leaderboardPanel) root->leaderboardPanel->Open();
+  // over the result screen: the rows it holds at once, then, once the
+  // upload is answered, the board fetched again with the player's score.
+  LeaderboardPanel* board = root ? root->leaderboardPanel : nullptr;
+  if (!board || !board->display) {
+    LeaderboardUploader::SubmitScore(identity::CurrentUsername(), score);
+    return;
+  }
+  board->Open();
+  board->display->UploadThenReload(identity::CurrentUsername(), score);
 }
 
 void PassPanel::OnShare() {

@@ -38,7 +38,7 @@ class PassPanel : public BasePanel {
   engine::TextVisual* labBest = nullptr;        // the best score
   engine::SceneObject* newBestBadge = nullptr;  // shown on a new best; may be absent
   engine::AnimParams* titleAnim = nullptr;      // the title's animation; may be absent
-  int cacheGameAdRet = 0;                       // ends of the count-up
+  int cacheGameAdRet = 0;                       // finished games counted up (each once)
   // The interstitial by the pattern, asked on the way home from the
   // `kFirstPatternGame`-th finished game of the run on; may be absent.
   Interstitial* interstitial = nullptr;

@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "ads/AdsInitializer.h"
 #include "ads/Base.h"
 #include "app/screens/GamePanel.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
+#include "app/ui/PopupQueue.h"
 #include "engine/Scene.h"
+#include "sdk/ServiceScreens.h"
 
 namespace {
 
@@ -43,7 +46,12 @@ void RevivePanel::OnHidden() {
 }
 
 void RevivePanel::OnFrame() {
-  if (isInVideo) return;
+  // The countdown stands while a video plays, and while another dialog or a
+  // service's screen covers the offer.
+  const AdsInitializer* ads = AdsInitializer::Instance;
+  if (isInVideo || ui::PopupQueue::OtherShowing(Object()) || sdk::ServiceScreenCovers() ||
+      (ads && ads->FullScreenOpen()))
+    return;
   timCount -= GetScene().Clock().deltaTime;
   if (timCount < 0) {
     if (labCount) labCount->text.clear();

@@ -201,3 +201,10 @@ void GameUser::ClearLastGameData() {
   lastRecord = 0;
   isNewGame = true;
 }
+
+void GameUser::FinishGame(int64_t score) {
+  if (bestRecord < score) bestRecord = score;
+  lastGames.clear();
+  lastTime = 0;
+  lastRecord = 0;
+}

@@ -39,7 +39,14 @@ class GameUser {
   static void Save();
   void CheckCompatible();
   void SaveLastGameData();
+  // Forgets the kept game and readies the record for a new one (the revive
+  // may be offered again).
   void ClearLastGameData();
+  // The game being played has ended with `score`: the best is raised when
+  // beaten, and the board, the score and the play time are no longer kept,
+  // so a finished game never comes back as a running one. The revive
+  // offer's flag belongs to the game and stays. Nothing is written.
+  void FinishGame(int64_t score);
 
   // JSON text without white space, keys in field order.
   std::string ToJson() const;

@@ -2,6 +2,7 @@
 // step without score, refill or undo, the end with its sound and the first
 // full board; resuming at a step, and the reset back to the first step.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/store/GameUser.h"
@@ -52,54 +53,71 @@ class Guide : public BoardTest {
 
 TEST_F(Guide, FourBoardsOneMergeEachThenTheFirstFullBoard) {
   ASSERT_TRUE(game->isGuide);
-  const int64_t merged[3] = {4, 8, 8};
+  const int64_t merged[4] = {4, 8, 8, 16};
   for (int step = 0; step < 4; ++step) {
     SCOPED_TRACE(testing::Message() << "step " << step);
     ASSERT_TRUE(HoldsStep(step));
+    EXPECT_EQ(game->GuideBoardStep(), step);
     EXPECT_TRUE(game->needGuideHand);
     const size_t mark = SoundMark();
     const std::vector<Cell> chain = Chain(step);
     Dot* head = game->dots[chain.back().x][chain.back().y];
     Drag(chain);
-    // (The last merged tile goes with the tutorial's board at once.)
-    if (step < 3) {
-      EXPECT_EQ(head->number, merged[step]);
-    }
+    // Each merge plays out on its own board, the last one too: no score,
+    // refill or undo, and the next board a second later.
+    EXPECT_EQ(head->number, merged[step]);
     EXPECT_EQ(GameUser::Instance().guideStep, step + 1);
     EXPECT_EQ(panel->targetScore, 0);
     EXPECT_FALSE(game->undoDotList.has_value());
-    const std::vector<std::string> sounds = SoundsSince(mark);
+    EXPECT_EQ(EmptyCells(), 34) << "no refill";
+    EXPECT_TRUE(game->isGuide);
+    Frames(55);
+    EXPECT_EQ(EmptyCells(), 34);
+    EXPECT_EQ(game->GuideBoardStep(), step) << "the merged step's board stays until the next comes";
+    EXPECT_FALSE(game->IsEnding()) << "no end of a game in the tutorial";
+    const std::vector<std::string> waited = SoundsSince(mark);
+    EXPECT_EQ(std::count(waited.begin(), waited.end(), "pageflip_more"), 0);
+    Frames(10);
     if (step < 3) {
-      EXPECT_EQ(EmptyCells(), 34) << "no refill";
-      EXPECT_TRUE(game->isGuide);
-      EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "pageflip_more"), 0);
-      Frames(55);  // the next board comes a second later
-      EXPECT_EQ(EmptyCells(), 34);
-      EXPECT_FALSE(game->IsEnding()) << "no end of a game in the tutorial";
-      Frames(10);
       game->holdTouchTim = 0;
-    } else {
-      // The end: the sound, the record saved, and a fresh full board.
-      EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "pageflip_more"), 1);
-      EXPECT_FALSE(game->isGuide);
-      EXPECT_FALSE(game->needGuideHand);
-      EXPECT_NE(Storage::ReadConfig(Storage::TypeInfos, "").find("\"guideStep\":4"), std::string::npos);
-      const std::vector<int> counts = LevelCounts();
-      const int mix[7] = {0, 7, 4, 9, 4, 4, 7};
-      for (int level = 0; level <= 6; ++level) EXPECT_EQ(counts[static_cast<size_t>(level)], mix[level]) << level;
-      EXPECT_EQ(Prefs().GetInt(PrefKeys::IsGuide1, -1), 0);
-      Frames(2);
-      EXPECT_FALSE(hand->ActiveSelf());
+      continue;
     }
+    // The end: the sound, the record saved, and a fresh full board.
+    const std::vector<std::string> sounds = SoundsSince(mark);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "pageflip_more"), 1);
+    EXPECT_FALSE(game->isGuide);
+    EXPECT_FALSE(game->needGuideHand);
+    EXPECT_EQ(game->GuideBoardStep(), -1);
+    EXPECT_NE(Storage::ReadConfig(Storage::TypeInfos, "").find("\"guideStep\":4"), std::string::npos);
+    const std::vector<int> counts = LevelCounts();
+    const int mix[7] = {0, 7, 4, 9, 4, 4, 7};
+    for (int level = 0; level <= 6; ++level) EXPECT_EQ(counts[static_cast<size_t>(level)], mix[level]) << level;
+    EXPECT_EQ(Prefs().GetInt(PrefKeys::IsGuide1, -1), 0);
+    Frames(2);
+    EXPECT_FALSE(hand->ActiveSelf());
   }
 }
 
-TEST_F(Guide, TheLastStepEndsWithOnlyTwoOfItsTiles) {
+TEST_F(Guide, TheLastStepEndsWithOnlyTwoOfItsTilesAndTakesNoTouchUntilTheBoardComes) {
   StartAt(3);
   ASSERT_TRUE(HoldsStep(3));
-  Drag(Chain(3, 2));
-  EXPECT_FALSE(game->isGuide);
+  // The middle 2s: their 4 stands beside the board's 4 and 8.
+  Drag({{1, 3}, {2, 3}});
   EXPECT_EQ(GameUser::Instance().guideStep, 4);
+  // Those cannot end the tutorial a second time.
+  Frames(30);
+  for (const auto& [type, cell] : {std::pair{TouchBaseType::TouchBegan, Cell{2, 3}},
+                                   std::pair{TouchBaseType::TouchMove, Cell{3, 3}},
+                                   std::pair{TouchBaseType::TouchMove, Cell{4, 3}},
+                                   std::pair{TouchBaseType::TouchFinished, Cell{4, 3}}}) {
+    const Vec2 at = ScreenOf(Centre(cell));
+    game->OnTouched(0, type, {at.x, at.y, 0});
+  }
+  EXPECT_TRUE(game->linkLines.empty());
+  EXPECT_EQ(EmptyCells(), 31);
+  EXPECT_EQ(GameUser::Instance().guideStep, 4);
+  Frames(35);
+  EXPECT_FALSE(game->isGuide);
   EXPECT_EQ(EmptyCells(), 0);
   EXPECT_EQ(LevelCounts()[6], 7) << "the fresh deal's mix";
 }

@@ -462,15 +462,20 @@ TEST_F(PowerUps, TheEndWaveRunsInASnakeAndTheGameFinishesOnce1_06sLater) {
   EXPECT_EQ(heard.finishes, 1);
   EXPECT_EQ(game->status, PLAYSTATUS::STOP);
   EXPECT_FALSE(game->IsEnding());
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::IsGuide1, -1), 0);  // the fresh deal used it
-  const std::vector<int> counts = LevelCounts();
-  EXPECT_EQ(std::vector<int>(counts.begin(), counts.begin() + 7), (std::vector<int>{0, 7, 4, 9, 4, 4, 7}));
+  EXPECT_TRUE(game->Finished());
+  // The board the player lost stays, at rest; the next deal is due.
+  std::vector<int> lost;
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 7; ++y) lost.push_back(Unique(x, y));
+  EXPECT_EQ(game->Levels(), lost);
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::IsGuide1, -1), 1);
   for (const Dot* d : BoardTiles()) EXPECT_FLOAT_EQ(Scale(d), Dot::kRestScale);
-  // A second call for the same game does nothing.
-  const std::vector<int> dealt = game->Levels();
+  // A second call, or a second end test, for the same game does nothing.
   game->GameFinish();
+  game->holdTouchTim = 0.05f;
+  Frames(300, 0.005f);
   EXPECT_EQ(heard.finishes, 1);
-  EXPECT_EQ(game->Levels(), dealt);
+  EXPECT_EQ(game->Levels(), lost);
 }
 
 TEST_F(PowerUps, FromTheEndTestOnTheBoardTakesNoInput) {
@@ -529,7 +534,7 @@ TEST_F(PowerUps, FromTheEndTestOnTheBoardTakesNoInput) {
   }
 }
 
-TEST_F(PowerUps, AFreshDealDropsTheUndoAndThePowerUpMode) {
+TEST_F(PowerUps, AFreshDealOrTheEndDropsTheUndoAndThePowerUpMode) {
   struct Deal {
     const char* what;
     void (*deal)(Game&);

@@ -48,32 +48,36 @@ TEST_F(FrameStep, TheLockRunsDownThenTheEndCheckRuns) {
   }
 }
 
-TEST_F(FrameStep, AGameWithoutMovesEndsAndTheNextOneIsDealt) {
+TEST_F(FrameStep, AGameWithoutMovesEndsOnItsBoardAndTheNextStartsOnAFreshDeal) {
   FillEvery(Unique);
+  const std::vector<int> lost = game->Levels();
   panel->targetScore = 500;
+  panel->costTim = 40;
   game->holdTouchTim = 0.3f;
   Frames(2, 0.2f);  // the lock runs out at 0.4 s; the end comes 1.06 s later
-  ASSERT_TRUE(game->IsInvoking("GameFinish"));
+  ASSERT_TRUE(game->IsEnding());
   Frames(10, 0.1f);
   EXPECT_EQ(game->status, PLAYSTATUS::RUN);
-  EXPECT_EQ(game->dots[4][6]->numberLevel, 34);
 
   Frames(1, 0.1f);
   EXPECT_EQ(game->status, PLAYSTATUS::STOP);
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::IsGuide1, -1), 0);  // used by the new deal
-  const std::vector<int> counts = LevelCounts();
-  EXPECT_EQ(std::vector<int>(counts.begin(), counts.begin() + 7), (std::vector<int>{0, 7, 4, 9, 4, 4, 7}));
+  EXPECT_EQ(game->Levels(), lost) << "the finished board stays";
 
-  // Without a result screen the game screen starts the next game on that
-  // deal 0.6 s later (the screenshot's and the revive offer's waits), at 0.
+  // Without a result screen the game screen starts the next game 0.6 s
+  // later (the screenshot's and the revive offer's waits), at 0, on a
+  // fresh deal.
   Frames(5, 0.1f);
   EXPECT_EQ(game->status, PLAYSTATUS::STOP);
+  EXPECT_EQ(game->Levels(), lost);
   EXPECT_EQ(panel->targetScore, 500);
   Frames(1, 0.1f);
   EXPECT_EQ(game->status, PLAYSTATUS::RUN);
   EXPECT_EQ(panel->targetScore, 0);
+  EXPECT_LT(panel->costTim, 0.2f) << "the clock starts again";
   EXPECT_EQ(Prefs().GetInt(PrefKeys::CurrentScore, -1), 0);
-  EXPECT_EQ(LevelCounts(), counts) << "the deal stays";
+  EXPECT_EQ(Prefs().GetInt(PrefKeys::IsGuide1, -1), 0);  // used by the deal
+  const std::vector<int> counts = LevelCounts();
+  EXPECT_EQ(std::vector<int>(counts.begin(), counts.begin() + 7), (std::vector<int>{0, 7, 4, 9, 4, 4, 7}));
 }
 
 TEST_F(FrameStep, TouchesGetThroughOnlyWhileRunningAndUnlocked) {

@@ -74,6 +74,7 @@ TEST(GameLoop, AGameFromTheHomeMenuToItsResultAndANewGameAtZero) {
   EXPECT_EQ(result["record"]["bestRecord"], finalScore);
   EXPECT_TRUE(result["record"]["lastGames"].empty());
   EXPECT_EQ(result["board"]["status"], "STOP");
+  EXPECT_EQ(result["board"]["levels"], wave["board"]["levels"]) << "the finished board stays behind the result";
 
   // Counted up, an unrated player is asked for a rating.
   const json rating = ReadJson(dir / "rating.json");

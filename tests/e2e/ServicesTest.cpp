@@ -116,10 +116,11 @@ TEST(Services, AGameLeavesItsEventsInAnalyticsOnlyWhenThePlayerAllowsIt) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     // The snapshot is logged whatever the answer.
     // The milestone raised the level to 2; the first-launch bonus gave the
-    // stocks.
+    // stocks; the highest block is the finished game's (262,144), not a
+    // board dealt behind the result.
     EXPECT_EQ(LogLines(dir, "Values are:"),
               std::vector<std::string>{
-                  "Values are:Level= 2 Highest Block Value= 128 coin= 40 hammer= 2 hint= 3 undo= 3 rescue= 3"});
+                  "Values are:Level= 2 Highest Block Value= 262144 coin= 40 hammer= 2 hint= 3 undo= 3 rescue= 3"});
     // The confetti of the milestone buzzes (logged by the desktop's backend).
     EXPECT_EQ(LogLines(dir, "vibration: "),
               std::vector<std::string>{"vibration: pattern 0 45 40 60 40 90 at 20 30 40 45 50 60"});

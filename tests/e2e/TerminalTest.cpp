@@ -100,10 +100,11 @@ TEST(Terminal, AFreshStartAndAGameWithDefaultSettingsWarnOfNothing) {
        "pref int IsGuide1 0\nentry useInfo {\"guideStep\":4,\"bestRecord\":1000,\"lastGames\":" + board +
            "}\nloading skip\nat 0.6 tap ConsentAcceptButton\nat 1 tap PlayButton\n"
            "at 2 down cell 0 0\nat 2.1 move cell 0 1\nat 2.2 up cell 0 1\n"
-           // The milestone's level-up, the revive offer (a video is ready),
-           // the rate-us dialog over the result, its leaderboard, home.
-           "at 8.5 tap LevelUpCollectButton\nat 11 tap DeclineButton\nat 15 tap LaterButton\n"
-           "at 16.5 tap RankButton\nat 17 tap LeaderboardWelcomeOkButton\nat 21 key back\nat 22 tap CloseButton\n"},
+           // The revive offer (a video is ready), the milestone's level-up
+           // that waited for it, the rate-us dialog over the result once the
+           // level-up has gone, its leaderboard, home.
+           "at 11 tap DeclineButton\nat 12 tap LevelUpCollectButton\nat 16.5 tap LaterButton\n"
+           "at 17.5 tap RankButton\nat 18 tap LeaderboardWelcomeOkButton\nat 21 key back\nat 22 tap CloseButton\n"},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.name);

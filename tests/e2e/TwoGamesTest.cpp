@@ -73,14 +73,14 @@ TEST(TwoGames, TwoInstallsOnOneMachineSeeEachOthersScores) {
   EXPECT_EQ(ada["visible"], json({"BkgPanel", "TopPanel", "PassPanel", "LeaderboardPanel"}));
   EXPECT_EQ(Rows(ada), (std::vector<std::string>{"1 Ada " + ScoreForm(adaScore) + " *"}));
 
-  // Bo plays on another install: his board has Ada on it (the home menu
-  // preloaded it), and his game's end uploaded his score.
+  // Bo plays on another install: the home menu preloaded a board with Ada
+  // alone; his rank button's upload brings it again with him above her.
   r = play("bo", Player("Bo", 5000) + PlayThenRank(dir / "bo.json"), "bo.txt");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const json bo = ReadJson(dir / "bo.json");
   const int64_t boScore = bo["score"]["target"].get<int64_t>();
   ASSERT_GT(boScore, adaScore);
-  EXPECT_EQ(Rows(bo), (std::vector<std::string>{"1 Ada " + ScoreForm(adaScore)}));
+  EXPECT_EQ(Rows(bo), (std::vector<std::string>{"1 Bo " + ScoreForm(boScore) + " *", "2 Ada " + ScoreForm(adaScore)}));
 
   // Ada comes back: Bo is above her.
   r = play("ada", "loading skip\nat 1.0 tap LeaderboardButton\nat 2.0 dump " + dir / "ada2.json" + "\n", "ada2.txt");

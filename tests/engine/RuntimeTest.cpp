@@ -191,7 +191,7 @@ TEST_F(RuntimeTest, EachPressAndReleaseGetsAFrameOfItsOwn) {
   };
   const Case cases[] = {
       {"tap", {D, U}, {"down held", "up", "-"}},
-      {"tap with a move", {D, M, U}, {"down held", "up", "-"}},
+      {"tap with a move", {D, M, U}, {"down held", "held", "up", "-"}},
       {"double tap", {D, U, D, U}, {"down held", "up", "down held", "up", "-"}},
       {"release then press", {U, D}, {"up", "down held", "held"}},
   };
@@ -207,6 +207,75 @@ TEST_F(RuntimeTest, EachPressAndReleaseGetsAFrameOfItsOwn) {
     Frames(static_cast<int>(c.frames.size()));
     EXPECT_EQ(Take(), c.frames);
     platform.InjectEvent(Mouse(U));
+    Frames(2);
+  }
+}
+
+// Where the pointer is seen each frame: the mouse when it goes down or up,
+// the first touch in its phase.
+class PointProbe : public engine::Component {
+ public:
+  explicit PointProbe(Log* log) : log_(log) {}
+  void OnFrame() override {
+    const auto& in = GetScene().Input();
+    const auto at = [](engine::Vec2 p) {
+      return "@" + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+    };
+    if (in.TouchCount() > 0) {
+      static const char* kPhases[] = {"began", "moved", "still", "ended", "canceled"};
+      const engine::Touch& t = in.GetTouch(0);
+      log_->push_back(kPhases[static_cast<int>(t.phase)] + at(t.position));
+    } else if (in.MouseWentDown() || in.MouseWentUp()) {
+      log_->push_back(std::string(in.MouseWentDown() ? "down" : "up") + at(in.MousePosition()));
+    } else {
+      log_->push_back(in.MouseHeld() ? "held" + at(in.MousePosition()) : "-");
+    }
+  }
+
+ private:
+  Log* log_;
+};
+
+TEST_F(RuntimeTest, APressIsSeenWhereItHappenedAndTheMovesAfterItInTheirOwnFrame) {
+  using platform::PointerPhase;
+  using platform::PointerSource;
+  constexpr auto D = PointerPhase::Down, U = PointerPhase::Up, M = PointerPhase::Move;
+  struct Step {
+    PointerPhase phase;
+    float x, y;
+  };
+  struct Case {
+    const char* name;
+    PointerSource source;
+    std::vector<Step> burst;  // queued before one frame
+    Log frames;
+  };
+  const Case cases[] = {
+      {"a quick flick by finger", PointerSource::Touch, {{D, 10, 10}, {M, 30, 10}, {M, 50, 10}, {U, 50, 10}},
+       {"began@10,10", "moved@50,10", "ended@50,10", "-"}},
+      {"a press and a move by finger", PointerSource::Touch, {{D, 10, 10}, {M, 50, 10}},
+       {"began@10,10", "moved@50,10", "still@50,10"}},
+      {"a quick drag by mouse", PointerSource::Mouse, {{M, 5, 5}, {D, 10, 10}, {M, 50, 10}, {U, 50, 10}},
+       {"-", "down@10,10", "held@50,10", "up@50,10", "-"}},
+  };
+  GetScene().CreateObject("probe")->AddComponent<PointProbe>(&log);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Take();
+    for (const Step& step : c.burst) {
+      InputEvent e = Mouse(step.phase);
+      e.source = c.source;
+      e.fingerId = c.source == PointerSource::Touch ? 7 : 0;
+      e.x = step.x;
+      e.y = step.y;
+      platform.InjectEvent(e);
+    }
+    Frames(static_cast<int>(c.frames.size()));
+    EXPECT_EQ(Take(), c.frames);
+    InputEvent up = Mouse(U);
+    up.source = c.source;
+    up.fingerId = c.source == PointerSource::Touch ? 7 : 0;
+    platform.InjectEvent(up);
     Frames(2);
   }
 }

@@ -1,5 +1,6 @@
 // The web build in Debian's Chromium, shaped and touched like a phone: it
-// loads, plays by touch, keeps the game over a reload and plays offline.
+// loads, plays by touch, goes on with a lost board after a revive or a
+// rescue, keeps the game over a reload and plays offline.
 // Every wait is on the page's own signals (its state, its frames, its dump).
 //
 //   cd web && npm test          (after scripts/build-web.sh)
@@ -295,6 +296,74 @@ test('the worker paints what the page would, and the share picture at the end of
     if (d > 24) off++;
   }
   assert.ok(off / (a.pixels.length / 4) < 0.01, off + ' pixels differ');
+});
+
+// The board a player lost, column by column: no equal neighbours.
+function lostBoard(level) {
+  const levels = [];
+  for (let x = 0; x < 5; x++) for (let y = 0; y < 7; y++) levels.push(level(x, y));
+  return levels;
+}
+const columns = (levels) => [0, 1, 2, 3, 4].map((x) => levels.slice(x * 7, x * 7 + 7));
+
+test('a revive and a rescue play on with the board the player lost', async () => {
+  // Threes, fours and fives: the revive sorts them so equal ones touch.
+  const mixed = lostBoard((x, y) => 3 + (y + (x % 2 ? 2 : 0)) % 3);
+  const setup = (levels) => ['loading skip', 'pref int IsGuide1 0', 'pref int CurrentScore 500', 'pref string rated 4',
+    'entry useInfo {"guideStep":4,"bestRecord":100,"lastGames":' + JSON.stringify(levels) + '}'];
+  {
+    const {context, page} = await openWithSetup(setup(mixed));
+    const errors = watchErrors(page);
+    const touch = await toucher(context, page);
+    await waitForDump(page, 'd.ads.loaded.rewarded');
+    await touchControl(page, touch, 'PlayButton');
+    const offer = await waitForDump(page, 'd.visible.includes("RevivePanel")');
+    assert.deepEqual(offer.board.levels, columns(mixed), 'the lost board stays behind the offer');
+    assert.equal(offer.score.best, 500, 'the best is kept at the end');
+    // The offer grows in under the finger: the script's tap presses it.
+    await page.evaluate(() => window.cindral.run('tap ReviveButton'));
+    await waitForDump(page, 'd.texts.includes("Reward earned!")');
+    await touchControl(page, touch, 'AdCloseButton');
+    const revived = await waitForDump(page, '!d.visible.includes("RevivePanel") && d.board.status === "RUN"');
+    assert.deepEqual(revived.board.levels.flat().sort((a, b) => a - b), [...mixed].sort((a, b) => a - b), 'the same tiles, sorted');
+    assert.notDeepEqual(revived.board.levels, columns(mixed));
+    assert.equal(revived.score.target, 500);
+    assert.deepEqual(errors.filter((e) => !/Upload failed/.test(e)), []);
+    await context.close();
+  }
+  {
+    // Each level once, from 10 up: the tiles the rescue keeps are known by
+    // their levels (its new ones are below 10). Ads off: the result screen
+    // follows the end at once.
+    const unique = lostBoard((x, y) => 10 + x * 7 + y);
+    const {context, page} = await newPhone(browser, {serviceWorkers: 'block'});
+    await page.route('**/settings.json', (route) => route.fulfill({
+      status: 200, contentType: 'application/json', body: JSON.stringify({'ads.enabled': 'false'})}));
+    await page.goto(server.url + '?hold');
+    await startWith(page, setup(unique));
+    await acceptConsent(page);
+    const touch = await toucher(context, page);
+    await touchControl(page, touch, 'PlayButton');
+    const result = await waitForDump(page, 'd.visible.includes("PassPanel") && d.texts.includes("NEW BEST!") && d.texts.includes("AWESOME!")');
+    assert.deepEqual(result.board.levels, columns(unique), 'the lost board stays behind the result');
+    // The buttons take presses a tenth of a second after the title shows.
+    for (let i = 0; i < 12; i++) await page.evaluate(() => window.cindral.nextFrame());
+    await touchControl(page, touch, 'RescueButton');
+    const rescued = await waitForDump(page, 'd.visible.includes("GamePanel")');
+    let kept = 0;
+    rescued.board.levels.forEach((column, x) => {
+      const stayed = column.filter((level) => level >= 10);
+      assert.deepEqual(column.slice(0, stayed.length), stayed, 'column ' + x + ': the kept tiles at the bottom');
+      const lost = columns(unique)[x];
+      assert.deepEqual(stayed, lost.filter((level) => stayed.includes(level)), 'column ' + x + ' in its order');
+      kept += stayed.length;
+    });
+    assert.equal(kept, 35 - 8);
+    assert.equal(rescued.board.status, 'RUN');
+    assert.equal(rescued.score.target, 500);
+    assert.equal(rescued.prefs.RescueCount, 1);
+    await context.close();
+  }
 });
 
 test('a reload keeps the running game', async () => {

@@ -1,7 +1,8 @@
 // The game screen in the whole scene: the score counting up, the play-time
 // clock, the bars, pause and resume by button and back key, restart, the
 // congratulations, the way to the result or revive screen with the share
-// picture and the score upload, going on after a rescue, and the gate.
+// picture and the score upload, and the gate (going on after the end:
+// FinishedGameTest.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -280,36 +281,6 @@ TEST_F(GameScreen, WithAVideoReadyTheReviveOfferComesOncePerGame) {
   EXPECT_EQ(UIManager::selfInstance->prePanel, Panel());
 }
 
-TEST_F(GameScreen, GoingOnAfterARescueKeepsTheBoardTheScoreAndTheClock) {
-  StartGame([] { KeepGame(StuckBoard(), 800, 30.f); });
-  ASSERT_TRUE(FramesUntil([&] { return Shown("PassPanel"); }));
-  // The result screen has forgotten the finished game; a rescue prepares a
-  // board, then the game screen comes back to go on.
-  ASSERT_TRUE(GameUser::Instance().lastGames.empty());
-  std::vector<int> rescued = OpenBoard();
-  Game::main->ClearAllDots();
-  for (int x = 0; x < 5; ++x)
-    for (int y = 0; y < 7; ++y)
-      Game::main->dots[x][y] = Game::main->NewDot(rescued[x * 7 + y], x, y, Game::main->CellCenter(x, y));
-  const float clock = Panel()->costTim;
-  UIManager::selfInstance->passPanel->Object()->SetActive(false);
-  Panel()->ShowToGoOn();
-  Frames(2);
-  EXPECT_TRUE(Shown("GamePanel"));
-  EXPECT_EQ(Game::main->Levels(), rescued) << "no new start of the board";
-  EXPECT_EQ(Panel()->targetScore, 800);
-  EXPECT_EQ(Game::main->status, PLAYSTATUS::RUN);
-  EXPECT_FALSE(Panel()->isEnd);
-  EXPECT_GE(Panel()->costTim, clock);
-  // A trip to the background keeps the rescued game.
-  platform::InputEvent away;
-  away.kind = platform::InputEvent::Kind::Background;
-  platform.InjectEvent(away);
-  Frames(1);
-  EXPECT_EQ(GameUser::Instance().lastGames, rescued) << "the rescued game is the one kept";
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::CurrentScore, -1), 800);
-}
-
 TEST_F(GameScreen, PlayAfterAFinishedGameStartsAtNothing) {
   StartGame([] { KeepGame(StuckBoard(), 800, 30.f); });
   ASSERT_TRUE(FramesUntil([&] { return Shown("PassPanel"); }));
@@ -492,15 +463,6 @@ TEST_F(GameScreen, UndoNeedsAMoveAndAStockAndGivesTheScoreBack) {
   EXPECT_EQ(game->Levels(), ChainBoard());
 }
 
-TEST_F(GameScreen, TheReviveRearrangesTheBoardAndPlayGoesOn) {
-  StartGame([] { KeepGame(StuckBoard(), 800, 30.f); });
-  ASSERT_TRUE(FramesUntil([] { return Game::main->status == PLAYSTATUS::STOP; }));
-  Panel()->GameRevive();
-  EXPECT_EQ(Game::main->status, PLAYSTATUS::RUN);
-  EXPECT_FALSE(Panel()->isEnd);
-  EXPECT_EQ(Panel()->targetScore, 800);
-}
-
 TEST_F(GameScreen, AFeedbackFadesInHoldsASecondAndFadesOut) {
   StartGame();
   engine::SceneObject* note = Panel()->Object()->CreateChild("Note");
@@ -553,11 +515,17 @@ TEST_F(GameScreen, ANewPlayerIsTaughtByTheHandOnFourBoardsAndThenPlays) {
     EXPECT_TRUE(p->labNow->Object()->ActiveSelf());
     for (size_t i = 1; i < chain.size(); ++i) game->HoldTouch(chain[i]->Position());
     game->EndTouch(chain.back()->Position());
-    Frames(1);
+    // Until the next board comes, the caption is this board's.
+    Frames(50);
+    EXPECT_TRUE(p->guideCaption->Object()->ActiveSelf());
+    EXPECT_EQ(Label(p->guideCaption), p->guideCaptions[static_cast<size_t>(step)]);
   }
-  // The tutorial is over: a full board, the power-ups, the score.
-  EXPECT_FALSE(game->isGuide);
+  // The tutorial is over: a full board, the power-ups, the score, and the
+  // first game's clock from 00:00, however long the tutorial took.
+  ASSERT_TRUE(FramesUntil([&] { return !game->isGuide; }, 30));
   EXPECT_EQ(GameUser::Instance().guideStep, 4);
+  EXPECT_LT(p->costTim, 0.05f);
+  EXPECT_EQ(Label(p->labCostTim), "00:00");
   Frames(60);
   for (int level : game->Levels()) EXPECT_GE(level, 1);
   EXPECT_FALSE(p->guideHand->ActiveSelf());

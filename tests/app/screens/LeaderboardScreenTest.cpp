@@ -9,6 +9,7 @@
 
 #include "app/screens/LeaderboardDisplay.h"
 #include "app/screens/LeaderboardPanel.h"
+#include "app/screens/PassPanel.h"
 #include "app/shell/UIManager.h"
 #include "app/store/AppSettings.h"
 #include "app/store/PrefKeys.h"
@@ -279,6 +280,35 @@ TEST_F(LeaderboardScreenTest, LeavingTheScreenStopsTheRetries) {
   Frames(300);
   EXPECT_TRUE(client->gets.empty());
   EXPECT_TRUE(Shown("MenuPanel")) << "the back key closed only the popup";
+}
+
+// RANK on the result screen: the rows the home menu preloaded at once, then,
+// once the service has taken the finished game's score, the board fetched
+// again with the player on it.
+TEST_F(LeaderboardScreenTest, RankAfterAGameShowsThePlayerWithTheNewScoreOnceTheUploadIsAnswered) {
+  StartWith([] {
+    KeepGame(StuckBoard(), 3000, 5.f);
+    Prefs().SetInt(PrefKeys::LeaderboardOpened, 1);
+    Prefs().SetInt(PrefKeys::Rated, 4);
+  });
+  client->AnswerGet({{"Zed", 5000, 1}});  // the preload: the player is not on it yet
+  ASSERT_TRUE(Tap("PlayButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel"); }));
+  ASSERT_TRUE(FramesUntil([] { return !UIManager::selfInstance->passPanel->isEnd; }, 200));
+  while (!client->uploads.empty()) client->AnswerUpload(true);  // the game's own uploads
+  ASSERT_TRUE(Tap("RankButton"));
+  Frames(1);
+  EXPECT_TRUE(Shown("LeaderboardPanel"));
+  EXPECT_EQ(Rows(), std::vector<std::string>{"1 Zed 5K"}) << "at once, what the preload brought";
+  EXPECT_EQ(client->log.back(), "upload " + kMe + " 3000");
+  EXPECT_TRUE(client->gets.empty()) << "the fetch waits for the upload's answer";
+  client->AnswerUpload(true);
+  ASSERT_EQ(client->gets.size(), 1u);
+  client->AnswerGet({{"Zed", 5000, 1}, {kMe, 3000, 2}});
+  const auto rows = Display()->ShownRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].rank + " " + rows[1].score, "2 3K");
+  EXPECT_TRUE(rows[1].highlighted);
 }
 
 // Without a service address nothing is asked, at the start or on the screen,

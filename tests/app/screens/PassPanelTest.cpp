@@ -136,7 +136,7 @@ TEST_F(ResultScreen, AfterTheCountTheUnratedAreAskedToRateAndTheRatedMeetTheGate
   EXPECT_EQ(GateRequests(), 1);
 }
 
-TEST_F(ResultScreen, TheFifthRescueLocksTheButtonAndRescuesKeepTheScore) {
+TEST_F(ResultScreen, TheFifthRescueLocksTheButton) {
   StartGame([] {
     KeepStuckGame(777, 100);
     Rated();
@@ -147,23 +147,16 @@ TEST_F(ResultScreen, TheFifthRescueLocksTheButtonAndRescuesKeepTheScore) {
   EXPECT_FALSE(RescueLocked());
   EXPECT_EQ(Pass()->textCount->text, "1");
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueLeft, -9), 1);
-  const std::vector<int> before = Game::main->Levels();
 
-  // The fifth rescue: eight tiles go, the board fills again and play goes on
-  // with the same score; a second tap in the same frame is not a sixth.
+  // The fifth rescue (what it does to the board: FinishedGameTest.cpp); a
+  // second tap in the same frame is not a sixth.
   ASSERT_TRUE(Tap("RescueButton"));
   Tap("RescueButton");
   Pass()->OnGoOn2();
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 5);
   EXPECT_FALSE(Shown("PassPanel"));
   EXPECT_TRUE(Shown("GamePanel"));
-  EXPECT_EQ(Game::main->status, PLAYSTATUS::RUN);
-  EXPECT_EQ(Tiles(), 35);
-  EXPECT_NE(Game::main->Levels(), before);
   Frames(60);
-  EXPECT_EQ(Root()->gamePanel->targetScore, 777);
-  EXPECT_EQ(Root()->gamePanel->nowScore, 777);
-  EXPECT_EQ(Prefs().GetInt(PrefKeys::CurrentScore, -9), 777);
 
   // The next result screen shows the lock at once; a press only confirms it.
   EndGameNow();
@@ -216,9 +209,7 @@ TEST_F(ResultScreen, TheBackKeyWaitsForTheCountAndTheRatingThenGoesHome) {
   Frames(30);
   BackKey();
   Frames(2);
-  // The board dealt after the game holds a 128: the home page's panel of the
-  // third digit opens over the menu.
-  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel", "DigitPanel"}));
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
   // The next game starts afresh at 0; the best stays.
   ASSERT_TRUE(Tap("PlayButton"));
   Frames(20);
@@ -245,7 +236,7 @@ TEST_F(ResultScreen, ButtonsWaitForTheCountAndTapsWhileLeavingDoNothing) {
   Tap("RescueButton");
   Tap("CloseButton");
   Frames(2);
-  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel", "DigitPanel"}));
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"BkgPanel", "MenuPanel", "TopPanel"}));
   EXPECT_EQ(Prefs().GetInt(PrefKeys::RescueCount, 0), 0);
 }
 
