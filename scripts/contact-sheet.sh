@@ -41,7 +41,7 @@ screens=(
   "loading|1.5||"
   "home|1.5|loading skip|"
   "daily reward|2|loading skip\nat 0.5 tap DailyButton|"
-  "daily claimed|3|loading skip\nat 0.5 tap DailyButton\nat 1.5 tap ClaimButton|"
+  "daily claimed|5|loading skip\nat 0.5 tap DailyButton\nat 1.5 tap ClaimButton|"
   "shop|2|loading skip\nat 0.5 tap ShopButton|"
   "profile|2|loading skip\nat 0.5 tap ProfileButton|"
   "leaderboard|2.5|loading skip\nat 0.5 tap LeaderboardButton\nat 1.5 tap LeaderboardWelcomeOkButton|"
