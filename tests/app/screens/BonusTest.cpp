@@ -334,6 +334,18 @@ void GemFlights::Grants(bool lessMotion) {
     RewardedAds& video = screentest::Must(Comp<RewardedAds>("MenuPanel"), "the home menu's coin video");
     landsOn("a coin video's 25", "ShopButton/Balance", 25, [&video] { video.GiveReward(25); });
     EXPECT_EQ(TextOf("diamondQuantity"), std::to_string(Coins()));
+    // The daily screen's pill, drawn over the home page's, takes the day's
+    // gems; the home page's shows them as they land too.
+    ASSERT_TRUE(Tap("DailyButton"));
+    Frames(30);
+    const RewardCounter* daily = RewardFlight::CounterFor(Balance::Held::Gems);
+    ASSERT_NE(daily, nullptr);
+    EXPECT_EQ(daily->Object()->Parent()->Name(), "DailyBalance");
+    landsOn("the first day's 10", "DailyBalance/Amount", 10, [this] { ASSERT_TRUE(Tap("ClaimButton")); });
+    EXPECT_EQ(TextOf("ShopButton/Balance"), std::to_string(Coins()));
+    ASSERT_TRUE(Tap("DailyCloseButton"));
+    Frames(30);
+    EXPECT_EQ(RewardFlight::CounterFor(Balance::Held::Gems)->Object()->Parent()->Name(), "ShopButton");
     // The home page goes while the gems fly to it: the game's counter shows
     // them all at once.
     video.GiveReward(25);
