@@ -90,16 +90,20 @@ void Base::WatchVideoFor(int powerUp) {
         break;
     }
     engine::Log::Info("A video granted one " + std::string(powerUp == 0 ? "hammer" : powerUp == 1 ? "hint" : "undo"));
-    // It flies from its video button to the power-up's count.
-    engine::SceneObject* from = powerUp == 0 ? removeVideo : powerUp == 1 ? lightVideo : undoViedo;
+    randomRewardindex = powerUp == 0 || powerUp == 1 ? powerUp : 2;
+    randomRewardCount = 1;
+    if (onGift) onGift();
+    // It flies from the gift popup's picture when the popup shows, else from
+    // its video button, to the power-up's count.
+    const engine::SceneObject* from = giftFrom && giftFrom->ActiveInHierarchy() ? giftFrom
+                                      : powerUp == 0                           ? removeVideo
+                                      : powerUp == 1                           ? lightVideo
+                                                                               : undoViedo;
     RewardFlight::Send(powerUp == 0   ? Balance::Held::Hammers
                        : powerUp == 1 ? Balance::Held::Hints
                                       : Balance::Held::Undos,
                        1, from);
     UpdateCount();
-    randomRewardindex = powerUp == 0 || powerUp == 1 ? powerUp : 2;
-    randomRewardCount = 1;
-    if (onGift) onGift();
   });
 }
 

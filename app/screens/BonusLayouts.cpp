@@ -244,7 +244,10 @@ SceneObject* BuildRewardPopup(SceneObject* canvas, UIManager* root) {
   });
   root->rewardPopup = popup;
   // It announces the power-up a video has just granted.
-  if (Base::_instance) Base::_instance->onGift = [panelObj] { ui::PopupQueue::Open(panelObj); };
+  if (Base::_instance) {
+    Base::_instance->onGift = [panelObj] { ui::PopupQueue::Open(panelObj); };
+    Base::_instance->giftFrom = tip;
+  }
   return panelObj;
 }
 
