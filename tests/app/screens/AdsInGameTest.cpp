@@ -164,7 +164,7 @@ TEST_F(AdsInGame, APowerUpVideoHoldsTheBoardAndGrantsOneOfItsPowerUp) {
   EXPECT_EQ(RewardInventory::instance->tipLightCount(), 0);
   EXPECT_FALSE(ObjShown("HammerVideoButton"));
   EXPECT_TRUE(ObjShown("HintVideoButton"));
-  // The hammer flies from its video button to its count, which counts it
+  // The hammer flies from the gift popup to its count, which counts it
   // as it lands.
   EXPECT_EQ(TextOf("HammerButton/Badge/Count"), "0");
   EXPECT_TRUE(FramesUntil([this] { return TextOf("HammerButton/Badge/Count") == "1"; }, 60));
