@@ -8,6 +8,7 @@
 #include "app/ui/Slider.h"
 #include "economy/Balance.h"
 #include "economy/DailyClaim.h"
+#include "economy/RewardFlight.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -263,6 +264,14 @@ void DailyOffer::Claim(int dayIndex, int multiplier, const std::string& stamp) {
   }
   Balance::AddStocks(lastPaid.hint, lastPaid.hammer, lastPaid.undo);
   if (lastPaid.coins > 0) Balance::AddCoins(lastPaid.coins);
+  // From the day's card to the counters that show.
+  const engine::SceneObject* card = dayIndex < static_cast<int>(dailyButtons.size()) && dailyButtons[static_cast<size_t>(dayIndex)]
+                                        ? dailyButtons[static_cast<size_t>(dayIndex)]->Object()
+                                        : Object();
+  RewardFlight::Send(Balance::Held::Gems, lastPaid.coins, card);
+  RewardFlight::Send(Balance::Held::Hints, lastPaid.hint, card);
+  RewardFlight::Send(Balance::Held::Hammers, lastPaid.hammer, card);
+  RewardFlight::Send(Balance::Held::Undos, lastPaid.undo, card);
   Prefs().SetInt(PrefKeys::HasClaimedToday, 1);
   Prefs().SetString(PrefKeys::LastClaimDate, stamp);
   // In 64 bits: a stored count at the top of the range wraps with the cycle.

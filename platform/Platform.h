@@ -171,7 +171,9 @@ struct HttpAnswer {
 // frames that would show nothing new. The headless backend ignores it and
 // runs every frame.
 struct FramePacing {
-  // Something moves: the next frame follows at the display's rate.
+  // Something moves: the next frame follows at the display's rate. Ambient
+  // motion alone (a breathing glow) is not continuous: its frames come at
+  // wakeAt, a few a second.
   bool continuous = true;
   // Otherwise the next frame is due at this time (RealTimeSeconds), or as
   // soon as an event arrives. A backend that can block (the desktop) waits
@@ -246,6 +248,15 @@ class Platform {
   virtual bool KeepsLastFrame() const { return false; }
   virtual void RegisterSprite(const std::string& name, const std::string& svgText) = 0;
   virtual void BeginDraw(const RGBA& clear) = 0;
+  // Whether the backend can redraw a region of the frame it keeps
+  // (KeepsLastFrame) instead of the whole picture.
+  virtual bool DrawsRegions() const { return false; }
+  // Starts a frame that redraws only the rectangle (pixels) of the kept
+  // frame: the backend clears it and keeps what lies outside; the draw calls
+  // that follow are the ones that reach it, their clips within it.
+  virtual void BeginDrawRegion(const RGBA& clear, float /*x*/, float /*y*/, float /*w*/, float /*h*/) {
+    BeginDraw(clear);
+  }
   virtual void DrawSprite(const SpriteDraw& d) = 0;
   virtual void DrawText(const TextDraw& d) = 0;
   virtual void DrawRect(const RectDraw& d) = 0;

@@ -155,7 +155,7 @@ void GamePanel::OnShown() {
   if (shopButton) shopButton->SetInteractable(true);
   // The board's coin label shows the balance from the start (and follows
   // every change of it from then on).
-  if (Game::main) Game::main->ShowBalance(Balance::Coins());
+  if (Game::main) Game::main->ShowBalance(Balance::ShownCoins());
   OnResume();
   StopRoutine(upload_);
   upload_ = StartRoutine(DelayedUpload());

@@ -130,6 +130,7 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto* rewards = panelObj->AddComponent<RewardedAds>();
   SceneObject* freeCoins = ui::Button(panelObj, "FreeCoinsButton", {0.5f, 0.5f}, kFreeCoinsAt, {280, 84},
                                       "btn_pill_orange", [rewards] { rewards->ShowRewardedAd(kFreeCoins); });
+  rewards->rewardFrom = freeCoins;
   ui::Image(Child(freeCoins, "Video", {0.5f, 0.5f}, {-88, 5}, {54, 54}), "icon_video");
   ui::Text(Child(freeCoins, "Label", {0.5f, 0.5f}, {10, 5}, {110, 60}), "+" + std::to_string(kFreeCoins), 40,
            engine::Color::White());

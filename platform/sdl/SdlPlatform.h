@@ -47,6 +47,8 @@ class SdlPlatform final : public NativePlatform {
   bool KeepsLastFrame() const override;
   void RegisterSprite(const std::string& name, const std::string& svgText) override;
   void BeginDraw(const RGBA& clear) override;
+  bool DrawsRegions() const override { return KeepsLastFrame(); }
+  void BeginDrawRegion(const RGBA& clear, float x, float y, float w, float h) override;
   void DrawSprite(const SpriteDraw& d) override;
   void DrawText(const TextDraw& d) override;
   void DrawRect(const RectDraw& d) override;

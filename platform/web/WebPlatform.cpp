@@ -64,7 +64,7 @@ namespace {
 WebPlatform* gInstance = nullptr;
 
 // Command codes of the drawing buffer; WebLibrary.js reads the same.
-enum Command : int { kBegin = 1, kSprite = 2, kRect = 3, kText = 4, kClip = 5 };
+enum Command : int { kBegin = 1, kSprite = 2, kRect = 3, kText = 4, kClip = 5, kRegion = 6 };
 
 constexpr size_t kTextIdLimit = 8192;
 constexpr size_t kMeasureLimit = 4096;
@@ -263,6 +263,20 @@ void WebPlatform::BeginDraw(const RGBA& clear) {
   commands_.push_back(kBegin);
   PushColor(clear);
   drewThisFrame_ = true;
+  regionsSinceWhole_ = 0;
+}
+
+void WebPlatform::BeginDrawRegion(const RGBA& clear, float x, float y, float w, float h) {
+  if (!DrawsRegions()) {
+    BeginDraw(clear);
+    return;
+  }
+  commands_.clear();
+  commands_.push_back(kRegion);
+  PushColor(clear);
+  commands_.insert(commands_.end(), {x, y, w, h});
+  drewThisFrame_ = true;
+  ++regionsSinceWhole_;
 }
 
 void WebPlatform::DrawSprite(const SpriteDraw& d) {

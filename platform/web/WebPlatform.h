@@ -63,6 +63,12 @@ class WebPlatform final : public PosixPlatform {
   bool KeepsLastFrame() const override { return frameHeld_; }
   void RegisterSprite(const std::string& name, const std::string& svgText) override;
   void BeginDraw(const RGBA& clear) override;
+  // The page keeps the last whole frame and the regions drawn over it since,
+  // for its pictures of the screen: after kRegionsPerWholeFrame of them the
+  // next frame is drawn whole again.
+  bool DrawsRegions() const override { return frameHeld_ && regionsSinceWhole_ < kRegionsPerWholeFrame; }
+  void BeginDrawRegion(const RGBA& clear, float x, float y, float w, float h) override;
+  static constexpr int kRegionsPerWholeFrame = 32;
   void DrawSprite(const SpriteDraw& d) override;
   void DrawText(const TextDraw& d) override;
   void DrawRect(const RectDraw& d) override;
@@ -162,6 +168,7 @@ class WebPlatform final : public PosixPlatform {
   bool reducedMotion_ = false;
   bool hidden_ = false;
   bool frameHeld_ = false;
+  int regionsSinceWhole_ = 0;
   bool wake_ = true;
   int targetFps_ = 60;
   double startMs_ = 0;
