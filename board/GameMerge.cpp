@@ -10,6 +10,7 @@
 #include "app/store/PrefKeys.h"
 #include "board/Game.h"
 #include "economy/Balance.h"
+#include "economy/RewardFlight.h"
 #include "board/Res.h"
 #include "board/Rules.h"
 #include "engine/Accessibility.h"
@@ -104,6 +105,7 @@ void Game::ReleaseChain() {
   }
   if (coins > 0) {
     Balance::AddCoins(coins);
+    RewardFlight::Send(Balance::Held::Gems, coins, head->Object());
     if (n == 6) Prefs().Save();
     UpdateText();
     const Vec2 from = word ? word->WorldPosition() : Object()->WorldPosition();
@@ -116,14 +118,19 @@ void Game::ReleaseChain() {
   StopRoutine(hideFeedbackHandle);
   if (IsActiveAndEnabled()) hideFeedbackHandle = StartRoutine(HideFeedbackAfterDelay(word, 1.5f));
 
+  const int levelBefore = head->numberLevel;
   head->UpdateNumLevel(isGuide ? rules::MergedLevel(sum) : changes_.headLevel);
+  head->AwaitChain(static_cast<int>(n - 1), static_cast<int>(n), levelBefore);
   UpdateHighestBlock();
   // A tutorial merge moves the tutorial on and ends there.
   if (isGuide) {
     GuideMerged(head);
     return;
   }
-  if (listener) listener->AddScore(changes_.points);
+  if (listener) {
+    listener->Merged(static_cast<int>(n), head->number);
+    listener->AddScore(changes_.points);
+  }
   ShowRefill(changes_);
   if (tipStatus == TIPSTATUS::LIGHT) ClearTipStatus();
   UpdateCrownStatus();
@@ -201,7 +208,7 @@ engine::Routine Game::RiseFloatingScore(engine::TextVisual* text, Vec2 start) {
 
 void Game::UpdateText() {
   Prefs().Save();
-  ShowBalance(Balance::Coins());
+  ShowBalance(Balance::ShownCoins());
 }
 
 void Game::ShowBalance(int coins) {

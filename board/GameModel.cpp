@@ -155,11 +155,17 @@ void Game::ShowRefill(const model::Changes& ch) {
       }
       tile->mPos.y = static_cast<float>(y);
     } else {
-      tile = NewDot(d.level, x, y, SpawnPos(x, cellSizeY + d.spawnIndex));
+      engine::Vec2 start = SpawnPos(x, cellSizeY + d.spawnIndex);
+      // A tile of the column still on its way down from the last refill
+      // keeps its place: the new one starts above it.
+      if (const Dot* below = y > 0 ? dots[x][y - 1] : nullptr)
+        start.y = std::max(start.y, below->Position().y + cellHeight);
+      tile = NewDot(d.level, x, y, start);
       if (!tile) continue;
     }
     dots[x][y] = tile;
     tile->UpdatePos(static_cast<float>(d.order) * 0.1f, nullptr, false);
+    tile->restsOnTileBelow = true;
   }
   holdTouchTim += 0.1f * static_cast<float>(ch.longestColumn) + 0.12f;
   UpdateHighestBlock();

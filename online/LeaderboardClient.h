@@ -28,7 +28,10 @@ class LeaderboardClient {
   virtual ~LeaderboardClient() = default;
   // Stores `score` under `userName`, with the replay of the game that made
   // it (its text; empty for none, which a service that checks scores
-  // refuses). Either callback may be empty.
+  // refuses). Either callback may be empty. The service answered: `stored`
+  // true when it took the game, false when it refused it as not a game it
+  // accepts (422). `onError` hears every other outcome (no answer, a
+  // failure of the service or the request).
   virtual void UploadEntry(const std::string& userName, int64_t score, const std::string& replay,
                            OnUploaded onSuccess, OnError onError) = 0;
   // Fetches the entries (possibly none), in the order the service keeps them.
