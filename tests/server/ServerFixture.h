@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "board/model/Replay.h"
 #include "server/Service.h"
 #include "server/Store.h"
 
@@ -102,6 +105,20 @@ bool PostgresRequired();
     if (::servertest::PostgresRequired()) FAIL() << "CINDRAL_REQUIRE_POSTGRES=1 without CINDRAL_TEST_POSTGRES_URL"; \
     GTEST_SKIP() << "no PostgreSQL server (CINDRAL_TEST_POSTGRES_URL is not set)";                     \
   }
+
+// A bound game of `playerId`: game number `number`, played by the first
+// legal two-tile chain in cell order for at most `moves` moves, and the
+// score its moves make.
+struct Game {
+  model::Replay replay;
+  int64_t score = 0;
+  std::string Text() const { return replay.ToText(); }
+};
+Game Play(const std::string& playerId, uint64_t number, size_t moves);
+// The two-tile chains legal on `board`, in cell order.
+std::vector<std::array<model::Cell, 2>> LegalPairs(const model::BoardModel& board);
+// An upload's body: the name, the score and the game's replay.
+std::string GameBody(const std::string& name, const Game& game);
 
 // Test names of the two kinds, for the parameterised suites.
 std::string KindName(const ::testing::TestParamInfo<std::string>& info);
