@@ -139,32 +139,6 @@ bool PostgresRequired() {
   return r && std::string(r) == "1";
 }
 
-std::vector<std::array<model::Cell, 2>> LegalPairs(const model::BoardModel& board) {
-  std::vector<std::array<model::Cell, 2>> pairs;
-  for (int a = 0; a < model::kCells; ++a)
-    for (int b = 0; b < model::kCells; ++b) {
-      const std::array<model::Cell, 2> pair = {model::Cell{a / model::kRows, a % model::kRows},
-                                               model::Cell{b / model::kRows, b % model::kRows}};
-      if (board.CheckChain(pair) == model::Verdict::Ok) pairs.push_back(pair);
-    }
-  return pairs;
-}
-
-Game Play(const std::string& playerId, uint64_t number, size_t moves) {
-  Game g;
-  g.replay.start =
-      model::GameStart(model::PlayerGameSeed(playerId, number), 0, 0, model::Opening::Refill, playerId, number);
-  model::BoardModel board = model::BoardModel::NewGame(g.replay.start);
-  for (size_t m = 0; m < moves; ++m) {
-    const auto pairs = LegalPairs(board);
-    if (pairs.empty()) break;
-    if (board.Chain(pairs.front()) != model::Verdict::Ok) throw std::logic_error("a legal chain was refused");
-    g.replay.Add(model::MoveKind::Chain, pairs.front(), static_cast<uint32_t>(300 + 7 * m));
-  }
-  g.score = board.Score();
-  return g;
-}
-
 std::string GameBody(const std::string& name, const Game& game) {
   return json{{"name", name}, {"score", game.score}, {"replay", game.Text()}}.dump();
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <array>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -16,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "board/model/Replay.h"
+#include "server/tools/PlayedGame.h"
 #include "server/Service.h"
 #include "server/Store.h"
 
@@ -106,17 +105,12 @@ bool PostgresRequired();
     GTEST_SKIP() << "no PostgreSQL server (CINDRAL_TEST_POSTGRES_URL is not set)";                     \
   }
 
-// A bound game of `playerId`: game number `number`, played by the first
-// legal two-tile chain in cell order for at most `moves` moves, and the
-// score its moves make.
-struct Game {
-  model::Replay replay;
-  int64_t score = 0;
-  std::string Text() const { return replay.ToText(); }
-};
-Game Play(const std::string& playerId, uint64_t number, size_t moves);
-// The two-tile chains legal on `board`, in cell order.
-std::vector<std::array<model::Cell, 2>> LegalPairs(const model::BoardModel& board);
+// A bound game of a player, played by the first legal chain in cell order.
+using Game = leaderboard::PlayedGame;
+inline Game Play(const std::string& playerId, uint64_t number, size_t moves) {
+  return leaderboard::PlayFirstChains(playerId, number, moves);
+}
+using leaderboard::LegalPairs;
 // An upload's body: the name, the score and the game's replay.
 std::string GameBody(const std::string& name, const Game& game);
 

@@ -4,6 +4,7 @@
 // upload carries: the games played again, and the attacks refused.
 #include <netinet/in.h>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -765,10 +766,53 @@ TEST_P(ServiceTest, APrivateServiceTakesBareScoresMarkedUnverified) {
   EXPECT_EQ(r.body["verified"], true) << "the same score, now with its game";
 }
 
+
+// A storage from before replays: its scores were taken on trust and read as
+// unverified; its entries take verified games from then on.
+class StorageFromBeforeTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(StorageFromBeforeTest, KeepsItsScoresMarkedUnverified) {
+  Storage storage(GetParam());
+  SKIP_WITHOUT_STORAGE(storage);
+  const std::string id = "0f0f0f0f-1111-4222-8333-444444444444";
+  const std::string before =
+      "CREATE TABLE players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE, created_ms BIGINT NOT NULL, "
+      "banned BOOLEAN NOT NULL DEFAULT false);"
+      "CREATE TABLE entries(board TEXT NOT NULL, player_id TEXT NOT NULL, name TEXT NOT NULL, score BIGINT NOT NULL, "
+      "seq BIGINT NOT NULL, updated_ms BIGINT NOT NULL, PRIMARY KEY(board, player_id));"
+      "CREATE INDEX entries_ranked ON entries(board, score DESC, seq);"
+      "INSERT INTO players VALUES('" + id + "', 'hash', 1, false);"
+      "INSERT INTO entries VALUES('" + kBoard + "', '" + id + "', 'Old', 700, 1, 1);";
+  if (storage.IsPostgres()) {
+    PostgresExec("SET search_path TO " + storage.Schema() + ";" + before);
+  } else {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((storage.ProcessArgs()[1] + "/leaderboard.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, before.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  auto store = storage.Open();
+  const auto rows = store->Top(kBoard, 10);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].score, 700);
+  EXPECT_FALSE(rows[0].verified);
+  leaderboard::UploadResult r = store->Upload(kBoard, id, "Old", 700, {true, 3}, 2, {});
+  EXPECT_EQ(r.status, leaderboard::UploadResult::Status::Stored);
+  EXPECT_TRUE(r.verified) << "the same score, now with its game";
+  EXPECT_EQ(store->Upload(kBoard, id, "Old", 900, {true, 2}, 3, {}).status,
+            leaderboard::UploadResult::Status::OlderGame);
+  r = store->Upload(kBoard, id, "Old", 900, {false, 0}, 4, {});
+  EXPECT_EQ(r.best, 900);
+  EXPECT_FALSE(r.verified) << "a better bare score brings its own flag";
+  EXPECT_EQ(r.lastGame, 3);
+  EXPECT_FALSE(store->RowOf(kBoard, id)->verified);
+}
+
 INSTANTIATE_TEST_SUITE_P(, ServiceTest, ::testing::Values("SQLite", "Postgres"), KindName);
 INSTANTIATE_TEST_SUITE_P(, RateLimitTest, ::testing::Values("SQLite", "Postgres"), KindName);
 INSTANTIATE_TEST_SUITE_P(, ForwardedTest, ::testing::Values("SQLite", "Postgres"), KindName);
 INSTANTIATE_TEST_SUITE_P(, VerifiedUploadTest, ::testing::Values("SQLite", "Postgres"), KindName);
+INSTANTIATE_TEST_SUITE_P(, StorageFromBeforeTest, ::testing::Values("SQLite", "Postgres"), KindName);
 
 }  // namespace
 }  // namespace servertest
