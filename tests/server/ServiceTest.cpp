@@ -669,6 +669,9 @@ TEST_P(VerifiedUploadTest, TheAttacksAreRefusedAndStoreNothing) {
   const std::string cutInAMove = text.substr(0, text.size() - lastMove.size()) + lastMove.substr(0, 5);
   const std::string olderFormat = "cindral-replay 1 seed=" + std::to_string(next.replay.start.seed) +
                                   " level=0 milestones=0 deal=refill\n" + text.substr(text.find('\n') + 1);
+  constexpr uint64_t kPast = uint64_t{1} << 63;
+  model::Replay farGame;
+  farGame.start = model::GameStart(model::PlayerGameSeed(p.id, kPast), 0, 0, model::Opening::Refill, p.id, kPast);
   model::Replay beforeRegistration = next.replay;
   beforeRegistration.start.player.clear();
   beforeRegistration.start.game = 0;
@@ -690,6 +693,7 @@ TEST_P(VerifiedUploadTest, TheAttacksAreRefusedAndStoreNothing) {
       {"a replay cut inside a move", next.score, cutInAMove, 422, "malformed", 30},
       {"an older format version", next.score, olderFormat, 422, "version", 0},
       {"a game begun before registering", next.score, beforeRegistration.ToText(), 422, "unbound", 0},
+      {"a game number past what an entry keeps", 0, farGame.ToText(), 422, "game-number", 0},
       {"not a replay", next.score, "cindral 2 player=x", 422, "malformed", 0},
   };
   for (const Case& c : cases) {
