@@ -626,6 +626,17 @@ TEST_P(VerifiedUploadTest, AGameOfThePlayersOwnIsPlayedAgainAndRankedAsVerified)
   r = UploadGame(p, ended);
   ASSERT_EQ(r.status, 200) << r.Error();
   EXPECT_EQ(r.body["score"], ended.score);
+  // An upload as large as the service takes: the replay padded with blanks
+  // (which may stand between its tokens) to the last byte; a body of one
+  // byte more is refused from its head.
+  const size_t room = leaderboard::kMaxUploadBytes - json::parse(GameBody("Ann", ended)).dump().size();
+  r = UploadGame(p, ended.score, ended.Text() + std::string(room, ' '));
+  EXPECT_EQ(r.status, 200) << r.Error();
+  const std::string oneMore = RawExchange(
+      service_->Port(), "PUT " + EntryPath(p) + " HTTP/1.1\r\nHost: x\r\nAuthorization: " + p.Bearer() +
+                            "\r\nContent-Type: application/json\r\nContent-Length: " +
+                            std::to_string(leaderboard::kMaxUploadBytes + 1) + "\r\n\r\n");
+  EXPECT_EQ(oneMore.rfind("HTTP/1.1 413", 0), 0u) << oneMore.substr(0, 200);
   // The times of the moves are the player's pace, not the game: any are taken.
   model::Replay slow = ended.replay;
   for (model::ReplayMove& m : slow.moves) m.millis = 4'000'000'000u;
