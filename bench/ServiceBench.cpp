@@ -18,6 +18,24 @@
 
 namespace {
 
+// Reads `body` as the service reads an upload and checks its replay, once
+// an iteration; every check must pass.
+void CheckUploads(benchmark::State& state, const std::string& player, const std::string& body, size_t moves) {
+  for (auto _ : state) {
+    const nlohmann::json upload = nlohmann::json::parse(body);
+    const leaderboard::ReplayCheck check =
+        leaderboard::CheckReplay(upload["replay"].get_ref<const std::string&>(), player, upload["score"].get<int64_t>());
+    if (!check.Ok()) {
+      std::fprintf(stderr, "ServiceBench: %s\n", check.message.c_str());
+      std::exit(1);
+    }
+    benchmark::DoNotOptimize(check.replayedScore);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(moves));
+  state.counters["bytes"] = static_cast<double>(body.size());
+  state.counters["moves"] = static_cast<double>(moves);
+}
+
 // An upload of a player's game of 2,000 moves (the simulator's greedy
 // player with rescues enough, on the player's seed of game 1, cut there).
 void BM_UploadReplayCheck2000Moves(benchmark::State& state) {
@@ -34,19 +52,8 @@ void BM_UploadReplayCheck2000Moves(benchmark::State& state) {
   }
   game.moves.resize(2000);
   const int64_t score = model::VerifyReplay(game).board.Score();
-  const std::string body = nlohmann::json{{"name", "Ann"}, {"score", score}, {"replay", game.ToText()}}.dump();
-  for (auto _ : state) {
-    const nlohmann::json upload = nlohmann::json::parse(body);
-    const leaderboard::ReplayCheck check =
-        leaderboard::CheckReplay(upload["replay"].get_ref<const std::string&>(), player, upload["score"].get<int64_t>());
-    if (!check.Ok()) {
-      std::fprintf(stderr, "ServiceBench: %s\n", check.message.c_str());
-      std::exit(1);
-    }
-    benchmark::DoNotOptimize(check.replayedScore);
-  }
-  state.SetItemsProcessed(state.iterations() * 2000);
-  state.counters["bytes"] = static_cast<double>(body.size());
+  CheckUploads(state, player, nlohmann::json{{"name", "Ann"}, {"score", score}, {"replay", game.ToText()}}.dump(),
+               game.moves.size());
 }
 BENCHMARK(BM_UploadReplayCheck2000Moves)->Unit(benchmark::kMillisecond);
 
@@ -76,19 +83,7 @@ void BM_UploadReplayCheckLargestBody(benchmark::State& state) {
     std::fprintf(stderr, "ServiceBench: the body is %zu bytes\n", body.size());
     std::exit(1);
   }
-  for (auto _ : state) {
-    const nlohmann::json upload = nlohmann::json::parse(body);
-    const leaderboard::ReplayCheck check =
-        leaderboard::CheckReplay(upload["replay"].get_ref<const std::string&>(), player, upload["score"].get<int64_t>());
-    if (!check.Ok()) {
-      std::fprintf(stderr, "ServiceBench: %s\n", check.message.c_str());
-      std::exit(1);
-    }
-    benchmark::DoNotOptimize(check.replayedScore);
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(game.moves.size()));
-  state.counters["bytes"] = static_cast<double>(body.size());
-  state.counters["moves"] = static_cast<double>(game.moves.size());
+  CheckUploads(state, player, body, game.moves.size());
 }
 BENCHMARK(BM_UploadReplayCheckLargestBody)->Unit(benchmark::kMillisecond);
 
