@@ -207,6 +207,16 @@ BEGIN
   rank := lb_rank(p_board, best, s);
 END $$;
 
+CREATE OR REPLACE FUNCTION lb_remove_unverified(p_board TEXT) RETURNS BIGINT LANGUAGE plpgsql AS $$
+DECLARE r RECORD; n BIGINT := 0;
+BEGIN
+  FOR r IN DELETE FROM entries WHERE board = p_board AND NOT verified RETURNING score LOOP
+    PERFORM lb_move(p_board, r.score, NULL);
+    n := n + 1;
+  END LOOP;
+  RETURN n;
+END $$;
+
 CREATE OR REPLACE FUNCTION lb_remove(p_board TEXT, p_player TEXT) RETURNS BOOLEAN LANGUAGE plpgsql AS $$
 DECLARE old BIGINT;
 BEGIN
@@ -247,6 +257,7 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"entries_of",
      "SELECT board, name, score, lb_rank(board, score, seq), verified FROM entries WHERE player_id = $1"},
     {"remove", "SELECT lb_remove($1, $2)"},
+    {"remove_unverified", "SELECT lb_remove_unverified($1)"},
     {"set_banned", "UPDATE players SET banned = $2::boolean WHERE id = $1 RETURNING id"},
     {"prune", R"(
       DELETE FROM rate_buckets WHERE key IN
@@ -468,6 +479,11 @@ class PostgresStore final : public Store {
   bool RemoveEntry(const std::string& board, const std::string& playerId) override {
     auto c = pool_.Take();
     return c->Run("remove", {board, playerId}).Text(0, 0) == "t";
+  }
+
+  int64_t RemoveUnverified(const std::string& board) override {
+    auto c = pool_.Take();
+    return c->Run("remove_unverified", {board}).Int(0, 0);
   }
 
   bool SetBanned(const std::string& playerId, bool banned) override {

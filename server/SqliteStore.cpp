@@ -175,8 +175,8 @@ class Connection {
   }
   ~Connection() {
     for (auto* s : {&createPlayer, &playerByToken, &takeToken, &nextSeq, &upsert, &top, &rowOf, &allKeys, &begin,
-                    &commit, &rollback, &ping, &savepoint, &release, &rollbackTo, &entriesOf, &removeEntry, &setBanned,
-                    &prune, &bucketCount, &healthWrite})
+                    &commit, &rollback, &ping, &savepoint, &release, &rollbackTo, &entriesOf, &removeEntry,
+                    &removeUnverified, &setBanned, &prune, &bucketCount, &healthWrite})
       s->reset();
     sqlite3_close(db_);
   }
@@ -187,6 +187,8 @@ class Connection {
         std::make_unique<Statement>(db_, "SELECT board, name, score, seq, verified FROM entries WHERE player_id = ?1");
     removeEntry = std::make_unique<Statement>(
         db_, "DELETE FROM entries WHERE board = ?1 AND player_id = ?2 RETURNING score, seq");
+    removeUnverified = std::make_unique<Statement>(
+        db_, "DELETE FROM entries WHERE board = ?1 AND verified = 0 RETURNING score, seq");
     setBanned = std::make_unique<Statement>(db_, "UPDATE players SET banned = ?2 WHERE id = ?1 RETURNING id");
     prune = std::make_unique<Statement>(db_, R"(
       DELETE FROM rate_buckets WHERE key IN
@@ -261,8 +263,8 @@ class Connection {
   }
 
   std::unique_ptr<Statement> createPlayer, playerByToken, takeToken, nextSeq, upsert, top, rowOf, allKeys, begin,
-      commit, rollback, ping, savepoint, release, rollbackTo, entriesOf, removeEntry, setBanned, prune, bucketCount,
-      healthWrite;
+      commit, rollback, ping, savepoint, release, rollbackTo, entriesOf, removeEntry, removeUnverified, setBanned, prune,
+      bucketCount, healthWrite;
 
  private:
   sqlite3* db_ = nullptr;
@@ -691,6 +693,22 @@ class SqliteStore final : public Store {
           if (removed) ranks_.Erase(board, *removed);
         });
     return removed.has_value();
+  }
+
+  int64_t RemoveUnverified(const std::string& board) override {
+    std::vector<Ranks::Key> removed;
+    writer_->Run(
+        [&](Connection& c) {
+          removed.clear();
+          Use u(*c.removeUnverified);
+          u->Bind(1, board);
+          while (u->Step()) removed.push_back(Ranks::KeyOf(u->Int(0), u->Int(1)));
+          return true;
+        },
+        [&] {
+          for (const Ranks::Key& k : removed) ranks_.Erase(board, k);
+        });
+    return static_cast<int64_t>(removed.size());
   }
 
   bool SetBanned(const std::string& playerId, bool banned) override {

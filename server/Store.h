@@ -100,6 +100,9 @@ class Store {
   virtual std::vector<PlayerEntry> EntriesOf(const std::string& playerId) = 0;
   // Takes the player's entry off the board; false when it had none.
   virtual bool RemoveEntry(const std::string& board, const std::string& playerId) = 0;
+  // Takes every unverified entry off the board (scores taken on trust);
+  // how many there were.
+  virtual int64_t RemoveUnverified(const std::string& board) = 0;
   // Bans (or lets back) a player; false when there is no such player.
   virtual bool SetBanned(const std::string& playerId, bool banned) = 0;
   // Removes up to `limit` rate-limit buckets last changed before

@@ -249,6 +249,7 @@ class HeldStore : public leaderboard::Store {
   }
   std::vector<leaderboard::PlayerEntry> EntriesOf(const std::string& p) override { return inner_.EntriesOf(p); }
   bool RemoveEntry(const std::string& b, const std::string& p) override { return inner_.RemoveEntry(b, p); }
+  int64_t RemoveUnverified(const std::string& b) override { return inner_.RemoveUnverified(b); }
   bool SetBanned(const std::string& p, bool b) override { return inner_.SetBanned(p, b); }
   int64_t PruneRateBuckets(int64_t before, int limit) override { return inner_.PruneRateBuckets(before, limit); }
   int64_t RateBucketCount() override { return inner_.RateBucketCount(); }

@@ -783,7 +783,8 @@ TEST_P(ServiceTest, APrivateServiceTakesBareScoresMarkedUnverified) {
 
 
 // A storage from before replays: its scores were taken on trust and read as
-// unverified; its entries take verified games from then on.
+// unverified; its entries take verified games from then on, and the
+// operator can take the scores taken on trust off a board.
 class StorageFromBeforeTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(StorageFromBeforeTest, KeepsItsScoresMarkedUnverified) {
@@ -807,10 +808,15 @@ TEST_P(StorageFromBeforeTest, KeepsItsScoresMarkedUnverified) {
     sqlite3_close(db);
   }
   auto store = storage.Open();
+  const std::string other = "0f0f0f0f-1111-4222-8333-555555555555";
+  ASSERT_TRUE(store->CreatePlayer(other, "other hash", 1, {}));
+  ASSERT_EQ(store->Upload(kBoard, other, "New", 500, {true, 1}, 1, {}).status,
+            leaderboard::UploadResult::Status::Stored);
   const auto rows = store->Top(kBoard, 10);
-  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].score, 700);
   EXPECT_FALSE(rows[0].verified);
+  EXPECT_TRUE(rows[1].verified);
   leaderboard::UploadResult r = store->Upload(kBoard, id, "Old", 700, {true, 3}, 2, {});
   EXPECT_EQ(r.status, leaderboard::UploadResult::Status::Stored);
   EXPECT_TRUE(r.verified) << "the same score, now with its game";
@@ -821,6 +827,14 @@ TEST_P(StorageFromBeforeTest, KeepsItsScoresMarkedUnverified) {
   EXPECT_FALSE(r.verified) << "a better bare score brings its own flag";
   EXPECT_EQ(r.lastGame, 3);
   EXPECT_FALSE(store->RowOf(kBoard, id)->verified);
+
+  const leaderboard::AdminResult removed = leaderboard::RunAdmin(*store, {"remove-unverified", kBoard});
+  EXPECT_EQ(removed.exitCode, 0);
+  EXPECT_EQ(removed.output, "removed 1 unverified entries\n");
+  EXPECT_FALSE(store->RowOf(kBoard, id));
+  EXPECT_EQ(store->RowOf(kBoard, other)->rank, 1) << "the verified entry moves up";
+  EXPECT_EQ(store->Top(kBoard, 10).size(), 1u);
+  EXPECT_EQ(leaderboard::RunAdmin(*store, {"remove-unverified", "nope"}).exitCode, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ServiceTest, ::testing::Values("SQLite", "Postgres"), KindName);
