@@ -1,6 +1,8 @@
 #include "ads/Base.h"
 
 #include "app/store/IntKey.h"
+#include "economy/Balance.h"
+#include "economy/RewardFlight.h"
 #include "economy/RewardInventory.h"
 #include "engine/Log.h"
 #include "engine/Visuals.h"
@@ -46,10 +48,12 @@ void Base::UpdateCount() {
     if (video) video->SetActive(count <= 0);
   SetVideoImages(IsRewardReady() ? videoEnable : videoDisable);
   if (!stocks) engine::Log::Warning("The power-up counts cannot be shown: there are no stocks.");
+  // The labels count what has landed: a power-up flying to its button is
+  // counted as it arrives (the video buttons follow the stocks at once).
   const std::pair<engine::TextVisual*, int> labels[] = {
-      {removeCount, stocks ? stocks->tipRemoveCount() : 0},
-      {ligtCount, stocks ? stocks->tipLightCount() : 0},
-      {undoCount, stocks ? stocks->tipUndoCount() : 0},
+      {removeCount, stocks ? Balance::ShownStock(Balance::Held::Hammers, stocks->tipRemoveCount()) : 0},
+      {ligtCount, stocks ? Balance::ShownStock(Balance::Held::Hints, stocks->tipLightCount()) : 0},
+      {undoCount, stocks ? Balance::ShownStock(Balance::Held::Undos, stocks->tipUndoCount()) : 0},
   };
   for (const auto& [label, count] : labels) {
     if (!label) continue;
@@ -62,6 +66,7 @@ void Base::UpdateCount() {
 
 void Base::OnCreated() {
   _instance = this;
+  landed_ = Balance::StocksShown().Add([this](Balance::Held) { UpdateCount(); });
 }
 
 void Base::OnStarted() {
@@ -85,14 +90,25 @@ void Base::WatchVideoFor(int powerUp) {
         break;
     }
     engine::Log::Info("A video granted one " + std::string(powerUp == 0 ? "hammer" : powerUp == 1 ? "hint" : "undo"));
-    UpdateCount();
     randomRewardindex = powerUp == 0 || powerUp == 1 ? powerUp : 2;
     randomRewardCount = 1;
     if (onGift) onGift();
+    // It flies from the gift popup's picture when the popup shows, else from
+    // its video button, to the power-up's count.
+    const engine::SceneObject* from = giftFrom && giftFrom->ActiveInHierarchy() ? giftFrom
+                                      : powerUp == 0                           ? removeVideo
+                                      : powerUp == 1                           ? lightVideo
+                                                                               : undoViedo;
+    RewardFlight::Send(powerUp == 0   ? Balance::Held::Hammers
+                       : powerUp == 1 ? Balance::Held::Hints
+                                      : Balance::Held::Undos,
+                       1, from);
+    UpdateCount();
   });
 }
 
 void Base::OnDestroyed() {
+  Balance::StocksShown().Remove(landed_);
   if (_instance == this) _instance = nullptr;
 }
 

@@ -60,6 +60,9 @@ class Base : public engine::Component {
   // Runs once a power-up video's gift has been granted and written above
   // (the gift popup announces it).
   std::function<void()> onGift;
+  // The gift popup's picture, where a video's power-up flies from while the
+  // popup shows (unset or hidden: from its video button).
+  engine::SceneObject* giftFrom = nullptr;
 
   // The rewarded-video service (the ads wrapper); none without ads.
   static inline RewardedVideoService* rewardedVideos = nullptr;
@@ -87,6 +90,7 @@ class Base : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  int landed_ = 0;
   engine::Routine RefreshVideoButtons();
   void SetVideoImages(const std::string& sprite);
 };

@@ -6,6 +6,7 @@
 #include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "economy/Balance.h"
+#include "economy/RewardFlight.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -138,12 +139,26 @@ void BannerAds::OnShown() {
   ads->LoadBanner();
   ads->ShowBanner();
   bannerShownByThisScreen = true;
+  shownBy_ = this;
 }
 
 void BannerAds::OnHidden() {
+  if (permanentHide) {
+    // Going, a screen that never has a banner gives it back to the screen
+    // still showing under it that had shown it (the game under the
+    // settings), so that one looks as it did before.
+    if (BannerAds* under = shownBy_; under && under->bannerShownByThisScreen && under->IsActiveAndEnabled())
+      if (AdsInitializer* ads = AdsInitializer::Instance) ads->ShowBanner();
+    return;
+  }
   if (!hideBanner || !bannerShownByThisScreen) return;
   if (AdsInitializer* ads = AdsInitializer::Instance) ads->HideBanner();
   bannerShownByThisScreen = false;
+  if (shownBy_ == this) shownBy_ = nullptr;
+}
+
+void BannerAds::OnDestroyed() {
+  if (shownBy_ == this) shownBy_ = nullptr;
 }
 
 // ----------------------------------------------------------- RewardedAds ---
@@ -184,6 +199,7 @@ void RewardedAds::GiveReward(int value) {
   }
   Balance::AddCoins(grant);
   Prefs().Save();
+  RewardFlight::Send(Balance::Held::Gems, grant, rewardFrom ? rewardFrom : Object());
 }
 
 void RewardedAds::ShowPodRewardedAd() {
@@ -196,9 +212,10 @@ void RewardedAds::ShowPodRewardedAd() {
   const int value = valPod;
   ads->LoadAndShowRewarded(
       rewardedIdPod,
-      [value] {
+      [this, value, alive = std::weak_ptr<bool>(alive_)] {
         Balance::AddCoins(value);
         Prefs().Save();
+        if (alive.lock()) RewardFlight::Send(Balance::Held::Gems, value, rewardFrom ? rewardFrom : Object());
       },
       [](const std::string& error) { engine::Log::Error("Failed to load ad: " + error); });
 }

@@ -71,6 +71,11 @@ class BannerAds : public engine::Component {
   void OnShown() override;
   void OnStarted() override;
   void OnHidden() override;
+  void OnDestroyed() override;
+
+ private:
+  // The screen that showed the banner last.
+  static inline BannerAds* shownBy_ = nullptr;
 };
 
 // Rewarded videos that grant coins ("Coins"): the main placement and a
@@ -80,6 +85,8 @@ class RewardedAds : public engine::Component {
   engine::SceneObject* noAdsAvailableUI = nullptr;  // optional
   std::string rewardedIdPod;
   int valPod = 0;
+  // Where a video's gems fly from (its button); unset: this object.
+  engine::SceneObject* rewardFrom = nullptr;
 
   // A rewarded video; watched to its end, GiveReward(rewardValue).
   void ShowRewardedAd(int rewardValue);

@@ -21,6 +21,53 @@ constexpr int64_t kScriptKey = 1;
 constexpr int64_t kScriptPressedKey = 2;
 }  // namespace
 
+std::vector<GameEntry> MadeUpGames(int n) {
+  std::vector<GameEntry> games;
+  if (n <= 0) return games;
+  uint64_t state = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(n);
+  auto draw = [&state](int64_t below) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int64_t>((state >> 33) % static_cast<uint64_t>(below));
+  };
+  using engine::WallClock;
+  const int64_t now = WallClock::LocalTicks();
+  const std::string zone = WallClock::Iso8601Now().substr(19);
+  constexpr int64_t kDay = 86400 * WallClock::kTicksPerSecond;
+  // Days back from today, a few games each; one day in four is left out.
+  std::vector<int64_t> daysBack;
+  for (int64_t day = 0; static_cast<int>(daysBack.size()) < n; ++day) {
+    if (day > 0 && draw(4) == 0) continue;
+    for (int64_t k = 1 + draw(5); k > 0 && static_cast<int>(daysBack.size()) < n; --k) daysBack.push_back(day);
+  }
+  for (int i = 0; i < n; ++i) {
+    GameEntry e;
+    const int64_t back = daysBack[static_cast<size_t>(n - 1 - i)];
+    // Today's games end before now; earlier days' through the afternoon.
+    const int64_t at = back == 0
+                           ? now - (n - 1 - i) * 600 * WallClock::kTicksPerSecond
+                           : (now / kDay - back) * kDay + (13 * 3600 + draw(8 * 3600)) * WallClock::kTicksPerSecond;
+    std::string date = WallClock::Format(WallClock::CivilFromTicks(at));
+    date[10] = 'T';
+    e.date = date + zone;
+    const int64_t trend = 1500 + int64_t{i} * 9000 / std::max(n, 1);
+    e.score = trend / 2 + draw(trend);
+    int64_t tile = 64;
+    while (tile * 12 < e.score && tile < 8192) tile *= 2;
+    e.highestTile = draw(3) == 0 ? tile / 2 : tile;
+    e.moves = e.score / 40 + draw(20);
+    e.longestChain = static_cast<int>(3 + draw(9));
+    e.seconds = 90 + e.moves * 4 + draw(120);
+    e.hints = static_cast<int>(draw(3));
+    e.hammers = static_cast<int>(draw(2));
+    e.undos = static_cast<int>(draw(3));
+    e.revives = draw(6) == 0 ? 1 : 0;
+    e.rescues = draw(8) == 0 ? 1 : 0;
+    e.verified = draw(10) == 0 ? Verdict::Unverified : Verdict::Verified;
+    games.push_back(std::move(e));
+  }
+  return games;
+}
+
 engine::Vec2 CanvasToWorld(float x, float y) {
   return {(x - ui::kCanvasWidth * 0.5f) * ui::kCanvasToWorld,
           (ui::kCanvasHeight * 0.5f - y) * ui::kCanvasToWorld};
@@ -64,6 +111,11 @@ void Automation::ApplySetup() {
         break;
       case SetupLine::Kind::Entry:
         Storage::WriteConfig(s.key, s.text);
+        break;
+      case SetupLine::Kind::Games:
+        // Joins the history the data folder holds (the start reads it again).
+        GameHistory::Get().Load();
+        GameHistory::Get().AddFinished(MadeUpGames(s.intValue));
         break;
     }
   }

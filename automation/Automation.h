@@ -6,7 +6,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/store/GameHistory.h"
 #include "automation/Script.h"
 #include "engine/Math.h"
 
@@ -54,6 +56,12 @@ class Automation {
   std::vector<TimedLine> live_;
   uint64_t linesGiven_ = 0, linesRun_ = 0;
 };
+
+// `n` finished games made up for a `games N` line, oldest first, the last
+// ending now: about three a day over the last months with some days
+// without a game, scores that climb with their ups and downs and the
+// highest tiles that go with them. The same for the same `n` and moment.
+std::vector<GameEntry> MadeUpGames(int n);
 
 // Canvas point (x right, y down, 1080 x 1920) to world units.
 engine::Vec2 CanvasToWorld(float x, float y);

@@ -4,7 +4,9 @@
 #include "app/screens/GamePanel.h"
 #include "app/screens/LeaderboardDisplay.h"
 #include "app/screens/LeaderboardPanel.h"
+#include "app/screens/StatsPanel.h"
 #include "app/shell/UIManager.h"
+#include "app/store/GameHistory.h"
 #include "app/store/GameUser.h"
 #include "app/ui/BasePanel.h"
 #include "app/ui/FocusNavigator.h"
@@ -179,6 +181,27 @@ Json AccessibilitySection() {
               {"largeText", engine::access::LargeText()}};
 }
 
+// The statistics screen's numbers and the last finished game's entry.
+Json StatsSection() {
+  const StatsFigures f = StatsFigures::Now();
+  const GameHistory& history = GameHistory::Get();
+  Json last = nullptr;
+  if (const GameEntry* e = history.Last()) last = Json::parse(GameHistory::EntryJson(*e));
+  return Json{{"games", f.games},
+              {"seconds", f.seconds},
+              {"bestScore", f.bestScore},
+              {"average", f.average ? Json(*f.average) : Json(nullptr)},
+              {"highestTile", f.highestTile},
+              {"longestChain", f.longestChain},
+              {"moves", f.moves},
+              {"powerUps", f.powerUps},
+              {"gemsEarned", f.gemsEarned},
+              {"gemsSpent", f.gemsSpent},
+              {"bestDailyStreak", f.bestDailyStreak},
+              {"kept", history.Entries().size()},
+              {"last", std::move(last)}};
+}
+
 }  // namespace
 
 void RegisterGameSections() {
@@ -191,6 +214,7 @@ void RegisterGameSections() {
   StateDump::AddSection("score", ScoreSection);
   StateDump::AddSection("leaderboard", LeaderboardSection);
   StateDump::AddSection("ads", AdsSection);
+  StateDump::AddSection("stats", StatsSection);
   Automation::cellLocator = [](int c, int r) -> std::optional<engine::Vec2> {
     Game* g = Game::main;
     if (!g || g->dots.empty() || !g->InBoard(c, r)) return std::nullopt;

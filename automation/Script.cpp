@@ -230,6 +230,13 @@ std::optional<Script> ParseScript(const std::string& text, ParseError* error) {
                                offset, lineNo};
       continue;
     }
+    if (w[0] == "games") {
+      int n;
+      if (w.size() != 2 || !ParseInt(w[1], n) || n < 1 || n > kMaxMadeUpGames)
+        return fail("expected: games N (1 to " + std::to_string(kMaxMadeUpGames) + ")");
+      script.setup.push_back({SetupLine::Kind::Games, {}, n, 0, {}, lineNo});
+      continue;
+    }
     if (w[0] == "loading") {
       if (w.size() != 2 || w[1] != "skip") return fail("expected: loading skip");
       script.skipLoading = true;

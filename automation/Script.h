@@ -11,7 +11,7 @@
 namespace automation {
 
 struct SetupLine {
-  enum class Kind { PrefInt, PrefFloat, PrefString, Entry } kind;
+  enum class Kind { PrefInt, PrefFloat, PrefString, Entry, Games } kind;
   std::string key;  // preference key or entry type
   int intValue = 0;
   float floatValue = 0;
@@ -69,6 +69,8 @@ struct ParseError {
 // The most a script file may hold: a line takes a few dozen bytes, so this
 // leaves room for hours of input.
 inline constexpr size_t kMaxScriptBytes = 4u << 20;
+// The most made-up finished games a `games N` line adds.
+inline constexpr int kMaxMadeUpGames = 10000;
 
 // Reads the script file at `path` into `text`. A folder, a file that cannot be
 // read, a pipe that nothing writes to or one of more than kMaxScriptBytes (a

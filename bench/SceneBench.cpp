@@ -6,6 +6,8 @@
 // and the game's own work, which the desktop and the web build share.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,10 @@
 #include "app/store/AppSettings.h"
 #include "app/store/GameUser.h"
 #include "bench/BenchSupport.h"
+#include "board/BoardEffects.h"
 #include "board/Game.h"
+#include "economy/Balance.h"
+#include "economy/RewardFlight.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -217,5 +222,79 @@ void BM_GameScreenFramePlaying(benchmark::State& state) {
   state.counters["deals"] = static_cast<double>(deals);
 }
 BENCHMARK(BM_GameScreenFramePlaying)->Unit(benchmark::kMicrosecond);
+
+// The frames of a merge alone: from the release of the longest chain on the
+// board through the next 0.6 s, while its tiles slide into the head, the
+// head flashes, its burst flies, the columns fall and the gems the chain
+// earned fly to their counter. Drawing the chain and waiting for the board
+// between merges is not timed.
+void BM_GameScreenMergeFrame(benchmark::State& state) {
+  GameScreen g;
+  constexpr int kWindow = 36;
+  int window = 0;
+  int64_t moves = 0;
+  double pieces = 0, mostPieces = 0, chainTiles = 0, gems = 0;
+  for (auto _ : state) {
+    for (int guard = 0; window == 0 && guard < 2000; ++guard) {
+      if (g.game->IsEnding()) g.game->CancelInvoke("GameFinish");
+      const std::vector<std::pair<int, int>> chain = g.LongestChain();
+      if (chain.empty()) {
+        if (g.game->status == PLAYSTATUS::RUN && g.game->holdTouchTim == 0) g.game->OnResetButtonPressed();
+        g.Frames(1);
+        continue;
+      }
+      for (size_t i = 0; i < chain.size(); ++i) {
+        g.Touch(i == 0 ? platform::PointerPhase::Down : platform::PointerPhase::Move,
+                g.CellOnScreen(chain[i].first, chain[i].second));
+        g.Frames(1);
+      }
+      g.Touch(platform::PointerPhase::Up, g.CellOnScreen(chain.back().first, chain.back().second));
+      chainTiles += static_cast<double>(chain.size());
+      ++moves;
+      window = kWindow;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    g.runtime->RunFrame();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    --window;
+    const double flying = g.game->effects ? static_cast<double>(g.game->effects->PiecesFlying()) : 0;
+    pieces += flying;
+    mostPieces = std::max(mostPieces, flying);
+    if (RewardFlight::instance) gems += static_cast<double>(RewardFlight::instance->Flying());
+  }
+  state.counters["moves"] = static_cast<double>(moves);
+  state.counters["chain"] = moves ? chainTiles / static_cast<double>(moves) : 0;
+  state.counters["pieces"] = pieces / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["mostPieces"] = mostPieces;
+  state.counters["gems"] = gems / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_GameScreenMergeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The frames of a reward's flight on the game screen: 25 gems in eight
+// pieces from the middle of the board to the gem counter, one grant after
+// the other, each frame timed while pieces are in the air.
+void BM_GameScreenRewardFlightFrame(benchmark::State& state) {
+  GameScreen g;
+  int64_t grants = 0;
+  double pieces = 0;
+  for (auto _ : state) {
+    if (!RewardFlight::instance) {
+      state.SkipWithError("no flight layer");
+      break;
+    }
+    if (RewardFlight::instance->Flying() == 0) {
+      Balance::AddCoins(25);
+      RewardFlight::Send(Balance::Held::Gems, 25, g.game->Object());
+      ++grants;
+    }
+    pieces += static_cast<double>(RewardFlight::instance->Flying());
+    const auto start = std::chrono::steady_clock::now();
+    g.runtime->RunFrame();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["grants"] = static_cast<double>(grants);
+  state.counters["pieces"] = pieces / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_GameScreenRewardFlightFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

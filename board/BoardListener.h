@@ -1,6 +1,7 @@
-// What the board reports to whoever plays it: the score of a merge or of an
-// undo, the tutorial hand, the end of a hammer action, and the start and the
-// end of a game. The game screen listens; the board never calls a screen.
+// What the board reports to whoever plays it: each merge of the player's
+// with its score, the score an undo takes back, the tutorial hand, the end
+// of a hammer action, and the start and the end of a game. The game screen
+// listens; the board never calls a screen.
 //
 // One game runs from GameStarted to GameFinish: it ends at its first board
 // without a move; a revive, a rescue or a continue goes on with that game,
@@ -17,6 +18,9 @@ class BoardListener {
   // A merge earned `addNum` (the sum of the merged tiles divided by 15); an
   // undo takes the undone merge's score back with a negative `addNum`.
   virtual void AddScore(int64_t addNum) = 0;
+  // The player's chain of `tiles` tiles merged into a tile of `value` (the
+  // tutorial's merges are not a game's). Reported before its score.
+  virtual void Merged(int /*tiles*/, int64_t /*value*/) {}
   // Shows or hides the tutorial hand; `pos` is the point it points at, in
   // the board's layout units (a tile's position). A listener without a hand
   // has nothing to show.

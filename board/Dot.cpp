@@ -1,5 +1,9 @@
 #include "board/Dot.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "board/BoardEffects.h"
 #include "board/Game.h"
 #include "board/Res.h"
 #include "board/Rules.h"
@@ -35,19 +39,31 @@ void Dot::OnShown() {
   Widget::OnShown();
   if (waveDot) waveDot->Object()->SetActive(false);
   if (warnDot) warnDot->Object()->SetActive(false);
+  for (engine::ImageVisual* over : {flashDot, crackDot, hintDot})
+    if (over) over->Object()->SetActive(false);
+  if (baseDotTran) baseDotTran->SetActive(true);
   shakeTargertZ = 0;
+  chainDue_ = 0;
+  arrivalSent_ = false;
 }
 
 void Dot::UpdateNumLevel(int newNumLevel) {
   numberLevel = newNumLevel;
   number = ValueOfLevel(newNumLevel);
+  // A new level ends any wait of the look for a merge.
+  chainDue_ = 0;
+  ShowLook(newNumLevel);
+}
+
+void Dot::ShowLook(int level) {
   lookVersion_ = engine::access::Version();
-  const engine::Color c = Res::ColorOfLevel(newNumLevel);
+  const int64_t value = ValueOfLevel(level);
+  const engine::Color c = Res::ColorOfLevel(level);
   if (imgDot) imgDot->color = c;
   const bool marks = engine::access::TileMarks();
   const engine::Color ink = LabelColor(c);
   if (labDot) {
-    labDot->text = FormatNumber(number);
+    labDot->text = FormatNumber(value);
     labDot->color = ink;
     // Longer labels get a smaller face so that they fit the tile; with the
     // tile marks the number moves up a little over its mark.
@@ -58,11 +74,51 @@ void Dot::UpdateNumLevel(int newNumLevel) {
   if (levelMark) {
     levelMark->Object()->SetActive(marks);
     if (marks) {
-      levelMark->sprite = Res::MarkOfLevel(newNumLevel);
+      levelMark->sprite = Res::MarkOfLevel(level);
       levelMark->color = ink;
     }
   }
-  ShowFeedback(number);
+  ShowFeedback(value);
+}
+
+void Dot::AwaitChain(int tiles, int chainLength, int shownLevel) {
+  chainLength_ = chainLength;
+  if (tiles <= 0) {
+    RevealMerge();
+    return;
+  }
+  chainDue_ = tiles;
+  labelWait_ = kLabelWaitMax;
+  ShowLook(shownLevel);
+}
+
+void Dot::ChainTileArrived() {
+  if (chainDue_ > 0 && --chainDue_ == 0) RevealMerge();
+}
+
+void Dot::RevealMerge() {
+  chainDue_ = 0;
+  ShowLook(numberLevel);
+  if (engine::access::ReduceMotion()) return;
+  if (flashDot) {
+    // A white flash over the face that lets the new value through as it
+    // fades.
+    engine::SceneObject* flash = flashDot->Object();
+    flash->SetActive(true);
+    flashDot->color.a = kFlashFrom;
+    auto& tweens = GetScene().Tweens();
+    tweens.Kill(flash);
+    tweens.Value(flash, kFlashFrom, 0.f, kFlashTime, [this](float a) { flashDot->color.a = a; })
+        .SetEase(Ease::OutQuad)
+        .OnComplete([this] { flashDot->Object()->SetActive(false); });
+  }
+  if (Game::main && Game::main->effects && imgDot)
+    Game::main->effects->Merged(Object(), imgDot->color, chainLength_);
+}
+
+void Dot::PlayBlow() {
+  if (crackDot) crackDot->Object()->SetActive(true);
+  if (Game::main && Game::main->effects && imgDot) Game::main->effects->Shattered(Position(), imgDot->color);
 }
 
 engine::Color Dot::LabelColor(const engine::Color& face) {
@@ -102,9 +158,12 @@ void Dot::UpdatePos(float waitTime, engine::SceneObject* target, bool isMvToDead
   if (Game::main) targetPos = Game::main->CellCenter(mPos);
   mvToDead = isMvToDead;
   velocity = {0, 0};
+  arrivalSent_ = false;
+  restsOnTileBelow = false;
 }
 
 void Dot::InvokeUpdate(float dt) {
+  if (chainDue_ > 0 && (labelWait_ -= dt) <= 0) RevealMerge();
   if (waitTim > 0) {
     waitTim -= dt;
     return;
@@ -112,11 +171,39 @@ void Dot::InvokeUpdate(float dt) {
   if (mvToTarget) targetPos = mvToTarget->AnchoredPosition();
   const Vec2 before = Position();
   if (before == targetPos) return;
-  SetPosition(engine::math::SmoothDamp(before, targetPos, velocity, smoothTime, kMaxSpeed, dt));
+  Vec2 next = engine::math::SmoothDamp(before, targetPos, velocity, smoothTime, kMaxSpeed, dt);
+  if (restsOnTileBelow && next.y < before.y && !mvToTarget && !mvToDead) {
+    // Falling in its column, a tile rests on the one it lands on until that
+    // one moves on: tiles of a column never pass through one another.
+    if (const Dot* below = TileBelow(); below && next.y < below->Position().y + Game::main->cellHeight) {
+      next.y = std::min(before.y, below->Position().y + Game::main->cellHeight);
+      velocity.y = std::max(velocity.y, below->velocity.y);
+    }
+  }
+  SetPosition(next);
+  if (mvToTarget && !arrivalSent_ && (next - targetPos).SqrMagnitude() <= kArrivedWithin * kArrivedWithin) {
+    arrivalSent_ = true;
+    // Under the head's face it has gone into the head: out of sight while it
+    // follows it to the end of its way.
+    if (baseDotTran) baseDotTran->SetActive(false);
+    if (Dot* head = mvToTarget->GetComponent<Dot>()) head->ChainTileArrived();
+  }
   if ((before - targetPos).SqrMagnitude() <= 1.f) {
     SetPosition(targetPos);
     if (mvToTarget || mvToDead) Clear(false);
   }
+}
+
+const Dot* Dot::TileBelow() const {
+  const Game* g = Game::main;
+  if (!g) return nullptr;
+  const int x = static_cast<int>(mPos.x), y = static_cast<int>(mPos.y);
+  // Only a tile coming straight down its column; one on its way from another
+  // column (an undo's) may cross.
+  if (std::fabs(Position().x - targetPos.x) > 0.5f) return nullptr;
+  const Dot* below = g->DotAt(x, y - 1);
+  if (!below || below == this || !below->Object()->ActiveSelf()) return nullptr;
+  return below;
 }
 
 void Dot::Clear(bool isRemove) {
@@ -180,6 +267,9 @@ void Dot::PlayGoneScale(float delayTim) {
 
 void Dot::PlayTipScale(float delayTim, bool needLoop, float scaleSize) {
   StopTweens();
+  // The hint: a ring round the tile makes it stand out from the tiles at
+  // rest, which are larger than its pulse; the end's wave wears none.
+  if (hintDot) hintDot->Object()->SetActive(needLoop);
   if (engine::access::ReduceMotion()) {
     // The hint's tiles stand lit by a halo of their colour; the end's wave
     // shows none.
@@ -223,6 +313,7 @@ void Dot::PlayWarningShake() {
 void Dot::StopTip() {
   StopTweens();
   if (warnDot) warnDot->Object()->SetActive(false);
+  if (hintDot) hintDot->Object()->SetActive(false);
   if (waveDot && engine::access::ReduceMotion()) waveDot->Object()->SetActive(false);
   Object()->SetLocalScale(Vec3::One(kRestScale));
   Object()->SetLocalRotation({0, 0, 0});

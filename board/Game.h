@@ -29,6 +29,7 @@
 namespace engine {
 class SoundSource;
 }
+class BoardEffects;
 
 enum class PLAYSTATUS { NONE = 0, RUN = 1, STOP = 2 };
 enum class TIPSTATUS { NONE = 0, LIGHT = 1, REMOVE = 2 };
@@ -70,6 +71,9 @@ class Game : public engine::Component {
 
   // Hears the score of each merge and the end of a game (the game screen).
   BoardListener* listener = nullptr;
+  // Draws the merges' bursts and the hammer's shards over the tiles; may be
+  // absent.
+  BoardEffects* effects = nullptr;
 
   // ---- chain
   // The tutorial hand shows; the first touch on a tile hides it.

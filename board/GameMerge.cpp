@@ -9,6 +9,7 @@
 #include "app/store/PrefKeys.h"
 #include "board/Game.h"
 #include "economy/Balance.h"
+#include "economy/RewardFlight.h"
 #include "board/Res.h"
 #include "board/Rules.h"
 #include "engine/Accessibility.h"
@@ -90,6 +91,7 @@ void Game::ReleaseChain() {
   }
   if (coins > 0) {
     Balance::AddCoins(coins);
+    RewardFlight::Send(Balance::Held::Gems, coins, head->Object());
     if (n == 6) Prefs().Save();
     UpdateText();
     const Vec2 from = word ? word->WorldPosition() : Object()->WorldPosition();
@@ -102,14 +104,19 @@ void Game::ReleaseChain() {
   StopRoutine(hideFeedbackHandle);
   if (IsActiveAndEnabled()) hideFeedbackHandle = StartRoutine(HideFeedbackAfterDelay(word, 1.5f));
 
+  const int levelBefore = head->numberLevel;
   head->UpdateNumLevel(rules::MergedLevel(sum));
+  head->AwaitChain(static_cast<int>(n - 1), static_cast<int>(n), levelBefore);
   UpdateHighestBlock();
   // A tutorial merge moves the tutorial on and ends there.
   if (isGuide) {
     GuideMerged(head);
     return;
   }
-  if (listener) listener->AddScore(sum / 15);
+  if (listener) {
+    listener->Merged(static_cast<int>(n), head->number);
+    listener->AddScore(sum / 15);
+  }
   undoScore = -(sum / 15);
   FillDots(false);
   if (tipStatus == TIPSTATUS::LIGHT) ClearTipStatus();
@@ -191,7 +198,7 @@ engine::Routine Game::RiseFloatingScore(engine::TextVisual* text, Vec2 start) {
 
 void Game::UpdateText() {
   Prefs().Save();
-  ShowBalance(Balance::Coins());
+  ShowBalance(Balance::ShownCoins());
 }
 
 void Game::ShowBalance(int coins) {

@@ -84,6 +84,7 @@ void Game::HammerTap(Vec2 pos) {
   holdTouchTim = 0.2f;
   ClearTipStatus();
   hit->PlayGoneScale(0);
+  hit->PlayBlow();
   dots[x][y] = nullptr;
   FillDots(false);
   Spend(&RewardInventory::tipRemoveCount, &RewardInventory::tipRemoveCount, "hammer");

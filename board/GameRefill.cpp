@@ -88,11 +88,17 @@ void Game::FillDots(bool firstFill) {
         dots[fall.x][fall.fromRow] = nullptr;
         tile->mPos.y = static_cast<float>(fall.toRow);
       } else {
-        tile = NewDot(NewTileLevel(), fall.x, fall.toRow, SpawnPos(fall.x, cellSizeY + fall.spawnIndex));
+        engine::Vec2 start = SpawnPos(fall.x, cellSizeY + fall.spawnIndex);
+        // A tile of the column still on its way down from the last refill
+        // keeps its place: the new one starts above it.
+        if (const Dot* below = fall.toRow > 0 ? dots[fall.x][fall.toRow - 1] : nullptr)
+          start.y = std::max(start.y, below->Position().y + cellHeight);
+        tile = NewDot(NewTileLevel(), fall.x, fall.toRow, start);
         if (!tile) continue;
       }
       dots[fall.x][fall.toRow] = tile;
       tile->UpdatePos(static_cast<float>(j) * 0.1f, nullptr, false);
+      tile->restsOnTileBelow = true;
       ++j;
       largestJ = std::max(largestJ, j);
     }

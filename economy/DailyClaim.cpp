@@ -1,5 +1,6 @@
 #include "economy/DailyClaim.h"
 
+#include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
 #include "engine/PreferenceStore.h"
 
@@ -39,6 +40,21 @@ bool CanClaimToday() {
   const auto& prefs = engine::Prefs();
   return CanClaimToday(prefs.GetInt(PrefKeys::HasClaimedToday, 0), prefs.GetString(PrefKeys::LastClaimDate, ""),
                        engine::WallClock::LocalNow());
+}
+
+void CountInStreak(const std::string& stamp) {
+  const std::optional<engine::CivilTime> then = ParseStamp(stamp);
+  if (!then) return;
+  constexpr int64_t kTicksPerDay = 86400 * engine::WallClock::kTicksPerSecond;
+  const int64_t day = engine::WallClock::TicksFromCivil({then->year, then->month, then->day}) / kTicksPerDay;
+  auto& prefs = engine::Prefs();
+  const bool counted = prefs.HasKey(PrefKeys::ClaimStreakDay);
+  const int64_t last = prefs.GetInt(PrefKeys::ClaimStreakDay, 0);
+  if (counted && last == day) return;
+  const int streak = counted && last + 1 == day ? IntKey::Add(prefs.GetInt(PrefKeys::ClaimStreak, 0), 1) : 1;
+  prefs.SetInt(PrefKeys::ClaimStreakDay, IntKey::Saturate(day));
+  prefs.SetInt(PrefKeys::ClaimStreak, streak);
+  if (streak > prefs.GetInt(PrefKeys::BestClaimStreak, 0)) prefs.SetInt(PrefKeys::BestClaimStreak, streak);
 }
 
 }  // namespace DailyClaim

@@ -31,5 +31,10 @@ int64_t SecondsUntilNextDay(const std::string& stamp, const engine::CivilTime& n
 bool CanClaimToday(int hasClaimedToday, const std::string& lastClaimDate, const engine::CivilTime& today);
 // The same from the stored keys and the wall clock's local date.
 bool CanClaimToday();
+// A claim stamped `stamp` counts in the run of consecutive days with a
+// claim ("ClaimStreak", its best "BestClaimStreak"): a claim the calendar
+// day after the last one's goes on with the run, one on the same day
+// changes nothing, any other starts a new run of one. Not flushed.
+void CountInStreak(const std::string& stamp);
 
 }  // namespace DailyClaim

@@ -8,6 +8,7 @@
 #include "app/ui/Slider.h"
 #include "economy/Balance.h"
 #include "economy/DailyClaim.h"
+#include "economy/RewardFlight.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -263,11 +264,20 @@ void DailyOffer::Claim(int dayIndex, int multiplier, const std::string& stamp) {
   }
   Balance::AddStocks(lastPaid.hint, lastPaid.hammer, lastPaid.undo);
   if (lastPaid.coins > 0) Balance::AddCoins(lastPaid.coins);
+  // From the day's card to the counters that show.
+  const engine::SceneObject* card = dayIndex < static_cast<int>(dailyButtons.size()) && dailyButtons[static_cast<size_t>(dayIndex)]
+                                        ? dailyButtons[static_cast<size_t>(dayIndex)]->Object()
+                                        : Object();
+  RewardFlight::Send(Balance::Held::Gems, lastPaid.coins, card);
+  RewardFlight::Send(Balance::Held::Hints, lastPaid.hint, card);
+  RewardFlight::Send(Balance::Held::Hammers, lastPaid.hammer, card);
+  RewardFlight::Send(Balance::Held::Undos, lastPaid.undo, card);
   Prefs().SetInt(PrefKeys::HasClaimedToday, 1);
   Prefs().SetString(PrefKeys::LastClaimDate, stamp);
   // In 64 bits: a stored count at the top of the range wraps with the cycle.
   const int next = static_cast<int>(((int64_t{Prefs().GetInt(PrefKeys::TotalDaysClaimed, 0)} + 1) % 8 + 8) % 8);
   Prefs().SetInt(PrefKeys::TotalDaysClaimed, next <= 1 ? 1 : next);
+  DailyClaim::CountInStreak(stamp);
   Prefs().Save();
 
   UpdateProgressSliders();

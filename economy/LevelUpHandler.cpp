@@ -3,6 +3,7 @@
 #include "app/store/PrefKeys.h"
 #include "app/ui/PopupQueue.h"
 #include "economy/Balance.h"
+#include "economy/RewardFlight.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SoundSource.h"
 
@@ -24,6 +25,7 @@ void LevelUpHandler::OnNoThanksPressed() {
   if (clickSound) clickSound->Play();
   Balance::AddCoins(kNoThanksCoins);
   Prefs().Save();
+  RewardFlight::Send(Balance::Held::Gems, kNoThanksCoins, collectFrom ? collectFrom : Object());
   Invoke("CloseAndMaybeRate", NoThanksDelay);
 }
 

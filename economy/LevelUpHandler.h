@@ -16,6 +16,7 @@ class LevelUpHandler : public engine::Component {
 
   engine::SceneObject* levelUpPanel = nullptr;  // unset: this object
   engine::SceneObject* rateUsPrompt = nullptr;  // may be unset
+  engine::SceneObject* collectFrom = nullptr;   // where the gems fly from (unset: this object)
   engine::SoundSource* clickSound = nullptr;    // may be unset
   int levelUpThreshold = 5;
   float NoThanksDelay = 2.f;  // game seconds

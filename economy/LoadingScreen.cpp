@@ -66,6 +66,7 @@ engine::Routine LoadingScreen::SwapAfter(float seconds) {
 engine::Routine LoadingScreen::GlowPulses() {
   if (!glowImage) co_return;
   engine::ImageVisual* glow = glowImage;
+  glow->Object()->SetAmbientMotion(true);
   for (int pulse = 0; pulse < kPulses; ++pulse) {
     for (const auto& [from, to] : {std::pair{0.f, 1.f}, std::pair{1.f, 0.f}}) {
       for (float t = 0;;) {

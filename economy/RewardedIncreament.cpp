@@ -5,6 +5,7 @@
 
 #include "app/store/PrefKeys.h"
 #include "economy/Balance.h"
+#include "economy/RewardFlight.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Visuals.h"
@@ -39,16 +40,17 @@ void RewardedIncreament::Show(int coins) {
 }
 
 void RewardedIncreament::OnShown() {
-  Show(Balance::Coins());
+  Show(Balance::ShownCoins());
 }
 
 void RewardedIncreament::OnFrame() {
-  Show(Balance::Coins());
+  Show(Balance::ShownCoins());
 }
 
-void RewardedIncreament::RewardedUpdate() {
+void RewardedIncreament::RewardedUpdate(const engine::SceneObject* from) {
   const int value = engine::Prefs().GetInt(PrefKeys::SelectedDailyReward, 0);
   engine::Log::Info("Value of selectedDailyReward is: " + std::to_string(value));
   Balance::AddCoins(value);
   engine::Prefs().Save();
+  RewardFlight::Send(Balance::Held::Gems, value, from ? from : Object());
 }

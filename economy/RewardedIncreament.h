@@ -28,8 +28,9 @@ class RewardedIncreament : public engine::Component {
   void OnShown() override;
   void OnFrame() override;
   void OnDestroyed() override;
-  // "Coins" + "SelectedDailyReward", flushed.
-  void RewardedUpdate();
+  // "Coins" + "SelectedDailyReward", flushed; the gems fly from `from`
+  // (unset: this object).
+  void RewardedUpdate(const engine::SceneObject* from = nullptr);
 
  private:
   void Show(int coins);

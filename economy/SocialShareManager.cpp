@@ -7,6 +7,7 @@
 #include "app/store/PrefKeys.h"
 #include "economy/Balance.h"
 #include "economy/Cooldowns.h"
+#include "economy/RewardFlight.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
@@ -188,6 +189,8 @@ void SocialShareManager::OpenLink(const std::string& url) {
 void SocialShareManager::PayShareOnce(const char* key, engine::SceneObject* badge) {
   if (Prefs().GetInt(key, 0) == 0) {
     RewardCoins(kShareReward);
+    // From the button's badge, which showed the reward.
+    RewardFlight::Send(Balance::Held::Gems, kShareReward, badge ? badge : Object());
     if (badge) badge->SetActive(false);
     Prefs().SetInt(key, 1);
     Prefs().Save();

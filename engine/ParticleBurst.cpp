@@ -23,8 +23,9 @@ void ParticleBurst::Play() {
     Piece p;
     const float dir = (angle + Random::Range(-spread, spread)) * 0.017453292519943295f;
     const float speed = Random::Range(speedMin, speedMax);
-    p.position = start;
-    p.velocity = {std::cos(dir) * speed, std::sin(dir) * speed};
+    const Vec2 way{std::cos(dir), std::sin(dir)};
+    p.position = start + way * startRadius;
+    p.velocity = way * speed;
     p.size = {Random::Range(sizeMin.x, sizeMax.x), Random::Range(sizeMin.y, sizeMax.y)};
     p.rotation = Random::Range(0.f, 360.f);
     p.spin = Random::Range(-spinMax, spinMax);

@@ -19,6 +19,7 @@ class ParticleBurst : public Visual {
   Vec2 origin{0.5f, 0.5f};
   // The direction of the shot in degrees (90 is up) and its half width.
   float angle = 90, spread = 45;
+  float startRadius = 0;                  // pieces start this far out along their way
   float speedMin = 900, speedMax = 1700;  // layout units a second
   float gravity = 2200;                   // layout units a second squared, downwards
   float drag = 1.5f;                      // share of the speed lost a second

@@ -111,7 +111,9 @@ platform::FramePacing Runtime::PlanNextFrame(double now, bool hadInput) const {
   // Seconds from this frame until the next timer; scaled time moves at the
   // time scale (and not at all at zero).
   const FrameClock& clock = scene_->Clock();
-  double wait = kIdleFrameSeconds;
+  // While ambient motion plays the frames of a screen at rest follow its
+  // pace.
+  double wait = a.ambient ? Scene::kAmbientFrameSeconds : kIdleFrameSeconds;
   if (clock.timeScale > 0) wait = std::min(wait, (a.dueScaled - clock.time) / clock.timeScale);
   wait = std::min(wait, a.dueReal - clock.realTime);
   p.continuous = false;

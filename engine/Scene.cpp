@@ -420,20 +420,40 @@ void Scene::Draw() {
   DrawContext ctx(platform_, &view_, drawing_.get());
   drawing_->Begin({clearColor_.r, clearColor_.g, clearColor_.b, 1});
   DrawObject(root_.get(), ctx);
-  pictureChanged_ = !(*drawing_ == *shown_);
-  if (pictureChanged_ || !platform_->KeepsLastFrame()) drawing_->Replay(*platform_);
+  const DrawList::Change change = drawing_->Compare(*shown_);
+  const bool keeps = platform_->KeepsLastFrame();
+  if (ambientHeld_ && change.any && change.ambientOnly && keeps) {
+    // The picture on the screen stays the last one drawn, and is what the
+    // next frame is compared with.
+    pictureChanged_ = ambientChange_ = false;
+    return;
+  }
+  pictureChanged_ = change.any;
+  ambientChange_ = change.any && change.ambientOnly;
+  // A change within a small part of the window redraws that part alone.
+  const PixelRect& r = change.region;
+  const bool small = change.bounded && r.w * r.h <= kRegionShare * view_.windowWidth * view_.windowHeight;
+  if (!keeps)
+    drawing_->Replay(*platform_);
+  else if (change.any && small && platform_->DrawsRegions())
+    drawing_->ReplayRegion(*platform_, r);
+  else if (change.any)
+    drawing_->Replay(*platform_);
   std::swap(drawing_, shown_);
 }
 
 Scene::Activity Scene::PendingActivity() const {
   constexpr double kNever = std::numeric_limits<double>::infinity();
-  Activity a{false, kNever, kNever};
+  Activity a{false, false, kNever, kNever};
   const TweenManager::Outlook tweens = tweens_.Look();
-  a.moving = tweens.playing || pictureChanged_ || routineStartedFrame_ == clock_.frame;
+  a.moving = tweens.playing || (pictureChanged_ && !ambientChange_) || routineStartedFrame_ == clock_.frame;
   for (const Component* c : live_)
     if (c && !c->started_) a.moving = true;
+  a.ambient = !a.moving && !ambientHeld_ && (tweens.ambientPlaying || ambientChange_);
   a.dueScaled = clock_.time + static_cast<double>(tweens.scaledDelay);
   a.dueReal = clock_.realTime + static_cast<double>(tweens.realDelay);
+  // Ambient motion alone: the next frame comes a few times a second.
+  if (a.ambient) a.dueReal = std::min(a.dueReal, clock_.realTime + kAmbientFrameSeconds);
   for (const DelayedCall& d : delayed_)
     if (!d.cancelled) a.dueScaled = std::min(a.dueScaled, d.at);
   for (const auto& st : routines_) {
@@ -450,10 +470,12 @@ Scene::Activity Scene::PendingActivity() const {
 void Scene::DrawObject(SceneObject* obj, DrawContext& ctx) {
   if (!obj->ActiveSelf()) return;
   const float saved = ctx.alpha;
+  const bool savedAmbient = ctx.ambient;
+  ctx.ambient = ctx.ambient || obj->AmbientMotion();
   if (auto* g = obj->GetFadeGroup(); g && g->Enabled()) ctx.alpha *= g->alpha;
   const float savedClip[4] = {ctx.clipX, ctx.clipY, ctx.clipW, ctx.clipH};
   bool clipped = false;
-  if (auto* clip = obj->GetClipRegion(); clip && clip->Enabled() && ctx.alpha > 0.f) {
+  if (auto* clip = obj->GetClipRegion(); clip && clip->Enabled() && (ctx.alpha > 0.f || ctx.ambient)) {
     Vec2 c[4];
     ctx.Corners(obj, c);
     float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
@@ -476,7 +498,7 @@ void Scene::DrawObject(SceneObject* obj, DrawContext& ctx) {
     ctx.SetClip(ctx.clipX, ctx.clipY, ctx.clipW, ctx.clipH);
     clipped = true;
   }
-  if (ctx.alpha > 0.f) {
+  if (ctx.alpha > 0.f || ctx.ambient) {
     for (auto& c : obj->Components())
       if (c->Draws() && c->Enabled()) c->Draw(ctx);
     for (size_t i = 0; i < obj->ChildCount(); ++i) DrawObject(obj->Child(i), ctx);
@@ -489,6 +511,7 @@ void Scene::DrawObject(SceneObject* obj, DrawContext& ctx) {
     ctx.SetClip(ctx.clipX, ctx.clipY, ctx.clipW, ctx.clipH);
   }
   ctx.alpha = saved;
+  ctx.ambient = savedAmbient;
 }
 
 void Scene::CollectControls(SceneObject* obj, float alpha, bool interactable, std::vector<Visual*>& out) const {

@@ -154,6 +154,9 @@ class Scene {
     // component starts or a routine was started (its first steps follow at
     // the display's rate).
     bool moving = false;
+    // Nothing moves but ambient motion (SceneObject::AmbientMotion, an
+    // ambient tween): the next frame is due kAmbientFrameSeconds on, at most.
+    bool ambient = false;
     // When the next timer is due: a delayed call, a routine waiting some
     // seconds, a tween ending its delay, an HTTP request's time limit.
     // Scaled time (Clock().time) and real time (Clock().realTime);
@@ -161,6 +164,21 @@ class Scene {
     double dueScaled, dueReal;
   };
   Activity PendingActivity() const;
+  // A frame whose changes lie within this share of the window redraws only
+  // their rectangle, on a backend that can (Platform::DrawsRegions).
+  static constexpr float kRegionShare = 0.5f;
+  // The pace of a screen whose only motion is ambient: eight frames a
+  // second.
+  static constexpr double kAmbientFrameSeconds = 0.125;
+  // Whether the picture drawn this frame differed from the last only where
+  // ambient motion draws.
+  bool AmbientChange() const { return ambientChange_; }
+  // While held (a service's screen covers the game: the consent form, a
+  // full-screen ad), ambient motion is not drawn: the screen shows it as it
+  // was until something else changes, and its frames come at the pace of a
+  // screen at rest.
+  void HoldAmbientMotion(bool held) { ambientHeld_ = held; }
+  bool AmbientMotionHeld() const { return ambientHeld_; }
 
  private:
   void ResumeRoutines(WaitKind phase);
@@ -173,6 +191,8 @@ class Scene {
   std::unique_ptr<SceneObject> root_;
   std::unique_ptr<DrawList> drawing_, shown_;  // this frame's draw calls, the last ones sent
   bool pictureChanged_ = false;
+  bool ambientChange_ = false;
+  bool ambientHeld_ = false;
   uint64_t routineStartedFrame_ = 0;
   FrameClock clock_;
   TweenManager tweens_;

@@ -250,6 +250,14 @@ class SceneObject {
   // True when a world point lies inside the layout rectangle.
   bool ContainsWorldPoint(Vec2 world) const;
 
+  // ---- motion
+  // Its motion, and that of everything below it, is ambient: a glow that
+  // breathes, a logo's slow zoom, turning rays. A screen whose only motion
+  // is ambient is drawn a few times a second, and only where it changes
+  // (DrawList).
+  bool AmbientMotion() const { return ambientMotion_; }
+  void SetAmbientMotion(bool ambient) { ambientMotion_ = ambient; }
+
   // Marks the object for destruction at the end of the frame.
   void Destroy();
   bool Destroying() const { return destroying_; }
@@ -280,6 +288,7 @@ class SceneObject {
   bool activeSelf_ = true;
   bool destroying_ = false;
   bool hasVisuals_ = false;
+  bool ambientMotion_ = false;
   FadeGroup* fadeGroup_ = nullptr;
   ClipRegion* clipRegion_ = nullptr;
   PushButton* button_ = nullptr;

@@ -136,13 +136,17 @@ size_t TweenManager::Count() const {
 }
 
 TweenManager::Outlook TweenManager::Look() const {
-  Outlook o{false, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+  Outlook o{false, false, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
   for (auto* list : {&tweens_, &pending_})
     for (auto& t : *list) {
       if (t->killed) continue;
       if (t->delay <= 0) {
-        o.playing = true;
-        return o;
+        if (!t->ambient) {
+          o.playing = true;
+          return o;
+        }
+        o.ambientPlaying = true;
+        continue;
       }
       float& least = t->realtime ? o.realDelay : o.scaledDelay;
       least = std::min(least, t->delay);

@@ -32,6 +32,7 @@ struct Tween {
   int loops = 1;  // -1: without end
   LoopType loopType = LoopType::Restart;
   bool realtime = false;
+  bool ambient = false;  // ambient motion: it does not keep frames at the display's rate
   bool started = false;
   bool killed = false;
   std::function<void()> onStart;         // captures the start value
@@ -59,6 +60,12 @@ class TweenRef {
   }
   TweenRef& SetRealtime(bool r = true) {
     t_->realtime = r;
+    return *this;
+  }
+  // A slow decoration (a logo's zoom): while only such tweens play, frames
+  // come a few a second (Scene::kAmbientFrameSeconds).
+  TweenRef& SetAmbient(bool a = true) {
+    t_->ambient = a;
     return *this;
   }
   TweenRef& OnComplete(std::function<void()> fn) {
@@ -91,7 +98,8 @@ class TweenManager {
   // Whether a tween plays now, and otherwise the least delay left before one
   // starts, in scaled and in real seconds (infinite when none waits).
   struct Outlook {
-    bool playing = false;
+    bool playing = false;         // a tween not marked ambient
+    bool ambientPlaying = false;  // an ambient one
     float scaledDelay, realDelay;
   };
   Outlook Look() const;

@@ -25,28 +25,28 @@ void DrawContext::Corners(const SceneObject* obj, Vec2 out[4], float grow) const
 
 void DrawContext::Draw(const platform::SpriteDraw& d) {
   if (list_)
-    list_->Add(d);
+    list_->Add(d, ambient);
   else
     platform_->DrawSprite(d);
 }
 
 void DrawContext::Draw(const platform::TextDraw& d) {
   if (list_)
-    list_->Add(d);
+    list_->Add(d, ambient);
   else
     platform_->DrawText(d);
 }
 
 void DrawContext::Draw(const platform::RectDraw& d) {
   if (list_)
-    list_->Add(d);
+    list_->Add(d, ambient);
   else
     platform_->DrawRect(d);
 }
 
 void DrawContext::SetClip(float x, float y, float w, float h) {
   if (list_)
-    list_->Clip(x, y, w, h);
+    list_->Clip(x, y, w, h, ambient);
   else
     platform_->SetClip(x, y, w, h);
 }
@@ -65,7 +65,9 @@ void ImageVisual::Draw(DrawContext& ctx) {
     }
   }
   const float a = c.a * ctx.alpha;
-  if (a <= 0.f) return;
+  // Ambient motion fading out and in keeps its call (drawn as nothing), so
+  // that the frames' calls stay the same list and only their region redraws.
+  if (a <= 0.f && !ctx.ambient) return;
   Vec2 corners[4];
   ctx.Corners(Object(), corners);
   if (sprite.empty()) {
@@ -93,8 +95,14 @@ void ImageVisual::Draw(DrawContext& ctx) {
   for (int i = 0; i < 4; ++i) d.corners[i] = {corners[i].x, corners[i].y};
   d.color = ToRGBA(c, ctx.alpha);
   // The size of the quad on the screen: the world scale already holds the
-  // object's own scale.
-  const Vec2 ws = Object()->LocalToWorld().Scale();
+  // object's own scale. A picture in ambient motion (a logo's slow zoom) is
+  // rasterised at its size without its own scale, so its zoom is a copy of
+  // one raster rather than a new raster every few frames.
+  Vec2 ws = Object()->LocalToWorld().Scale();
+  if (ctx.ambient) {
+    const Vec3 own = Object()->LocalScale();
+    if (own.x > 0 && own.y > 0) ws = {ws.x / own.x, ws.y / own.y};
+  }
   const float k = ctx.GetView().PixelsPerWorld();
   const Vec2 s = Object()->Size();
   d.pixelWidth = static_cast<int>(s.x * ws.x * k + 0.5f);
@@ -105,7 +113,7 @@ void ImageVisual::Draw(DrawContext& ctx) {
 void TextVisual::Draw(DrawContext& ctx) {
   if (text.empty()) return;
   const float a = color.a * ctx.alpha;
-  if (a <= 0.f) return;
+  if (a <= 0.f && !ctx.ambient) return;
   const platform::TextDraw d = DrawCall(ctx.GetView(), ctx.alpha);
   if (d.pixelSize >= 1.f) ctx.Draw(d);
 }

@@ -36,6 +36,8 @@ class DrawContext {
   void Draw(const platform::RectDraw& d);
   void SetClip(float x, float y, float w, float h);
   float alpha = 1.f;
+  // Drawing inside an object of ambient motion (SceneObject::AmbientMotion).
+  bool ambient = false;
   // The clip rectangle in force (pixels); width <= 0 means none.
   float clipX = 0, clipY = 0, clipW = 0, clipH = 0;
 

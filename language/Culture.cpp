@@ -27,6 +27,12 @@ std::string MonthAbbreviation(int month) {
            : platform::PlainMonthAbbreviation(month);
 }
 
+std::string ShortDate(const engine::CivilTime& date) {
+  const platform::Platform* p = Machine();
+  if (p) return p->ShortDate(LocalePackage::Get().SelectedCode(), date.year, date.month, date.day);
+  return platform::PlainMonthAbbreviation(date.month) + " " + std::to_string(date.day);
+}
+
 std::string NativeLanguageName(const std::string& code) {
   const platform::Platform* p = Machine();
   return p ? p->NativeLanguageName(code) : code;

@@ -135,6 +135,12 @@ void HttpLeaderboardClient::Upload(const std::string& userName, int64_t score, O
         if (onSuccess) onSuccess(true);
         return;
       }
+      if (r.status == 422) {
+        // An answer, not a failure: the service will not take this game.
+        engine::Log::Warning("Leaderboard: the service refused the upload: " + Failure(r));
+        if (onSuccess) onSuccess(false);
+        return;
+      }
       if ((r.status == 401 || r.status == 403) && !again) {
         // The service does not know this identity (any more): a new one.
         engine::Log::Warning("Leaderboard: the service refused the kept identity; registering again.");

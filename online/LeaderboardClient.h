@@ -25,7 +25,10 @@ class LeaderboardClient {
   using OnEntries = std::function<void(const std::vector<LeaderboardEntry>& entries)>;
 
   virtual ~LeaderboardClient() = default;
-  // Stores `score` under `userName`. Either callback may be empty.
+  // Stores `score` under `userName`. Either callback may be empty. The
+  // service answered: `stored` true when it took the game, false when it
+  // refused it as not a game it accepts (422). `onError` hears every other
+  // outcome (no answer, a failure of the service or the request).
   virtual void UploadEntry(const std::string& userName, int64_t score, OnUploaded onSuccess, OnError onError) = 0;
   // Fetches the entries (possibly none), in the order the service keeps them.
   virtual void GetEntries(OnEntries onSuccess, OnError onError) = 0;

@@ -171,7 +171,9 @@ struct HttpAnswer {
 // frames that would show nothing new. The headless backend ignores it and
 // runs every frame.
 struct FramePacing {
-  // Something moves: the next frame follows at the display's rate.
+  // Something moves: the next frame follows at the display's rate. Ambient
+  // motion alone (a breathing glow) is not continuous: its frames come at
+  // wakeAt, a few a second.
   bool continuous = true;
   // Otherwise the next frame is due at this time (RealTimeSeconds), or as
   // soon as an event arrives. A backend that can block (the desktop) waits
@@ -246,6 +248,15 @@ class Platform {
   virtual bool KeepsLastFrame() const { return false; }
   virtual void RegisterSprite(const std::string& name, const std::string& svgText) = 0;
   virtual void BeginDraw(const RGBA& clear) = 0;
+  // Whether the backend can redraw a region of the frame it keeps
+  // (KeepsLastFrame) instead of the whole picture.
+  virtual bool DrawsRegions() const { return false; }
+  // Starts a frame that redraws only the rectangle (pixels) of the kept
+  // frame: the backend clears it and keeps what lies outside; the draw calls
+  // that follow are the ones that reach it, their clips within it.
+  virtual void BeginDrawRegion(const RGBA& clear, float /*x*/, float /*y*/, float /*w*/, float /*h*/) {
+    BeginDraw(clear);
+  }
   virtual void DrawSprite(const SpriteDraw& d) = 0;
   virtual void DrawText(const TextDraw& d) = 0;
   virtual void DrawRect(const RectDraw& d) = 0;
@@ -341,6 +352,20 @@ class Platform {
   // ("pulse 80 ms at 255", "pattern 0 45 40 at 20 30 40"), for end-to-end
   // tests; empty on a backend that does not keep them.
   virtual std::vector<std::string> PlayedVibrations() const { return {}; }
+  // Hands the player a file of text named `name` (a plain name, no folder):
+  // the desktop writes it into the data folder, the browser downloads it.
+  struct Exported {
+    bool ok = false;
+    bool downloaded = false;  // the browser's download rather than a file of the data folder
+    std::string path;         // where it was written (the data folder's file)
+    std::string error;
+  };
+  virtual Exported ExportFile(const std::string& name, const std::string& text) {
+    Exported out;
+    out.path = DataDir() + "/" + name;
+    out.ok = WriteFileAtomic(out.path, text, &out.error);
+    return out;
+  }
   // Opens the system's share sheet with a text; false where the machine has
   // none, and the caller finds another way.
   virtual bool ShareText(const std::string& /*subject*/, const std::string& /*text*/) { return false; }
@@ -370,6 +395,9 @@ class Platform {
   // The abbreviated name of `month` (1 to 12) as the locale writes it in a
   // date ("janv.", "3月"); empty outside 1 to 12.
   virtual std::string MonthAbbreviation(const std::string& locale, int month) const;
+  // A day of the year, its month abbreviated, as the locale writes it
+  // ("Mar 17", "17 mars", "3月17日"); empty for a date that does not exist.
+  virtual std::string ShortDate(const std::string& locale, int year, int month, int day) const;
   // The name of the locale's language in that language ("Deutsch",
   // "português (Brasil)"); the code itself when unknown.
   virtual std::string NativeLanguageName(const std::string& locale) const;
@@ -424,6 +452,20 @@ inline std::string Platform::FormatInteger(const std::string& /*locale*/, int64_
 
 inline std::string Platform::MonthAbbreviation(const std::string& /*locale*/, int month) const {
   return PlainMonthAbbreviation(month);
+}
+
+// Whether `day` of `month` (1 to 12) exists in `year` of the Gregorian
+// calendar.
+inline bool IsCalendarDate(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1) return false;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+inline std::string Platform::ShortDate(const std::string& /*locale*/, int year, int month, int day) const {
+  if (!IsCalendarDate(year, month, day)) return {};
+  return PlainMonthAbbreviation(month) + " " + std::to_string(day);
 }
 
 inline std::string Platform::NativeLanguageName(const std::string& locale) const { return locale; }

@@ -28,6 +28,7 @@
 #include "app/screens/RevivePanelLayout.h"
 #include "app/screens/SettingPanelLayout.h"
 #include "app/screens/ShopLayout.h"
+#include "app/screens/StatsPanelLayout.h"
 #include "app/screens/TopPanelLayout.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/StartupHooks.h"
@@ -41,6 +42,7 @@
 #include "board/Game.h"
 #include "board/Rules.h"
 #include "economy/LoadingScreen.h"
+#include "economy/RewardFlight.h"
 #include "economy/RewardInventory.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -151,6 +153,7 @@ void BuildScene(engine::Scene& s) {
   screens::BuildRatePanel(canvas, root);
   screens::BuildLeaderboardPanel(canvas, root);
   screens::BuildProfilePanel(canvas, root);
+  screens::BuildStatsPanel(canvas, root);
   screens::BuildDailyOffer(canvas, root);
   screens::BuildShop(canvas, root);
   screens::BuildNewUIBlock(canvas, root);
@@ -158,6 +161,8 @@ void BuildScene(engine::Scene& s) {
   screens::BuildLevelUpPanel(canvas, root);
   screens::BuildRewardPopup(canvas, root);
   SceneObject* loading = screens::BuildLoadingScreen(canvas, root, menu);
+  // Rewards flying to their counters, over every screen of the game.
+  ui::StretchedChild(canvas, "RewardFlights")->AddComponent<RewardFlight>();
   // The services' own screens, over every screen of the game: the ads
   // (the banner and the full-screen ad), then the consent form.
   if (adViews) adViews->Attach(canvas);

@@ -66,6 +66,8 @@ stage="$top/build-web/dist"
 rm -rf "$stage"
 mkdir -p "$stage/fonts"
 cp web/index.html web/app.js web/manifest.webmanifest "$stage/"
+# The page shows the loading screen's picture from its first paint.
+node web/tools/poster.mjs "$stage/index.html" assets/sprites
 cp platform/web/WebDraw.js "$stage/draw.js"
 cp build-web/cindral.js build-web/cindral.wasm build-web/cindral.data "$stage/"
 # The page's settings; an empty object without --settings, so the page

@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh                  every target for a fixed number of runs
 #                                    (CINDRAL_FUZZ_RUNS, default 20000) from a
 #                                    fixed seed, on its seed corpus: ./test.sh
-#   scripts/fuzz.sh TARGET [ARG...]  one target (store, record, strings,
+#   scripts/fuzz.sh TARGET [ARG...]  one target (store, record, history, strings,
 #                                    script, consent, replay or window) with libFuzzer's
 #                                    arguments, growing the working corpus build-fuzz/corpus/TARGET
 #
@@ -13,26 +13,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(store record strings script consent replay window)
+targets=(store record history strings script consent replay window)
 dict_of() {
   case $1 in
-    store | record | consent | window) echo fuzz/json.dict ;;
+    store | record | history | consent | window) echo fuzz/json.dict ;;
     *) echo "fuzz/$1.dict" ;;
   esac
 }
 # The longest input to try. libFuzzer's default is 4 KiB (or the longest
-# seed); a player's store and record grow well past that, so those two get
-# room for 128 KiB files (a later -max_len of the command line wins).
+# seed); a player's store, record and history grow well past that, so those
+# three get room for 128 KiB files (a later -max_len of the command line wins).
 max_len_of() {
   case $1 in
-    store | record) echo -max_len=131072 ;;
+    store | record | history) echo -max_len=131072 ;;
   esac
 }
 
 if [ $# -gt 0 ]; then
   case " ${targets[*]} " in
     *" $1 "*) ;;
-    *) echo "usage: scripts/fuzz.sh [store|record|strings|script|consent|replay|window [libFuzzer arguments]]" >&2; exit 2 ;;
+    *) echo "usage: scripts/fuzz.sh [store|record|history|strings|script|consent|replay|window [libFuzzer arguments]]" >&2; exit 2 ;;
   esac
 fi
 

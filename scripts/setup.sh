@@ -11,7 +11,8 @@
 # `setup.sh web` what the web build needs (Emscripten, the font subsetter);
 # `setup.sh web-test` also the browser and Node.js for its tests;
 # `setup.sh balance` gnuplot for the balancing charts
-# (scripts/balancing-chart.sh). Several groups may be named at once.
+# (scripts/balancing-chart.sh); `setup.sh look` ImageMagick for the contact
+# sheet (scripts/contact-sheet.sh). Several groups may be named at once.
 set -euo pipefail
 
 PACKAGES=(
@@ -30,6 +31,7 @@ for extra in "$@"; do
     deploy) PACKAGES+=(nginx openssl python3) ;;
     bench) PACKAGES+=(wrk) ;;
     balance) PACKAGES+=(gnuplot-nox) ;;
+    look) PACKAGES+=(imagemagick) ;;
     web) PACKAGES+=(emscripten binaryen fonttools python3-brotli) ;;
     web-test) PACKAGES+=(emscripten binaryen fonttools python3-brotli chromium) ;;
   esac

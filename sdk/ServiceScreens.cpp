@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Scene.h"
+
 namespace sdk {
 namespace {
 
@@ -47,6 +49,8 @@ void SetServiceScreen(const void* who, bool covers) {
   const auto it = std::find(list.begin(), list.end(), who);
   if (covers && it == list.end()) list.push_back(who);
   if (!covers && it != list.end()) list.erase(it);
+  // What the form or the ad covers keeps its ambient motion still.
+  if (engine::Scene* scene = engine::Scene::Current()) scene->HoldAmbientMotion(!list.empty());
 }
 
 }  // namespace sdk

@@ -92,7 +92,7 @@
     }
   };
 
-  const isSetupLine = (line) => /^\s*(pref|entry|clock|loading)(\s|$)/.test(line);
+  const isSetupLine = (line) => /^\s*(pref|entry|clock|loading|games)(\s|$)/.test(line);
 
   const waitForLine = (n) => new Promise((resolve) => {
     if (linesRun >= n) resolve();
@@ -208,6 +208,10 @@
       readyComing = true;
       game.cw.whenPainted(() => {
         performance.mark('cindral-ready');
+        // The loading picture the page showed from its first paint gives
+        // way to the game's own.
+        const poster = document.getElementById('poster');
+        if (poster) poster.remove();
         setState('ready');
         ready.resolve();
       });
@@ -223,22 +227,21 @@
   // The game's text is drawn with Noto Sans, as on the desktop, and its
   // right-to-left font with Noto Sans Arabic and Hebrew, shipped with the
   // page; the browser's own fonts cover the scripts the subsets leave out.
-  const loadFonts = () => {
+  // The start waits for the first; the right-to-left font loads when a text
+  // first asks for it (a right-to-left language chosen or kept).
+  const loadFaces = (faces) => {
     if (!window.FontFace || !document.fonts) return Promise.resolve();
-    const face = (family, file, weight) =>
-      new FontFace(family, 'url(fonts/' + file + '.woff2) format("woff2")', {weight});
-    const faces = [
-      face('Cindral Sans', 'cindral-sans', '400'),
-      face('Cindral Sans', 'cindral-sans-bold', '700'),
-      face('Cindral RTL', 'cindral-arabic', '400'),
-      face('Cindral RTL', 'cindral-arabic-bold', '700'),
-      face('Cindral RTL', 'cindral-hebrew', '400'),
-      face('Cindral RTL', 'cindral-hebrew-bold', '700'),
-    ];
-    return Promise.all(faces.map((face) => face.load().then(
+    return Promise.all(faces.map(([family, file, weight]) =>
+      new FontFace(family, 'url(fonts/' + file + '.woff2) format("woff2")', {weight}).load().then(
         (f) => document.fonts.add(f),
         (e) => console.warn('Cindral: a font did not load (' + e + '); text falls back to the system\'s'))));
   };
+  const loadFonts = () => loadFaces([['Cindral Sans', 'cindral-sans', '400'], ['Cindral Sans', 'cindral-sans-bold', '700']]);
+  let rightToLeftFont = null;
+  const loadRightToLeftFont = () => rightToLeftFont || (rightToLeftFont = loadFaces([
+    ['Cindral RTL', 'cindral-arabic', '400'], ['Cindral RTL', 'cindral-arabic-bold', '700'],
+    ['Cindral RTL', 'cindral-hebrew', '400'], ['Cindral RTL', 'cindral-hebrew-bold', '700'],
+  ]));
 
   const loadScript = (src) => new Promise((resolve, reject) => {
     const script = document.createElement('script');
@@ -290,6 +293,7 @@
       drawWorker,
       onFrame,
       onClosed,
+      loadRightToLeftFont,
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),
       // The data folder lives in IndexedDB; it is read in before the start

@@ -2,6 +2,7 @@
 
 #include "app/audio/AudioSystem.h"
 #include "app/store/AppSettings.h"
+#include "app/store/GameHistory.h"
 #include "app/store/PrefKeys.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -109,6 +110,8 @@ void Settings::PlayerPrefReset() {
     kept.push_back({key, store.HasKey(key), store.GetInt(key, sound ? 1 : 0)});
   }
   store.DeleteAll();
+  // The history of games goes with the store (it is a file of its own).
+  GameHistory::Get().Clear();
   for (const Kept& k : kept) {
     if (isSwitch(k.key) && !k.present) continue;
     store.SetInt(k.key, k.value);

@@ -482,6 +482,16 @@ Buffer MenuMusic() {
   return b;
 }
 
+// A gem or a power-up landing on its counter: a short glassy ting, two
+// high struck notes a fifth apart, the second a moment later.
+Buffer Gem() {
+  Buffer b(Samples(0.3));
+  const std::vector<Partial> glass = {{1, 1.f, 0.09}, {2.76, 0.25f, 0.04}, {5.4, 0.08f, 0.02}};
+  AddStruck(b, 0, MidiHz(88), 0.5f, glass, 0.001, 0.26);
+  AddStruck(b, 0.035, MidiHz(95), 0.35f, glass, 0.001, 0.26);
+  return Finish(std::move(b), 0.4f, 0.02);
+}
+
 // ------------------------------------------------------------- catalogue
 
 using Maker = std::function<Buffer()>;
@@ -499,6 +509,7 @@ const std::vector<std::pair<std::string, Maker>>& Catalogue() {
     v.emplace_back("newlevel", NewLevel);
     v.emplace_back("crown", Crown);
     v.emplace_back("confetti", Confetti);
+    v.emplace_back("gem", Gem);
     v.emplace_back("menu", MenuMusic);
     return v;
   }();

@@ -32,6 +32,7 @@ const std::pair<const char*, const char*> kScreens[] = {
     {"SocialShareManager", "Shop"},
     {"LeaderboardPanel", "Leaderboard"},
     {"ProfilePanel", "Profile"},
+    {"StatsPanel", "Statistics"},
     {"DigitPanel", "Big blocks"},
     {"BonusPanel", "New block bonus"},
     {"LevelUpPanel", "Level up"},

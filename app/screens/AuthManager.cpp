@@ -64,7 +64,7 @@ void AuthManager::ShowCoins(int coins) {
 }
 
 void AuthManager::OnShown() {
-  ShowCoins(Balance::Coins());
+  ShowCoins(Balance::ShownCoins());
 }
 
 void AuthManager::OnFrame() {

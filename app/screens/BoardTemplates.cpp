@@ -21,9 +21,17 @@ SceneObject* BuildDot(SceneObject* parent) {
   // The ripple sits behind the tile's body and grows from its centre.
   SceneObject* wave = root->CreateChild("waveDot");
   Image(wave, "tile_ripple");
+  // The hint's ring and glow, round the face and behind it.
+  SceneObject* hint = StretchedChild(root, "hintDot");
+  auto* hintDot = Image(hint, "tile_hint");
+  hint->SetActive(false);
   SceneObject* body = StretchedChild(root, "baseDot");
   SceneObject* face = StretchedChild(body, "imgDot");
   auto* imgDot = Image(face, "tile_face");
+  // A merge's flash lies over the face and under the new value.
+  SceneObject* flash = StretchedChild(body, "flashDot");
+  auto* flashDot = Image(flash, "tile_flash");
+  flash->SetActive(false);
   SceneObject* label = StretchedChild(body, "labDot");
   label->Layout().sizeDelta = {-30, 0};
   auto* labDot = label->AddComponent<engine::TextVisual>();
@@ -42,6 +50,10 @@ SceneObject* BuildDot(SceneObject* parent) {
     Image(marks[i], sprites[i]);
     marks[i]->SetActive(false);
   }
+  // The hammer's crack, over everything of the face as it shrinks.
+  SceneObject* crack = StretchedChild(body, "crackDot");
+  auto* crackDot = Image(crack, "tile_crack");
+  crack->SetActive(false);
   // The crown sits on the tile's top edge, a little askew, over the marks.
   SceneObject* crown = body->CreateChild("Crown");
   crown->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
@@ -62,6 +74,9 @@ SceneObject* BuildDot(SceneObject* parent) {
   dot->ohWowObject = marks[3];
   dot->baseDotTran = body;
   dot->levelMark = levelMark;
+  dot->flashDot = flashDot;
+  dot->crackDot = crackDot;
+  dot->hintDot = hintDot;
   return root;
 }
 
@@ -83,8 +98,8 @@ SceneObject* BuildLine(SceneObject* parent) {
 
 void RegisterBoardTemplates() {
   auto& res = engine::Resources::Get();
-  for (const char* s : {"tile_face", "tile_ripple", "tile_warning", "crown", "mark_great", "mark_awesome",
-                        "mark_amazing", "mark_ohwow", "link_bar"})
+  for (const char* s : {"tile_face", "tile_ripple", "tile_warning", "tile_flash", "tile_crack", "tile_hint",
+                        "tile_ring", "crown", "mark_great", "mark_awesome", "mark_amazing", "mark_ohwow", "link_bar"})
     res.LoadSprite(s);
   for (int i = 0; i < Res::kLevelColorCount; ++i) res.LoadSprite(Res::MarkOfLevel(i));
   res.AddTemplate(Res::GAME_DOT, BuildDot);

@@ -121,7 +121,7 @@ SceneObject* BuildNewUIBlock(SceneObject* canvas, UIManager* root) {
   block->uiManager = panelObj;
   block->imagetoDisable = panelObj;
 
-  ui::RoundButton(box, "BonusCloseButton", {0.5f, 0.5f}, {400, 505}, 120, "icon_close", [panel] {
+  ui::CardClose(box, "BonusCloseButton", [panel] {
     AudioSystem::playEffect("btn");
     panel->ClosePopup();
   });
@@ -191,7 +191,7 @@ SceneObject* BuildLevelUpPanel(SceneObject* canvas, UIManager* root) {
   SceneObject* panelObj = ui::StretchedChild(canvas, "LevelUpPanel");
   panelObj->SetActive(false);
   auto* popup = panelObj->AddComponent<PopupController>();
-  SceneObject* box = parts::Dialog(panelObj, popup, "LevelUp", {800, 978}, "LEVEL UP!");
+  SceneObject* box = parts::Dialog(panelObj, popup, "LevelUp", {900, 1100}, "LEVEL UP!");
   auto* handler = panelObj->AddComponent<LevelUpHandler>();
   auto* label = panelObj->AddComponent<LevelLabel>();
 
@@ -204,8 +204,8 @@ SceneObject* BuildLevelUpPanel(SceneObject* canvas, UIManager* root) {
                {std::to_string(LevelUpHandler::kNoThanksCoins)}, 46, kGold);
   Image(Child(box, "LevelGiftGem", {0.5f, 0.5f}, {-110, -148}, {64, 64}), "coin");
 
-  ui::PillButton(box, "LevelUpCollectButton", {0.5f, 0.5f}, {0, -320}, 460, "btn_pill_green", "COLLECT",
-                 [handler] { handler->OnNoThanksPressed(); });
+  handler->collectFrom = ui::PillButton(box, "LevelUpCollectButton", {0.5f, 0.5f}, {0, -320}, 460, "btn_pill_green",
+                                       "COLLECT", [handler] { handler->OnNoThanksPressed(); });
   auto* click = panelObj->AddComponent<engine::SoundSource>();
   click->clip = std::string(AudioSystem::kFolder) + "btn";
   handler->clickSound = click;
@@ -228,7 +228,7 @@ SceneObject* BuildRewardPopup(SceneObject* canvas, UIManager* root) {
   SceneObject* panelObj = ui::StretchedChild(canvas, "RewardPopup");
   panelObj->SetActive(false);
   auto* popup = panelObj->AddComponent<RewardPopup>();
-  SceneObject* box = parts::Dialog(panelObj, popup, "Reward", {800, 978}, "A GIFT!");
+  SceneObject* box = parts::Dialog(panelObj, popup, "Reward", {900, 1100}, "A GIFT!");
   Image(Child(box, "RewardGlow", {0.5f, 0.5f}, {0, 150}, {480, 480}), "glow");
   SceneObject* tip = parts::PowerUpBadge(box, "RewardTip", {0, 150}, 240, "icon_hammer");
   popup->tipImg = tip->Find("Icon", false)->GetComponent<engine::ImageVisual>();
@@ -244,7 +244,10 @@ SceneObject* BuildRewardPopup(SceneObject* canvas, UIManager* root) {
   });
   root->rewardPopup = popup;
   // It announces the power-up a video has just granted.
-  if (Base::_instance) Base::_instance->onGift = [panelObj] { ui::PopupQueue::Open(panelObj); };
+  if (Base::_instance) {
+    Base::_instance->onGift = [panelObj] { ui::PopupQueue::Open(panelObj); };
+    Base::_instance->giftFrom = tip;
+  }
   return panelObj;
 }
 

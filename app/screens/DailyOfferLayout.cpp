@@ -160,7 +160,7 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   auto* daily = panelObj->AddComponent<DailyOffer>();
   auto* look = panelObj->AddComponent<DailyScreenLook>();
 
-  ui::RoundButton(box, "DailyCloseButton", {0.5f, 0.5f}, {420, 540}, 130, "icon_close", [popup] {
+  ui::CardClose(box, "DailyCloseButton", [popup] {
     AudioSystem::playEffect("btn");
     popup->ClosePopup();
   });
@@ -256,11 +256,11 @@ SceneObject* BuildDailyOffer(SceneObject* canvas, UIManager* root) {
   // The press plays the video; its end pays the marker and rests the button.
   auto onceADay = std::make_shared<DailyButton*>(nullptr);
   SceneObject* video = ui::PillButton(comeBack, "DailyVideoButton", {0.5f, 0.5f}, {220, -28}, 380, "btn_pill_orange",
-                                      "     +777", [balance, onceADay] {
+                                      "     +777", [balance, onceADay, comeBack] {
                                         if (!Base::_instance) return;
                                         Base::_instance->ShowRewarded(
-                                            [balance, onceADay] {
-                                              balance->RewardedUpdate();
+                                            [balance, onceADay, comeBack] {
+                                              balance->RewardedUpdate(comeBack->Find("DailyVideoButton"));
                                               if (*onceADay) (*onceADay)->OnButtonClick();
                                             },
                                             [] {});

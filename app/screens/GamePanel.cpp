@@ -11,6 +11,7 @@
 #include "app/screens/TopPanel.h"
 #include "app/shell/KeyBoardListener.h"
 #include "app/shell/UIManager.h"
+#include "app/store/GameHistory.h"
 #include "app/store/GameUser.h"
 #include "app/store/IntKey.h"
 #include "app/store/PrefKeys.h"
@@ -25,9 +26,9 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "online/LeaderboardClient.h"
 #include "language/Culture.h"
 #include "language/LocalizedText.h"
+#include "online/LeaderboardClient.h"
 #include "sdk/AdsSdk.h"
 #include "sdk/ServiceScreens.h"
 
@@ -117,9 +118,14 @@ void GamePanel::OnCreated() {
       return std::nullopt;
     return GameUser::RunningGame{costTim, targetScore, Game::main->Levels()};
   };
-  // Every write of the store carries the board, the score, the coins and the
-  // stocks of one frame: a kill can then only roll the game back whole.
-  Prefs().beforeWrite = [] { GameUser::SnapshotRunningGame(); };
+  // Every write of the store carries the board, the score, the coins, the
+  // stocks and the game's counters of one frame: a kill can then only roll
+  // the game back whole. A history that could not be written is tried again.
+  Prefs().beforeWrite = [] {
+    GameUser::SnapshotRunningGame();
+    GameHistory::Get().SnapshotTally();
+    GameHistory::Get().Flush();
+  };
 }
 
 void GamePanel::OnDestroyed() {
@@ -149,7 +155,7 @@ void GamePanel::OnShown() {
   if (shopButton) shopButton->SetInteractable(true);
   // The board's coin label shows the balance from the start (and follows
   // every change of it from then on).
-  if (Game::main) Game::main->ShowBalance(Balance::Coins());
+  if (Game::main) Game::main->ShowBalance(Balance::ShownCoins());
   OnResume();
   StopRoutine(upload_);
   upload_ = StartRoutine(DelayedUpload());
@@ -251,6 +257,7 @@ void GamePanel::UpdateLevel() {
 
 void GamePanel::GameStarted() {
   counted_ = false;
+  GameHistory::Get().StartGame();
   nowScore = targetScore = 0;
   if (labNow) labNow->text = FormatScore(0);
   costTim = 0;
@@ -317,23 +324,37 @@ void GamePanel::AddScore(int64_t addNum) {
   }
 }
 
+void GamePanel::Merged(int tiles, int64_t value) {
+  GameTally& tally = GameHistory::Get().Tally();
+  tally.moves = rules::SaturatingAdd(tally.moves, 1);
+  tally.longestChain = std::max(tally.longestChain, tiles);
+  tally.highestTile = std::max(tally.highestTile, value);
+}
+
 void GamePanel::GameFinish() {
   // From here the screen takes no taps, and the finished board behind the
-  // offer and the result is no game to keep. The best is kept now, before
-  // any offer, so no close from here on loses it; "CurrentScore" keeps the
+  // offer and the result is no game to keep. The best and the game's entry
+  // in the history are kept now, in one write of the store, before any
+  // offer, so no close from here on loses them; "CurrentScore" keeps the
   // finished game's score until the next game starts.
   isEnd = true;
   offersGame_ = false;
   GameUser& record = GameUser::Instance();
   bestBeforeEnd_ = record.bestRecord;
   record.FinishGame(targetScore);
+  GameHistory& history = GameHistory::Get();
+  const GameEntry& entry = history.Finish(targetScore, costTim, Game::main ? Game::main->GetHighestBlockValue() : 0);
   GameUser::Save();
   Prefs().Save();
-  SubmitScoreToLeaderboard();
+  // The service's answer to this upload says whether it took the game.
+  SubmitScoreToLeaderboard([id = entry.id, ends = entry.ends, generation = history.Generation()](Verdict v) {
+    GameHistory::Get().SetVerdict(id, ends, generation, v);
+  });
   StartRoutine(GoToPassPanel());
 }
 
 void GamePanel::FinishRemove() {
+  ++GameHistory::Get().Tally().hammers;
   UpdateTipStatus1();
 }
 
@@ -393,6 +414,7 @@ void GamePanel::OnLight() {
   SetActive(cancelGo, false);
   SetActive(cancelGo2, false);
   stocks->tipLightCount(stocks->tipLightCount() - 1);
+  ++GameHistory::Get().Tally().hints;
   UpdateTipStatus1();
 }
 
@@ -414,6 +436,7 @@ void GamePanel::OnUndo() {
   if (!game || !game->undoDotList || !stocks || stocks->tipUndoCount() <= 0) return;
   // The board takes the stock and the undone merge's score.
   if (!game->TipUndo()) return;
+  ++GameHistory::Get().Tally().undos;
   // Every crown after an undo counts as new.
   game->previousCrownedPositions.clear();
   game->UpdateCrownStatus();
@@ -481,11 +504,13 @@ void GamePanel::ForgetGame() {
 void GamePanel::GameRevive() {
   isEnd = false;
   offersGame_ = true;
+  ++GameHistory::Get().Tally().revives;
   if (Game::main) Game::main->Revive();
 }
 
 void GamePanel::ShowToGoOn() {
   if (Object()->ActiveSelf()) return;
+  ++GameHistory::Get().Tally().rescues;
   goOn_ = true;
   offersGame_ = true;
   Object()->SetActive(true);
@@ -558,10 +583,14 @@ engine::Routine GamePanel::DelayedUpload() {
   SubmitScoreToLeaderboard();
 }
 
-void GamePanel::SubmitScoreToLeaderboard() {
+void GamePanel::SubmitScoreToLeaderboard(std::function<void(Verdict)> onVerdict) {
   LeaderboardClient* client = LeaderboardClient::Current();
-  // Without a service nothing is sent (the client said so once at the start).
-  if (client && !client->Configured()) return;
+  // Without a service nothing is sent (the client said so once at the start),
+  // and nothing will say whether the game was a true one.
+  if (client && !client->Configured()) {
+    if (onVerdict) onVerdict(Verdict::Unverified);
+    return;
+  }
   // The label shows short forms from a million on; the target score is the
   // number itself.
   const int score = IntKey::Saturate(targetScore);
@@ -575,14 +604,22 @@ void GamePanel::SubmitScoreToLeaderboard() {
                     " | Level: " + std::to_string(level));
   if (!client) {
     engine::Log::Error("❌ Upload failed for " + shortName);
+    if (onVerdict) onVerdict(Verdict::Unverified);
     return;
   }
   client->UploadEntry(
       name, score,
-      [shortName, level](bool) {
-        engine::Log::Info("✅ Upload successful for " + shortName + " (Level " + std::to_string(level) + ")");
+      [shortName, level, onVerdict](bool stored) {
+        if (stored)
+          engine::Log::Info("✅ Upload successful for " + shortName + " (Level " + std::to_string(level) + ")");
+        else
+          engine::Log::Warning("The leaderboard service refused the game of " + shortName);
+        if (onVerdict) onVerdict(stored ? Verdict::Verified : Verdict::Refused);
       },
-      [shortName](const std::string&) { engine::Log::Error("❌ Upload failed for " + shortName); });
+      [shortName, onVerdict](const std::string&) {
+        engine::Log::Error("❌ Upload failed for " + shortName);
+        if (onVerdict) onVerdict(Verdict::Unverified);
+      });
 }
 
 // ------------------------------------------------------------ ads, feedback ---

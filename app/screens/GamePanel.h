@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/store/GameHistory.h"
 #include "app/ui/BasePanel.h"
 #include "board/BoardListener.h"
 #include "engine/Math.h"
@@ -71,12 +73,16 @@ class GamePanel : public BasePanel, public BoardListener {
 
   // ---- what the board reports (the layout makes this the board's listener)
   void AddScore(int64_t addNum) override;
+  // The game's counters in the history: its moves, its longest chain and
+  // its highest tile.
+  void Merged(int tiles, int64_t value) override;
   // The one place a new game starts: the score and the play-time clock go
   // to 0, no game is kept and the revive may be offered again.
   void GameStarted() override;
-  // The one place a game ends: the best score is raised and written at
-  // once, the finished game is no longer kept, the score is sent, and the
-  // revive offer or the result screen follows. The board stays as the
+  // The one place a game ends: the best score is raised and the game's
+  // entry goes into the history, both written at once; the finished game is
+  // no longer kept, the score is sent (its answer is the entry's verdict),
+  // and the revive offer or the result screen follows. The board stays as the
   // player lost it.
   void GameFinish() override;
   // Whether the game's last end raised the best score (the result screen
@@ -128,7 +134,9 @@ class GamePanel : public BasePanel, public BoardListener {
   void CheckDotsFor64();
   // Closes the congratulations and lets game time run again.
   void CloseCongratulations();
-  void SubmitScoreToLeaderboard();
+  // Sends the score; `onVerdict` hears what the service's answer says of
+  // the game (at once without a service).
+  void SubmitScoreToLeaderboard(std::function<void(Verdict)> onVerdict = nullptr);
   // Asks the interstitial gate after `delayTim` seconds of game time (a
   // pending request is replaced).
   void DelayNgs(float delayTim);

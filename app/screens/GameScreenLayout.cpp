@@ -11,10 +11,12 @@
 #include "app/store/PrefKeys.h"
 #include "app/ui/Flourish.h"
 #include "app/ui/Layout.h"
+#include "board/BoardEffects.h"
 #include "board/BoardFocus.h"
 #include "board/Res.h"
 #include "board/Game.h"
 #include "board/TouchBase.h"
+#include "economy/RewardFlight.h"
 #include "engine/ParticleBurst.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -50,16 +52,36 @@ constexpr float kBottomBarY = 96.f;
 constexpr float kPowerUp = 160.f;
 constexpr float kPowerUpSpacing = 230.f;
 
+// The tutorial hand, and where its fingertip rests from the centre of the
+// tile it points at: on the face's lower right rim, the hand upright below
+// it, small enough that it covers neither that tile's number nor those of
+// the tiles next to it on the tutorial's path (above, below, beside).
+constexpr Vec2 kHandSize{110.f, 138.f};
+constexpr Vec2 kHandTip{40.f, -51.f};
+constexpr float kHandTilt = 3.f;
+
 const engine::Color kCaption{0.75f, 0.8f, 1.f, 0.85f};
 const engine::Color kInfo{0.85f, 0.9f, 1.f, 1};
 
-// A praise word: a banner with the word on it, hidden at rest.
-SceneObject* PraiseWord(SceneObject* parent, const char* name, const char* word, engine::Color wordColor) {
-  SceneObject* o = Child(parent, name, {0.5f, 0.5f}, {0, 330}, {620, 170});
-  Image(o, "banner");
-  SceneObject* label = o->CreateChild("word");
-  label->Stretch();
-  Text(label, word, 92, wordColor);
+// A praise word: a ribbon of the word's colour with its tails and stars, the
+// word in white over a soft shadow on its band; it pops in and fades out
+// within the time the board shows it. Hidden at rest.
+SceneObject* PraiseWord(SceneObject* parent, const char* name, const char* word, engine::Color ribbonColor) {
+  SceneObject* o = Child(parent, name, {0.5f, 0.5f}, {0, 330}, {720, 200});
+  Image(o, "praise_ribbon", ribbonColor);
+  Image(ui::StretchedChild(o, "Sparkle"), "praise_sparkle");
+  // The band: x 90..630 and y 30..160 of the ribbon's 720 x 200.
+  engine::place::Room(o, {0.15f, 0.15f, 0.17f, 0.22f});
+  SceneObject* shadow = ui::RoomChild(o, "Shadow");
+  shadow->SetAnchoredPosition({0, -6});
+  Text(shadow, word, 96, {0.05f, 0.05f, 0.12f, 0.45f});
+  Text(ui::RoomChild(o, "word"), word, 96, engine::Color::White());
+  auto* life = o->AddComponent<ui::Flourish>();
+  life->growFrom = 0.6f;
+  life->growTime = 0.25f;
+  life->fadeOutAt = 1.15f;
+  life->fadeOutTime = 0.3f;
+  life->hideWhenFaded = false;  // the board hides it at 1.5 s
   o->SetActive(false);
   return o;
 }
@@ -73,6 +95,8 @@ SceneObject* PowerUp(SceneObject* bar, const char* name, const char* videoName, 
   SceneObject* b = ui::RoundButton(bar, name, {0.5f, 0.5f}, {x, 0}, kPowerUp, icon, std::move(onClick));
   SceneObject* badge = Child(b, "Badge", {1.f, 1.f}, {-14, -14}, {66, 66});
   Image(badge, "badge");
+  badge->AddComponent<RewardCounter>()->kind =
+      powerUp == 0 ? Balance::Held::Hammers : powerUp == 1 ? Balance::Held::Hints : Balance::Held::Undos;
   *count = Text(Child(badge, "Count", {0.5f, 0.5f}, {0, 1}, {60, 44}), "0", 34, engine::Color::White());
   *video = ui::Button(b, videoName, {1.f, 1.f}, {-12, -12}, {84, 84}, "badge_video_off", [powerUp] {
     if (Base::_instance) Base::_instance->WatchVideoFor(powerUp);
@@ -152,7 +176,7 @@ void ConfettiCannon(SceneObject* parent, const char* name, engine::Vec2 origin, 
 SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite :
-       {"board_back", "banner", "coin", "panel_bar", "btn_round", "btn_round_off", "badge", "icon_pause", "icon_hint",
+       {"board_back", "praise_ribbon", "praise_sparkle", "coin", "panel_bar", "btn_round", "btn_round_off", "badge", "icon_pause", "icon_hint",
         "icon_hammer", "icon_undo", "icon_cancel", "dim", "dialog_box", "dialog_ribbon", "btn_pill_green",
         "guide_hand", "crown_popup", "crown_rays", "level_up", "badge_video", "badge_video_off", "ad_pill"})
     res.LoadSprite(sprite);
@@ -176,6 +200,11 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   lines->Stretch();
   SceneObject* dotsObj = boardObj->CreateChild("Dots");
   dotsObj->Stretch();
+  // Merges' bursts and the hammer's shards, over the tiles.
+  SceneObject* effectsObj = boardObj->CreateChild("BoardEffects");
+  effectsObj->Stretch();
+  auto* effects = effectsObj->AddComponent<BoardEffects>();
+  effects->faceSize = kCellHeight * 0.866f * 0.76f * Dot::kRestScale;
 
   // ---- the top bar: pause, coins, score, level and play time
   SceneObject* top = Child(panelObj, "TopBar", {0.5f, 0.5f}, {0, 0}, kTopBarSize);
@@ -184,6 +213,7 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
                   [panel] { panel->OnPauseButton(); });
   SceneObject* coinIcon = Child(top, "CoinIcon", {0.f, 0.5f}, {232, 0}, {64, 64});
   Image(coinIcon, "coin");
+  coinIcon->AddComponent<RewardCounter>();
   SceneObject* coins = Child(top, "diamondQuantity", {0.f, 0.5f}, {330, 0}, {120, 60});
   auto* coinLabel = Text(coins, "0", 46, engine::Color::White());
   coinLabel->align = engine::TextAlign::Left;
@@ -226,22 +256,23 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   auto* guideCaption = Text(guideLine, "", 50, engine::Color::White());
   guideCaption->wrap = true;
   guideLine->SetActive(false);
-  // The fingertip rests a little below the point, so the tile's number
-  // stays in sight.
-  SceneObject* hand = Child(panelObj, "GuideHand", {0.5f, 0.5f}, {0, 0}, {152, 190});
-  hand->Layout().pivot = {34.f / 160.f, 1.f - 8.f / 200.f + 36.f / 190.f};
-  hand->SetLocalRotation({0, 0, -12});
+  // The fingertip touches the tile's lower right rim, beside its number,
+  // which stays in sight: the pivot is the fingertip (34, 8 of the hand's
+  // 160 x 200) moved by kHandTip from the point the board gives.
+  SceneObject* hand = Child(panelObj, "GuideHand", {0.5f, 0.5f}, {0, 0}, kHandSize);
+  hand->Layout().pivot = {34.f / 160.f - kHandTip.x / kHandSize.x, 1.f - 8.f / 200.f - kHandTip.y / kHandSize.y};
+  hand->SetLocalRotation({0, 0, kHandTilt});
   Image(hand, "guide_hand");
   hand->SetActive(false);
 
-  // ---- praise words and the floating score
-  SceneObject* great = PraiseWord(panelObj, "greatObject", "GREAT!", {0.16f, 0.62f, 0.24f, 1});
-  SceneObject* awesome = PraiseWord(panelObj, "awesomeObject", "AWESOME!", {0.14f, 0.45f, 0.85f, 1});
-  SceneObject* amazing = PraiseWord(panelObj, "amazingObject", "AMAZING!", {0.55f, 0.25f, 0.8f, 1});
-  SceneObject* ohWow = PraiseWord(panelObj, "ohWowObject", "OH WOW!", {0.9f, 0.35f, 0.1f, 1});
+  // ---- the floating score, rising from under the praise words
   SceneObject* floating = Child(panelObj, "floatingScoreText", {0.5f, 0.5f}, {0, 200}, {500, 110});
   auto* floatingText = Text(floating, "+0", 80, {0.2f, 1.f, 0.2f, 1});
   floating->SetActive(false);
+  SceneObject* great = PraiseWord(panelObj, "greatObject", "GREAT!", {0.22f, 0.72f, 0.3f, 1});
+  SceneObject* awesome = PraiseWord(panelObj, "awesomeObject", "AWESOME!", {0.2f, 0.55f, 0.95f, 1});
+  SceneObject* amazing = PraiseWord(panelObj, "amazingObject", "AMAZING!", {0.62f, 0.32f, 0.9f, 1});
+  SceneObject* ohWow = PraiseWord(panelObj, "ohWowObject", "OH WOW!", {0.98f, 0.42f, 0.15f, 1});
 
   // ---- two crowns: golden rays turning behind the double-up picture
   SceneObject* rays = Child(panelObj, "DoubleUpMark", {0.5f, 0.5f}, {0, 60}, {820, 820});
@@ -289,6 +320,7 @@ SceneObject* BuildGameScreen(SceneObject* canvas, UIManager* root) {
   game->offset = kBoardOffset;
   game->dotsParent = dotsObj;
   game->linesParent = lines;
+  game->effects = effects;
   game->BGActive = boardBack;
   game->greatObject = great;
   game->awesomeObject = awesome;

@@ -16,6 +16,7 @@
 #include "app/ui/LineOfTwo.h"
 #include "app/ui/PopupController.h"
 #include "board/NumberFormat.h"
+#include "economy/RewardFlight.h"
 #include "economy/RewardedIncreament.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -113,9 +114,9 @@ SceneObject* BuildDigitPanel(SceneObject* canvas, MenuPanel* menu) {
   SceneObject* panelObj = ui::StretchedChild(canvas, "DigitPanel");
   panelObj->SetActive(false);
   auto* popup = panelObj->AddComponent<PopupController>();
-  SceneObject* box = parts::Dialog(panelObj, popup, "Digit", {800, 978}, "BIG BLOCKS!");
+  SceneObject* box = parts::Dialog(panelObj, popup, "Digit", {900, 1100}, "BIG BLOCKS!");
   auto* look = panelObj->AddComponent<DigitLook>();
-  ui::RoundButton(box, "DigitCloseButton", {0.5f, 0.5f}, {345, 440}, 120, "icon_close", [popup] {
+  ui::CardClose(box, "DigitCloseButton", [popup] {
     AudioSystem::playEffect("btn");
     popup->ClosePopup();
   });
@@ -173,7 +174,9 @@ void BuildHomePage(SceneObject* menu, UIManager* root) {
                                  [panel] {
                                    if (panel) panel->OnShop();
                                  });
-  Image(Child(shop, "Gem", {0.f, 0.5f}, {58, 3}, {82, 82}), "coin");
+  SceneObject* gem = Child(shop, "Gem", {0.f, 0.5f}, {58, 3}, {82, 82});
+  Image(gem, "coin");
+  gem->AddComponent<RewardCounter>();
   auto* balance = menu->AddComponent<RewardedIncreament>();
   balance->DiamondUIText = Text(Child(shop, "Balance", {0.5f, 0.5f}, {-2, 3}, {170, 70}), "0", 46, Color::White());
   SceneObject* plus = Child(shop, "Plus", {1.f, 0.5f}, {-52, 3}, {84, 84});

@@ -5,6 +5,7 @@
 #include "app/screens/MenuPanel.h"
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
+#include "app/ui/ScrollHint.h"
 #include "app/ui/VerticalStack.h"
 #include "engine/Resources.h"
 #include "engine/ScrollView.h"
@@ -76,11 +77,11 @@ SceneObject* BuildLeaderboardPanel(SceneObject* canvas, UIManager* root) {
   box->SetLocalScale(engine::Vec3::One(PopupController::kClosedScale));
   panel->popupChild = box;
 
-  SceneObject* ribbon = Child(box, "LeaderboardRibbon", {0.5f, 1.f}, {0, -10}, {860, 200});
+  SceneObject* ribbon =
+      Child(box, "LeaderboardRibbon", {0.5f, 1.f}, {0, -10}, {ui::CardRibbonWidth(960, 860), 200});
   ui::Ribbon(ribbon);
   Text(RoomChild(ribbon, "LeaderboardTitle"), "LEADERBOARD", 58, Color::White());
-  ui::RoundButton(box, "LeaderboardCloseButton", {1.f, 1.f}, {-50, -40}, 130, "icon_close",
-                  [panel] { panel->OnClose(); });
+  ui::CardClose(box, "LeaderboardCloseButton", [panel] { panel->OnClose(); });
 
   // Column captions over the rows.
   SceneObject* captions = Child(box, "LeaderboardCaptions", {0.5f, 1.f}, {0, -215}, {kRowWidth, 60});
@@ -113,8 +114,13 @@ SceneObject* BuildLeaderboardPanel(SceneObject* canvas, UIManager* root) {
   display->loadingText = Text(loading, "Loading...", 64, Color::White());
   loading->SetActive(false);
 
-  Text(Child(box, "LeaderboardFootnote", {0.5f, 0.f}, {0, 80}, {820, 60}), "Drag the list to see more", 34, kSoft,
-       false);
+  // The hint to drag shows only while the rows are more than the window
+  // holds.
+  SceneObject* footnote = Child(box, "LeaderboardFootnote", {0.5f, 0.f}, {0, 80}, {820, 60});
+  Text(footnote, "Drag the list to see more", 34, kSoft, false);
+  auto* hint = box->AddComponent<ui::ScrollHint>();
+  hint->scroll = scroll;
+  hint->hint = footnote;
 
   // The welcome of the first opening.
   SceneObject* welcome = ui::StretchedChild(panelObj, "LeaderboardWelcome");

@@ -72,6 +72,8 @@ SceneObject* BuildLoadingScreen(SceneObject* canvas, UIManager* root, SceneObjec
        {0.82f, 0.86f, 1.f, 1}, false);
 
   SceneObject* track = Child(panelObj, "LoadingProgress", {0.5f, 0.5f}, {0, kBarY}, {620, 44});
+  // The bar fills over 4.5 s: ambient motion, drawn a few times a second.
+  track->SetAmbientMotion(true);
   Image(track, "progress_track");
   SceneObject* fill = track->CreateChild("Fill");
   fill->AddComponent<engine::ClipRegion>();

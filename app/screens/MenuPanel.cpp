@@ -11,6 +11,7 @@
 #include "app/screens/LeaderboardDisplay.h"
 #include "app/screens/LeaderboardPanel.h"
 #include "app/screens/ProfilePanel.h"
+#include "app/screens/StatsPanel.h"
 #include "app/screens/Themes.h"
 #include "app/shell/UIManager.h"
 #include "app/store/GameUser.h"
@@ -173,6 +174,11 @@ void MenuPanel::OnLeaderboard() {
 void MenuPanel::OnProfile() {
   if (isEnd) return;
   if (UIManager* root = UIManager::selfInstance; root && root->profilePanel) root->profilePanel->Open();
+}
+
+void MenuPanel::OnStats() {
+  if (isEnd) return;
+  if (UIManager* root = UIManager::selfInstance; root && root->statsPanel) root->statsPanel->Open();
 }
 
 void MenuPanel::OnDaily() {

@@ -43,6 +43,7 @@ class MenuPanel : public BasePanel {
   // The leaderboard and profile popups.
   void OnLeaderboard();
   void OnProfile();
+  void OnStats();
   // The daily-reward screen and the shop, popups over the menu.
   void OnDaily();
   void OnShop();

@@ -27,6 +27,9 @@ constexpr float kBestY = 170.f;
 constexpr float kPlayY = -110.f;
 constexpr float kRoundRowY = -400.f;
 constexpr float kRoundSize = 170.f;
+// Five round buttons in the row: the daily gift, rating, statistics, sound
+// and settings.
+constexpr float kRoundStep = 215.f;
 // The coin video sits in the top row, between the balance and the theme
 // button; the idle ad's notice between the best score and the play button.
 constexpr engine::Vec2 kFreeCoinsAt{100.f, 830.f};
@@ -39,10 +42,10 @@ constexpr float kIdleAdSeconds = 30.f;
 
 SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
-  for (const char* sprite : {"logo", "logo_christmas", "christmas_decor", "btn_pill_green", "btn_round", "badge",
-                             "icon_sound_on", "icon_sound_off", "icon_settings", "star_on", "coin", "icon_best",
-                             "icon_gift", "daily_glow", "icon_profile", "icon_rank", "btn_pill_orange",
-                             "icon_video", "ad_pill"})
+  for (const char* sprite : {"logo",      "logo_christmas",  "christmas_decor", "btn_pill_green", "btn_round",
+                             "badge",     "icon_sound_on",   "icon_sound_off",  "icon_settings",  "star_on",
+                             "coin",      "icon_best",       "icon_gift",       "daily_glow",     "icon_profile",
+                             "icon_rank", "btn_pill_orange", "icon_video",      "ad_pill",        "icon_stats"})
     res.LoadSprite(sprite);
 
   // Built hidden; the scene shows it once every screen exists.
@@ -85,20 +88,22 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   ui::PillButton(panelObj, "PlayButton", {0.5f, 0.5f}, {0, kPlayY}, 620, "btn_pill_green", "PLAY",
                  [panel] { panel->OnStart(); });
 
-  SceneObject* rate = ui::RoundButton(panelObj, "RateButton", {0.5f, 0.5f}, {-120, kRoundRowY}, kRoundSize, "star_on",
-                                      [panel] { panel->OnRate(); });
+  SceneObject* rate = ui::RoundButton(panelObj, "RateButton", {0.5f, 0.5f}, {-kRoundStep, kRoundRowY}, kRoundSize,
+                                      "star_on", [panel] { panel->OnRate(); });
   panel->RateUsButton = rate;
-  SceneObject* sound = ui::RoundButton(panelObj, "MenuSoundButton", {0.5f, 0.5f}, {120, kRoundRowY}, kRoundSize,
+  ui::RoundButton(panelObj, "StatsButton", {0.5f, 0.5f}, {0, kRoundRowY}, kRoundSize, "icon_stats",
+                  [panel] { panel->OnStats(); });
+  SceneObject* sound = ui::RoundButton(panelObj, "MenuSoundButton", {0.5f, 0.5f}, {kRoundStep, kRoundRowY}, kRoundSize,
                                        nullptr, [panel] { panel->OnSoundButton(); });
   panel->soundOn = ui::Glyph(sound, "SoundOn", "icon_sound_on");
   panel->soundOff = ui::Glyph(sound, "SoundOff", "icon_sound_off");
   panel->soundOff->SetActive(false);
 
-  ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {360, kRoundRowY}, kRoundSize, "icon_settings",
+  ui::RoundButton(panelObj, "SettingsButton", {0.5f, 0.5f}, {2 * kRoundStep, kRoundRowY}, kRoundSize, "icon_settings",
                   [panel] { panel->OnSetting(); });
   // The daily reward, with its hint while today's gift waits: a glowing
   // ring and the badge.
-  SceneObject* daily = ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-360, kRoundRowY}, kRoundSize,
+  SceneObject* daily = ui::RoundButton(panelObj, "DailyButton", {0.5f, 0.5f}, {-2 * kRoundStep, kRoundRowY}, kRoundSize,
                                        "icon_gift", [panel] { panel->OnDaily(); });
   SceneObject* hint = ui::StretchedChild(daily, "DailyHint");
   ui::Image(Child(hint, "DailyGlow", {0.5f, 0.5f}, {0, 6}, {236, 236}), "daily_glow");
@@ -125,6 +130,7 @@ SceneObject* BuildHomeMenu(SceneObject* canvas, UIManager* root) {
   auto* rewards = panelObj->AddComponent<RewardedAds>();
   SceneObject* freeCoins = ui::Button(panelObj, "FreeCoinsButton", {0.5f, 0.5f}, kFreeCoinsAt, {280, 84},
                                       "btn_pill_orange", [rewards] { rewards->ShowRewardedAd(kFreeCoins); });
+  rewards->rewardFrom = freeCoins;
   ui::Image(Child(freeCoins, "Video", {0.5f, 0.5f}, {-88, 5}, {54, 54}), "icon_video");
   ui::Text(Child(freeCoins, "Label", {0.5f, 0.5f}, {10, 5}, {110, 60}), "+" + std::to_string(kFreeCoins), 40,
            engine::Color::White());

@@ -7,6 +7,7 @@
 #include "app/ui/PopupQueue.h"
 #include "board/NumberFormat.h"
 #include "economy/Balance.h"
+#include "economy/RewardFlight.h"
 #include "economy/TreasureTwo.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -130,6 +131,8 @@ void NewUIBlock::OnRewardButtonClicked() {
   }
   Balance::AddCoins(amount);
   Prefs().Save();
+  // From the amount won, over the needle's scale.
+  RewardFlight::Send(Balance::Held::Gems, amount, HighestReward ? HighestReward->Object() : Object());
   if (imagetoDisable) {
     engine::SceneObject* hide = imagetoDisable;
     RegisterInvokable("HideAfterReward", [hide] { hide->SetActive(false); });

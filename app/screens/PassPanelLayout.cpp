@@ -31,6 +31,7 @@ namespace {
 constexpr Color kGold{1.f, 0.84f, 0.3f, 1};
 constexpr Color kSoft{0.78f, 0.83f, 1.f, 0.9f};
 constexpr float kTitleY = 590.f;  // above the canvas centre
+constexpr float kChestX = 372.f;  // the chest on the score plate's right end
 constexpr float kScoreY = 250.f;
 constexpr float kBestY = 60.f;
 constexpr float kRescueY = -190.f;
@@ -116,6 +117,8 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   title->AddComponent<TitleAnimation>();
   panel->titleAnim = title->GetComponent<engine::AnimParams>();
 
+  // The gems of the fly-in rise from behind the score's plate.
+  SceneObject* gems = ui::StretchedChild(panelObj, "PassGems");
   // The score on a plate like the game screen's bar.
   SceneObject* plate = Child(panelObj, "PassScorePlate", {0.5f, 0.5f}, {0, kScoreY}, {900, 198});
   Image(plate, "panel_bar");
@@ -176,15 +179,17 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   ui::RoundButton(panelObj, "ResultSettingsButton", {0.f, 1.f}, {135, -130}, 150, "icon_settings",
                   [panel] { panel->OnSetting(); });
 
-  // Gems fly from the score into the chest when the screen shows.
+  // Gems fly from the score into the chest when the screen shows: the chest
+  // stands on the plate's upper right corner, clear of the settings button
+  // and of the score.
   res.LoadSprite("chest");
   res.LoadSprite("coin");
-  SceneObject* chest = Child(panelObj, "PassChest", {0.f, 1.f}, {140, -140}, {170, 139});
+  SceneObject* chest = Child(panelObj, "PassChest", {0.5f, 0.5f}, {kChestX, kScoreY + 92}, {170, 139});
   Image(chest, "chest");
   auto* treasure = panelObj->AddComponent<TreasureTwo>();
   treasure->coinStart = plate;
   treasure->coinPos = chest;
-  treasure->parent = panelObj;
+  treasure->parent = gems;
   treasure->coinTemplate = [](SceneObject* parent) {
     SceneObject* c = Child(parent, "FlyingGem", {0.5f, 0.5f}, {0, 0}, {64, 64});
     Image(c, "coin");
@@ -203,6 +208,7 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
                                   "btn_pill_orange", [panel, rewards] {
                                     if (!panel->isEnd) rewards->ShowPodRewardedAd();
                                   });
+  rewards->rewardFrom = coins;
   ui::Image(Child(coins, "Video", {0.5f, 0.5f}, {-120, 7}, {74, 74}), "icon_video");
   ui::Text(Child(coins, "Label", {0.5f, 0.5f}, {18, 7}, {160, 80}), "+" + std::to_string(kVideoCoins), 54,
            engine::Color::White());

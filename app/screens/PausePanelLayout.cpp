@@ -17,6 +17,8 @@ namespace {
 
 constexpr float kPillWidth = 560.f;
 constexpr float kRoundSize = 160.f;
+// The row of round buttons, centred on the card: sound, music, settings.
+constexpr float kRoundSpacing = 230.f;
 constexpr float kDimAlpha = 0.6f;
 
 }  // namespace
@@ -54,15 +56,15 @@ SceneObject* BuildPauseScreen(SceneObject* canvas, UIManager* root) {
   ui::PillButton(box, "HomeButton", {0.5f, 0.5f}, {0, -130}, kPillWidth, "btn_pill_grey", "HOME",
                  [panel] { panel->OnBack(); });
 
-  SceneObject* sound = ui::RoundButton(box, "SoundButton", {0.5f, 0.5f}, {-120, -350}, kRoundSize, nullptr,
-                                       [panel] { panel->OnSoundButton(); });
+  SceneObject* sound = ui::RoundButton(box, "SoundButton", {0.5f, 0.5f}, {-kRoundSpacing, -350}, kRoundSize,
+                                       nullptr, [panel] { panel->OnSoundButton(); });
   panel->soundOn = ui::Glyph(sound, "SoundOn", "icon_sound_on");
   panel->soundOff = ui::Glyph(sound, "SoundOff", "icon_sound_off");
-  SceneObject* music = ui::RoundButton(box, "MusicButton", {0.5f, 0.5f}, {120, -350}, kRoundSize, nullptr,
+  SceneObject* music = ui::RoundButton(box, "MusicButton", {0.5f, 0.5f}, {0, -350}, kRoundSize, nullptr,
                                        [panel] { panel->OnMusicButton(); });
   panel->musicOn = ui::Glyph(music, "MusicOn", "icon_music_on");
   panel->musicOff = ui::Glyph(music, "MusicOff", "icon_music_off");
-  ui::RoundButton(box, "PauseSettingsButton", {0.5f, 0.5f}, {330, -350}, kRoundSize, "icon_settings",
+  ui::RoundButton(box, "PauseSettingsButton", {0.5f, 0.5f}, {kRoundSpacing, -350}, kRoundSize, "icon_settings",
                   [panel] { panel->OnSetting(); });
 
   // The pause music: it plays on while effects are switched off.

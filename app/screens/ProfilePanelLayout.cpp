@@ -7,6 +7,7 @@
 #include "app/screens/tickUntick.h"
 #include "app/shell/UIManager.h"
 #include "app/ui/Layout.h"
+#include "economy/RewardFlight.h"
 #include "engine/InputField.h"
 #include "engine/Resources.h"
 #include "engine/Visuals.h"
@@ -33,7 +34,10 @@ engine::TextVisual* StatTile(SceneObject* box, const char* name, const char* cap
                              float y) {
   SceneObject* tile = Child(box, name, {0.5f, 1.f}, {x, y}, {410, 150});
   Image(tile, "row_normal");
-  Image(Child(tile, "Icon", {0.f, 0.5f}, {70, 0}, {92, 92}), icon);
+  SceneObject* picture = Child(tile, "Icon", {0.f, 0.5f}, {70, 0}, {92, 92});
+  Image(picture, icon);
+  // The balance's gem: a reward's gems fly to it.
+  if (std::string(icon) == "coin") picture->AddComponent<RewardCounter>();
   auto* cap = Text(Child(tile, "Caption", {0.f, 0.5f}, {260, 34}, {280, 50}), caption, 32, kSoft);
   cap->align = TextAlign::Left;
   auto* value = Text(Child(tile, "Value", {0.f, 0.5f}, {260, -18}, {280, 70}), "0", 54, Color::White());
@@ -62,10 +66,10 @@ SceneObject* BuildProfilePanel(SceneObject* canvas, UIManager* root) {
   box->SetLocalScale(engine::Vec3::One(PopupController::kClosedScale));
   panel->popupChild = box;
 
-  SceneObject* ribbon = Child(box, "ProfileRibbon", {0.5f, 1.f}, {0, -10}, {760, 200});
+  SceneObject* ribbon = Child(box, "ProfileRibbon", {0.5f, 1.f}, {0, -10}, {ui::CardRibbonWidth(960, 760), 200});
   ui::Ribbon(ribbon);
   Text(RoomChild(ribbon, "ProfileTitle"), "PROFILE", 72, Color::White());
-  ui::RoundButton(box, "ProfileCloseButton", {1.f, 1.f}, {-50, -40}, 130, "icon_close", [panel] { panel->OnClose(); });
+  ui::CardClose(box, "ProfileCloseButton", [panel] { panel->OnClose(); });
 
   // The card: the avatar, the display name and the full id.
   SceneObject* avatar = Child(box, "ProfileAvatar", {0.5f, 1.f}, {0, -330}, {250, 250});

@@ -5,6 +5,7 @@
 #include "board/NumberFormat.h"
 #include "board/Res.h"
 #include "board/Rules.h"
+#include "economy/RewardFlight.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "language/LocalizedText.h"
@@ -27,10 +28,10 @@ SceneObject* Dialog(SceneObject* panelObj, PopupController* popup, const std::st
   // The ribbon's band sits across the top edge, 520 units above the centre
   // of a dialog of the sprite's own size.
   const float k = size.y / 1100.f;
-  SceneObject* ribbon = Child(box, (prefix + "Ribbon").c_str(), {0.5f, 0.5f}, {0, 520 * k}, {760, 190});
+  SceneObject* ribbon =
+      Child(box, (prefix + "Ribbon").c_str(), {0.5f, 0.5f}, {0, 520 * k}, {ui::CardRibbonWidth(size.x, 760), 190});
   ui::Ribbon(ribbon);
-  ui::Text(RoomChild(ribbon, (prefix + "Title").c_str()), title, 70,
-           engine::Color::White());
+  ui::Text(RoomChild(ribbon, (prefix + "Title").c_str()), title, 64, engine::Color::White());
   return box;
 }
 
@@ -41,7 +42,9 @@ engine::TextVisual* BalancePill(SceneObject* parent, const std::string& name, en
   const float h = width * 0.3f;
   SceneObject* pill = Child(parent, name.c_str(), anchor, pos, {width, h});
   ui::Image(pill, "pill_balance");
-  ui::Image(Child(pill, "Gem", {0.f, 0.5f}, {h * 0.55f, h * 0.03f}, {h * 0.78f, h * 0.78f}), "coin");
+  SceneObject* gem = Child(pill, "Gem", {0.f, 0.5f}, {h * 0.55f, h * 0.03f}, {h * 0.78f, h * 0.78f});
+  ui::Image(gem, "coin");
+  gem->AddComponent<RewardCounter>();
   auto* label = ui::Text(Child(pill, "Amount", {0.5f, 0.5f}, {h * 0.35f, h * 0.03f}, {width - h * 1.3f, h * 0.7f}),
                          "0", h * 0.5f, engine::Color::White());
   return label;

@@ -26,18 +26,24 @@ namespace {
 
 constexpr Color kSoft{0.78f, 0.83f, 1.f, 0.95f};
 constexpr float kTitleY = 790.f;
+// The card under the controls: its top edge under the title's band, its
+// bottom a little below the last button (dialog_full's shape).
+constexpr engine::Vec2 kCardSize{1000, 1730};
+constexpr float kCardY = -85.f;
 constexpr float kSwitchY = 500.f;
 constexpr float kSwitchSize = 170.f;
 constexpr float kLanguageY = 175.f;
 constexpr float kLinksY = -18.f;
 constexpr float kLinkSize = 150.f;
+constexpr float kLinkSpacing = 172.f;  // the five links stay on the card's face
 // Four pills of 180 units under the links, 190 apart, the last clear of the
 // bottom edge (-960).
-constexpr float kPillWidth = 600.f;
+constexpr float kPillWidth = 570.f;  // 171 tall: a gap between the pills one under the other
+// The pills, one under the other, the last one's lip on the card's face.
 constexpr float kContactY = -264.f;
-constexpr float kGuideY = -454.f;
-constexpr float kResetY = -644.f;
-constexpr float kPrivacyY = -834.f;
+constexpr float kGuideY = -436.f;
+constexpr float kResetY = -608.f;
+constexpr float kPrivacyY = -780.f;
 constexpr float kRowHeight = 104.f;
 
 // A switch: a round button with an on face and an off face, its caption under it.
@@ -180,7 +186,7 @@ SceneObject* ResetQuestion(SceneObject* panelObj, SettingPanel* panel) {
 SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
   auto& res = engine::Resources::Get();
   for (const char* sprite :
-       {"dim", "dialog_box", "dialog_ribbon", "panel_bar", "btn_round", "btn_pill_green", "btn_pill_blue",
+       {"dim", "dialog_box", "dialog_full", "dialog_ribbon", "panel_bar", "btn_round", "btn_pill_green", "btn_pill_blue",
         "btn_pill_orange", "btn_pill_grey", "icon_close", "icon_sound_on", "icon_sound_off", "icon_music_on",
         "icon_music_off", "icon_bell_on", "icon_bell_off", "icon_rank", "star_on", "icon_facebook", "icon_x",
         "icon_instagram", "icon_games", "icon_mail", "icon_guide", "icon_chevron_down", "icon_reset", "icon_hint",
@@ -199,13 +205,16 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
   };
 
   // Whatever opened the settings stays behind, dimmed; it takes no taps.
+  // The controls lie on a card over it, the title across its top edge.
   Image(ui::WindowChild(panelObj, "Dim"), "dim", {1, 1, 1, 0.7f})->raycastTarget = true;
+  SceneObject* card = Child(panelObj, "SettingsCard", {0.5f, 0.5f}, {0, kCardY}, kCardSize);
+  Image(card, "dialog_full");
 
-  SceneObject* ribbon = Child(panelObj, "SettingsRibbon", {0.5f, 0.5f}, {0, kTitleY}, {820, 205});
+  SceneObject* ribbon =
+      Child(panelObj, "SettingsRibbon", {0.5f, 0.5f}, {0, kTitleY}, {ui::CardRibbonWidth(kCardSize.x, 820), 205});
   ui::Ribbon(ribbon);
   Text(RoomChild(ribbon, "SettingsTitle"), "SETTINGS", 88, Color::White());
-  ui::RoundButton(panelObj, "SettingsBackButton", {0.f, 1.f}, {110, -110}, 150, "icon_close",
-                  [panel] { panel->OnClose(); });
+  ui::CardClose(card, "SettingsBackButton", [panel] { panel->OnClose(); });
 
   // The switches: sound effects, music (the settings' own, as on the pause
   // screen) and the daily reminder.
@@ -225,15 +234,15 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
   engine::Dropdown* dropdown = LanguageDropdown(panelObj);
 
   // The links: the store page, the maker's three pages and more games.
-  panel->rateGo = ui::RoundButton(panelObj, "RateLinkButton", {0.5f, 0.5f}, {-360, kLinksY}, kLinkSize, "star_on",
+  panel->rateGo = ui::RoundButton(panelObj, "RateLinkButton", {0.5f, 0.5f}, {-2 * kLinkSpacing, kLinksY}, kLinkSize, "star_on",
                                   [panel] { panel->OnRate(); });
-  SceneObject* facebook = ui::RoundButton(panelObj, "FacebookButton", {0.5f, 0.5f}, {-180, kLinksY}, kLinkSize,
+  SceneObject* facebook = ui::RoundButton(panelObj, "FacebookButton", {0.5f, 0.5f}, {-kLinkSpacing, kLinksY}, kLinkSize,
                                           "icon_facebook", [panel] { panel->OnFbLike(); });
   SceneObject* twitter = ui::RoundButton(panelObj, "TwitterButton", {0.5f, 0.5f}, {0, kLinksY}, kLinkSize, "icon_x",
                                          [panel] { panel->OnTwitter(); });
-  SceneObject* instagram = ui::RoundButton(panelObj, "InstagramButton", {0.5f, 0.5f}, {180, kLinksY}, kLinkSize,
+  SceneObject* instagram = ui::RoundButton(panelObj, "InstagramButton", {0.5f, 0.5f}, {kLinkSpacing, kLinksY}, kLinkSize,
                                            "icon_instagram", [settings] { settings->ShareLinkInsta(); });
-  SceneObject* moreGames = ui::RoundButton(panelObj, "MoreGamesButton", {0.5f, 0.5f}, {360, kLinksY}, kLinkSize,
+  SceneObject* moreGames = ui::RoundButton(panelObj, "MoreGamesButton", {0.5f, 0.5f}, {2 * kLinkSpacing, kLinksY}, kLinkSize,
                                            "icon_games", [panel] { panel->OnMoreGame(); });
   // Web pages, useless offline: while the game is, the links are greyed and
   // wear the no-connection mark.
@@ -274,6 +283,13 @@ SceneObject* BuildSettingPanel(SceneObject* canvas, UIManager* root) {
     });
   panel->resetConfirm = ResetQuestion(panelObj, panel);
   panel->accessibility = BuildAccessibilityOptions(panelObj, panel);
+  // The accessibility button mirrors the close on the card's other corner.
+  if (SceneObject* access = panelObj->Find("AccessibilityButton", false)) {
+    const float inset = ui::CardCloseInset(kCardSize.x);
+    access->SetParent(card);
+    access->SetAnchors({0.f, 1.f}, {0.f, 1.f});
+    access->SetAnchoredPosition({inset, -inset});
+  }
   SceneObject* list = LanguageList(panelObj);
   dropdown->list = list;
   dropdown->content = list->Find("Rows");

@@ -35,12 +35,13 @@ using ui::Text;
 
 namespace {
 
-constexpr Vec2 kBoxSize{1060, 1296};
+// The card leaves the screen's edges room for its close button on the corner.
+constexpr Vec2 kBoxSize{1000, 1222};
 constexpr Vec2 kRow{720, 193};  // pack_row at its 860 : 230 shape
-constexpr float kRowsY[] = {315, 118, -79};
-constexpr float kMessageY = -228;
-constexpr float kFreeY = -360;
-constexpr float kRefillY = -505;
+constexpr float kRowsY[] = {297, 111, -74};
+constexpr float kMessageY = -215;
+constexpr float kFreeY = -339;
+constexpr float kRefillY = -476;
 // A share or page button rests this long after it opens its page, so that
 // a second tap does not open it twice.
 constexpr float kLinkRest = 30;
@@ -186,12 +187,12 @@ SceneObject* BuildShop(SceneObject* canvas, UIManager* root) {
   SceneObject* box = parts::Dialog(panelObj, popup, "Shop", kBoxSize, "SHOP");
   auto* shop = panelObj->AddComponent<SocialShareManager>();
 
-  ui::RoundButton(box, "ShopCloseButton", {0.5f, 0.5f}, {448, 580}, 130, "icon_close", [popup] {
+  ui::CardClose(box, "ShopCloseButton", [popup] {
     AudioSystem::playEffect("btn");
     popup->ClosePopup();
   });
   box->AddComponent<RewardedIncreament>()->DiamondUIText =
-      parts::BalancePill(box, "ShopBalance", {0.5f, 0.5f}, {0, 458}, 320);
+      parts::BalancePill(box, "ShopBalance", {0.5f, 0.5f}, {0, 432}, 320);
 
   // The packs.
   const AppSettings& settings = AppSettings::Get();
@@ -239,7 +240,7 @@ SceneObject* BuildShop(SceneObject* canvas, UIManager* root) {
   shop->messengerLink = settings.shareMessengerUrl;
   shop->photoPageLink = settings.instagramPage;
   shop->socialPageLink = settings.facebookPage;
-  auto* freeTitle = Text(Child(box, "FreeGemsTitle", {0.5f, 0.5f}, {-340, kFreeY + 6}, {240, 120}), "FREE\nDIAMONDS", 46,
+  auto* freeTitle = Text(Child(box, "FreeGemsTitle", {0.5f, 0.5f}, {-330, kFreeY + 6}, {230, 120}), "FREE\nDIAMONDS", 46,
                          kGold);
   freeTitle->wrap = true;
   FreeButton(box, "ShareRewardButton", -120, "icon_chat", "Share", [shop] { shop->ShareToWhatsApp(); },

@@ -4,6 +4,7 @@
 #include "app/shell/RandomReseed.h"
 #include "app/shell/StartupHooks.h"
 #include "app/store/AccessibilityPrefs.h"
+#include "app/store/GameHistory.h"
 #include "app/store/GameUser.h"
 #include "app/store/Storage.h"
 #include "app/strings/Localization.h"
@@ -39,6 +40,8 @@ void InitScript::InitAll() {
   Localization::Init();
   AudioSystem::Init();
   GameUser::ReadFromLocal();
+  // The history of finished games, with the last one the store holds.
+  GameHistory::Get().Load();
   // The guest id exists from the first start on, so the leaderboard always
   // knows the player's own entry.
   identity::EnsureGuestId();

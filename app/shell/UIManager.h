@@ -19,6 +19,7 @@ class BkgPanel;
 class TopPanel;
 class LeaderboardPanel;
 class ProfilePanel;
+class StatsPanel;
 class KelmarNativeInstance;
 class KelmarAdsInstance;
 
@@ -41,6 +42,7 @@ class UIManager : public engine::Component {
   TopPanel* topPanel = nullptr;
   LeaderboardPanel* leaderboardPanel = nullptr;  // the leaderboard popup
   ProfilePanel* profilePanel = nullptr;          // the profile popup
+  StatsPanel* statsPanel = nullptr;              // the statistics popup
   KeyBoardListener* kbl = nullptr;  // found at creation
   // The two native channels; found at creation.
   KelmarNativeInstance* KNinstance = nullptr;

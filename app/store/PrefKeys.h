@@ -46,6 +46,14 @@ inline constexpr const char* SharedToWhatsApp = "SharedToWhatsApp";        // in
 inline constexpr const char* SharedToInstagram = "SharedToInstagram";      // int, 0
 inline constexpr const char* SharedToFacebook = "SharedToFacebook";        // int, 0
 
+// The statistics: diamonds earned and spent, and the daily claims' run of
+// consecutive days (each counted from the version that keeps them on)
+inline constexpr const char* GemsEarned = "GemsEarned";            // int, 0
+inline constexpr const char* GemsSpent = "GemsSpent";              // int, 0
+inline constexpr const char* ClaimStreakDay = "ClaimStreakDay";    // int, none (the local day number of the last claim)
+inline constexpr const char* ClaimStreak = "ClaimStreak";          // int, 0
+inline constexpr const char* BestClaimStreak = "BestClaimStreak";  // int, 0
+
 // Identity and leaderboard
 inline constexpr const char* UserID = "UserID";                            // string, varies by reader
 inline constexpr const char* Nickname = "Nickname";                        // string, ""
@@ -106,6 +114,11 @@ inline constexpr KeyInfo kAll[] = {
     {SharedToWhatsApp, KeyType::Int, "0"},
     {SharedToInstagram, KeyType::Int, "0"},
     {SharedToFacebook, KeyType::Int, "0"},
+    {GemsEarned, KeyType::Int, "0"},
+    {GemsSpent, KeyType::Int, "0"},
+    {ClaimStreakDay, KeyType::Int, nullptr},
+    {ClaimStreak, KeyType::Int, "0"},
+    {BestClaimStreak, KeyType::Int, "0"},
     {UserID, KeyType::String, nullptr},
     {Nickname, KeyType::String, ""},
     {SelectedAvatar, KeyType::String, ""},

@@ -11,6 +11,9 @@ void GlowAnim::OnFrame() {
   if (isFading || !ObjectToAnim || !ObjectToAnim->ActiveInHierarchy()) return;
   group = ObjectToAnim->GetComponent<engine::FadeGroup>();
   if (!group) group = ObjectToAnim->AddComponent<engine::FadeGroup>();
+  // A breathing glow is ambient motion: drawn a few times a second, and
+  // only where it is.
+  ObjectToAnim->SetAmbientMotion(true);
   isFading = true;
   StartRoutine(GlowLoop());
 }

@@ -1,7 +1,8 @@
 // A glow that breathes: while the component is active, the group alpha of
 // `ObjectToAnim` fades from 0.5 to 1 and back, 0.8 s each way, for as long
 // as that object shows. One loop runs at a time; a glow that shows again is
-// taken up on the next frame.
+// taken up on the next frame. The glow is ambient motion
+// (SceneObject::AmbientMotion).
 #pragma once
 
 #include "engine/Routine.h"

@@ -5,10 +5,12 @@
 // text is the key of its translations (language/LocalizedText.h).
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "app/ui/Canvas.h"
 #include "engine/Math.h"
 #include "engine/Placement.h"
 #include "engine/SceneObject.h"
@@ -78,6 +80,28 @@ inline engine::SceneObject* RoundButton(engine::SceneObject* parent, const char*
   engine::SceneObject* o = Button(parent, name, anchor, pos, {diameter, diameter}, "btn_round", std::move(onClick));
   if (icon && *icon) Glyph(o, "Icon", icon);
   return o;
+}
+
+// A card's close button (`btn_round` with `icon_close`, `diameter` units):
+// on the card's top-right corner, its centre kCloseInset in from both edges,
+// or further in on a card so wide that the button would leave the canvas
+// (cards stand centred across it). A title ribbon on the same card is at
+// most CardRibbonWidth wide, so the ribbon's tails stay clear of it.
+inline constexpr float kCloseInset = 20.f;
+inline constexpr float kCloseSize = 130.f;
+inline float CardCloseInset(float cardWidth, float diameter = kCloseSize) {
+  constexpr float kMargin = 10.f;
+  return std::max(kCloseInset, cardWidth * 0.5f + diameter * 0.5f + kMargin - kCanvasWidth * 0.5f);
+}
+inline engine::SceneObject* CardClose(engine::SceneObject* card, const char* name, std::function<void()> onClick,
+                                      float diameter = kCloseSize) {
+  const float inset = CardCloseInset(card->Size().x, diameter);
+  return RoundButton(card, name, {1.f, 1.f}, {-inset, -inset}, diameter, "icon_close", std::move(onClick));
+}
+// The widest title ribbon (up to `wanted`) that a card `cardWidth` wide with
+// a close button on its corner takes: a gap of 12 units to the button.
+inline float CardRibbonWidth(float cardWidth, float wanted) {
+  return std::min(wanted, cardWidth - 2.f * (CardCloseInset(cardWidth) + kCloseSize * 0.5f + 12.f));
 }
 
 // A wide pill button (`btn_pill_<colour>`, drawn at its 10 : 3 shape) with a

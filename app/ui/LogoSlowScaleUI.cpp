@@ -7,7 +7,14 @@
 void LogoSlowScaleUI::OnStarted() {
   engine::SceneObject* logo = Object();
   if (engine::access::ReduceMotion()) return;
-  GetScene().Tweens().Scale(logo, logo->LocalScale() * scaleAmount, duration).SetEase(engine::Ease::InOutSine);
+  // A slow zoom is ambient motion: a few frames a second, only where the
+  // logo is.
+  logo->SetAmbientMotion(true);
+  GetScene()
+      .Tweens()
+      .Scale(logo, logo->LocalScale() * scaleAmount, duration)
+      .SetEase(engine::Ease::InOutSine)
+      .SetAmbient();
 }
 
 void LogoSlowScaleUI::OnDestroyed() {

@@ -115,6 +115,10 @@ std::string HeadlessPlatform::MonthAbbreviation(const std::string& locale, int m
   return culture::MonthAbbreviation(locale, month);
 }
 
+std::string HeadlessPlatform::ShortDate(const std::string& locale, int year, int month, int day) const {
+  return culture::ShortDate(locale, year, month, day);
+}
+
 std::string HeadlessPlatform::NativeLanguageName(const std::string& locale) const { return culture::NativeLanguageName(locale); }
 
 bool HeadlessPlatform::SaveScreenshot(const std::string& path, std::string* error) {

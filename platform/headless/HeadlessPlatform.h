@@ -54,6 +54,7 @@ class HeadlessPlatform final : public NativePlatform {
   bool FontHasGlyph(const std::string& font, char32_t c) override;
   std::string FormatInteger(const std::string& locale, int64_t value) const override;
   std::string MonthAbbreviation(const std::string& locale, int month) const override;
+  std::string ShortDate(const std::string& locale, int year, int month, int day) const override;
   std::string NativeLanguageName(const std::string& locale) const override;
   bool SaveScreenshot(const std::string& path, std::string* error) override;
 

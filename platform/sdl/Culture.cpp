@@ -1,11 +1,15 @@
 #include "platform/sdl/Culture.h"
 
+#include <unicode/ucal.h>
 #include <unicode/udat.h>
+#include <unicode/udatpg.h>
 #include <unicode/uloc.h>
 #include <unicode/unum.h>
 #include <unicode/ustring.h>
 
 #include <string>
+
+#include "platform/Platform.h"
 
 namespace platform::culture {
 
@@ -61,6 +65,40 @@ std::string MonthAbbreviation(const std::string& locale, int month) {
     if (U_SUCCESS(err)) out = ToUtf8(buffer, length);
   }
   if (format) udat_close(format);
+  return out;
+}
+
+std::string ShortDate(const std::string& locale, int year, int month, int day) {
+  if (!IsCalendarDate(year, month, day)) return {};
+  const std::string icu = IcuLocale(locale);
+  UErrorCode err = U_ZERO_ERROR;
+  UDateTimePatternGenerator* generator = udatpg_open(icu.c_str(), &err);
+  UChar skeleton[8], pattern[kCapacity];
+  u_uastrcpy(skeleton, "MMMd");
+  int32_t patternLength = 0;
+  if (U_SUCCESS(err) && generator)
+    patternLength = udatpg_getBestPattern(generator, skeleton, -1, pattern, kCapacity, &err);
+  if (generator) udatpg_close(generator);
+  std::string out;
+  if (U_SUCCESS(err) && patternLength > 0) {
+    UChar zone[4];
+    u_uastrcpy(zone, "UTC");
+    UDateFormat* format = udat_open(UDAT_PATTERN, UDAT_PATTERN, icu.c_str(), zone, -1, pattern, patternLength, &err);
+    // Noon UTC of the day, on the Gregorian calendar.
+    UCalendar* calendar = ucal_open(zone, -1, "en_US_POSIX", UCAL_GREGORIAN, &err);
+    UDate when = 0;
+    if (U_SUCCESS(err) && calendar) {
+      ucal_setDateTime(calendar, year, month - 1, day, 12, 0, 0, &err);
+      when = ucal_getMillis(calendar, &err);
+    }
+    if (calendar) ucal_close(calendar);
+    if (U_SUCCESS(err) && format) {
+      UChar buffer[kCapacity];
+      const int32_t length = udat_format(format, when, buffer, kCapacity, nullptr, &err);
+      if (U_SUCCESS(err)) out = ToUtf8(buffer, length);
+    }
+    if (format) udat_close(format);
+  }
   return out;
 }
 

@@ -11,6 +11,8 @@ namespace platform::culture {
 // know gets its root forms.
 std::string FormatInteger(const std::string& locale, int64_t value);
 std::string MonthAbbreviation(const std::string& locale, int month);
+// The locale's own pattern for a month abbreviated and a day ("MMMd").
+std::string ShortDate(const std::string& locale, int year, int month, int day);
 std::string NativeLanguageName(const std::string& locale);
 
 }  // namespace platform::culture

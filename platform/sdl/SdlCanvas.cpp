@@ -243,6 +243,8 @@ void Canvas::BeginDraw(const RGBA& clear) {
     }
     if (frame_) SDL_SetRenderTarget(renderer_, frame_);
   }
+  region_ = {0, 0, 0, 0};
+  clippedAway_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
   const SDL_Color c = ToColor(clear);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -251,6 +253,29 @@ void Canvas::BeginDraw(const RGBA& clear) {
   drawn_ = true;
   frameDrawn_ = true;
   frameHeld_ = frame_ && useFrameTexture_;
+}
+
+void Canvas::BeginDrawRegion(const RGBA& clear, float x, float y, float w, float h) {
+  if (!HoldsFrame()) {
+    BeginDraw(clear);
+    return;
+  }
+  SDL_SetRenderTarget(renderer_, frame_);
+  const int x0 = ToInt(std::floor(x), 0, frameW_), y0 = ToInt(std::floor(y), 0, frameH_);
+  const int x1 = ToInt(std::ceil(x + w), x0, frameW_), y1 = ToInt(std::ceil(y + h), y0, frameH_);
+  region_ = {x0, y0, x1 - x0, y1 - y0};
+  drawn_ = true;
+  frameDrawn_ = true;
+  // A region off the window leaves the frame as it is.
+  clippedAway_ = region_.w <= 0 || region_.h <= 0;
+  if (clippedAway_) return;
+  SDL_RenderSetClipRect(renderer_, &region_);
+  const SDL_Color c = ToColor(clear);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(renderer_, &region_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  frameDrawn_ = true;
 }
 
 bool Canvas::TakeFrameDrawn() {
@@ -316,7 +341,7 @@ void Canvas::DrawSprite(const SpriteDraw& d) {
   }
   const int w = d.pixelWidth > 0 ? d.pixelWidth : ToInt(std::ceil(Distance(d.corners[0], d.corners[1])), 0, kFar);
   const int h = d.pixelHeight > 0 ? d.pixelHeight : ToInt(std::ceil(Distance(d.corners[1], d.corners[2])), 0, kFar);
-  if (d.color.a <= 0) return;
+  if (d.color.a <= 0 || clippedAway_) return;
   SDL_Color c = ToColor(d.color);
   const uint32_t tint = (static_cast<uint32_t>(c.r) << 16) | (static_cast<uint32_t>(c.g) << 8) | c.b;
   const Texture* t = SpriteTexture(d.sprite, SpriteBucket(w), SpriteBucket(h), tint);
@@ -326,12 +351,12 @@ void Canvas::DrawSprite(const SpriteDraw& d) {
 }
 
 void Canvas::DrawRect(const RectDraw& d) {
-  if (d.color.a <= 0) return;
+  if (d.color.a <= 0 || clippedAway_) return;
   DrawQuad(renderer_, nullptr, d.corners, ToColor(d.color));
 }
 
 void Canvas::DrawText(const TextDraw& d) {
-  if (d.utf8.empty() || d.color.a <= 0) return;
+  if (d.utf8.empty() || d.color.a <= 0 || clippedAway_) return;
   const int px = TextPixels(d.pixelSize);
   const int wrap = d.wrap ? ToInt(std::round(d.boxWidth), 1, kFar) : 0;
   const SDL_Color c = ToColor(d.color);
@@ -404,14 +429,24 @@ SDL_Surface* Canvas::RenderFitted(const TextDraw& d, int px, int wrap, int fitWi
 }
 
 void Canvas::SetClip(float x, float y, float w, float h) {
+  const bool inRegion = region_.w > 0 && region_.h > 0;
+  clippedAway_ = false;
   if (w <= 0) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, inRegion ? &region_ : nullptr);
     return;
   }
   const int x0 = ToInt(std::floor(x), -kFar, kFar), y0 = ToInt(std::floor(y), -kFar, kFar);
   const int x1 = std::max(x0, ToInt(std::ceil(x + w), -kFar, kFar));
   const int y1 = std::max(y0, ToInt(std::ceil(y + std::max(h, 0.f)), -kFar, kFar));
-  const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  if (inRegion) {
+    // SDL takes an empty clip for none: what is clipped outside the region
+    // is not drawn at all.
+    SDL_Rect both{0, 0, 0, 0};
+    clippedAway_ = !SDL_IntersectRect(&r, &region_, &both);
+    if (clippedAway_) return;
+    r = both;
+  }
   SDL_RenderSetClipRect(renderer_, &r);
 }
 

@@ -35,6 +35,9 @@ class Canvas {
 
   void RegisterSprite(const std::string& name, const std::string& svgText);
   void BeginDraw(const RGBA& clear);
+  // Redraws a region of the held frame (HoldsFrame): clears it and clips
+  // everything drawn until the next BeginDraw to it.
+  void BeginDrawRegion(const RGBA& clear, float x, float y, float w, float h);
   void DrawSprite(const SpriteDraw& d);
   void DrawRect(const RectDraw& d);
   void DrawText(const TextDraw& d);
@@ -116,6 +119,8 @@ class Canvas {
   bool drawn_ = false;
   bool frameDrawn_ = false;                               // since the last TakeFrameDrawn
   bool frameHeld_ = false;                                // the frame texture holds a whole frame
+  SDL_Rect region_{0, 0, 0, 0};                           // the region redrawn; empty: the whole frame
+  bool clippedAway_ = false;                              // the clip in force leaves nothing to draw
   std::unordered_map<std::string, std::string> sprites_;  // name -> SVG text
   std::set<std::string> warned_;
   LruCache<SpriteKey, Texture, SpriteKeyHash> spriteTextures_;

@@ -493,7 +493,8 @@ void SdlPlatform::FinishFrame() {
   repaint_ = false;
   const FramePacing pacing = pacing_;
   pacing_ = FramePacing{};  // a frame not told otherwise follows at the display's rate
-  if (drawn || pacing.continuous) {
+  // A frame of ambient motion alone is drawn and still waits for its time.
+  if (pacing.continuous) {
     if (targetFps_ > 0) {
       // Vsync paces most presented frames; the cap covers no vsync, screens
       // faster than the target and frames that present nothing.
@@ -540,6 +541,9 @@ void SdlPlatform::RegisterSprite(const std::string& name, const std::string& svg
 void SdlPlatform::BeginDraw(const RGBA& clear) {
   canvas_->BeginDraw(clear);
 }
+void SdlPlatform::BeginDrawRegion(const RGBA& clear, float x, float y, float w, float h) {
+  canvas_->BeginDrawRegion(clear, x, y, w, h);
+}
 void SdlPlatform::DrawSprite(const SpriteDraw& d) {
   canvas_->DrawSprite(d);
 }
@@ -566,6 +570,10 @@ std::string SdlPlatform::FormatInteger(const std::string& locale, int64_t value)
 
 std::string SdlPlatform::MonthAbbreviation(const std::string& locale, int month) const {
   return culture::MonthAbbreviation(locale, month);
+}
+
+std::string SdlPlatform::ShortDate(const std::string& locale, int year, int month, int day) const {
+  return culture::ShortDate(locale, year, month, day);
 }
 
 std::string SdlPlatform::NativeLanguageName(const std::string& locale) const { return culture::NativeLanguageName(locale); }

@@ -47,6 +47,8 @@ class SdlPlatform final : public NativePlatform {
   bool KeepsLastFrame() const override;
   void RegisterSprite(const std::string& name, const std::string& svgText) override;
   void BeginDraw(const RGBA& clear) override;
+  bool DrawsRegions() const override { return KeepsLastFrame(); }
+  void BeginDrawRegion(const RGBA& clear, float x, float y, float w, float h) override;
   void DrawSprite(const SpriteDraw& d) override;
   void DrawText(const TextDraw& d) override;
   void DrawRect(const RectDraw& d) override;
@@ -56,6 +58,7 @@ class SdlPlatform final : public NativePlatform {
   bool FontHasGlyph(const std::string& font, char32_t c) override;
   std::string FormatInteger(const std::string& locale, int64_t value) const override;
   std::string MonthAbbreviation(const std::string& locale, int month) const override;
+  std::string ShortDate(const std::string& locale, int year, int month, int day) const override;
   std::string NativeLanguageName(const std::string& locale) const override;
   bool SaveScreenshot(const std::string& path, std::string* error) override;
 

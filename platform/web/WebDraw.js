@@ -17,7 +17,11 @@
 //                                             quad of its four corners; large:
 //                                             one that may be opaque
 //   3 RECT   r g b a  x0 y0 x1 y1 x2 y2 x3 y3
-//   5 CLIP   x y w h                          w <= 0: none
+//   5 CLIP   x y w h                          w <= 0: none (within a region:
+//                                             the region)
+//   6 REGION r g b a  x y w h                 a frame that repaints only this
+//                                             rectangle of the last: cleared
+//                                             to the colour, every clip within it
 //
 // The worker's messages: {canvas} (first), {size: [w, h]}, {frame, length,
 // forget, images, seq, tick}: the new pictures ([[id, bitmap]...]), then a
@@ -29,7 +33,7 @@
 // for a frame painted that asked for none.
 'use strict';
 (function (scope) {
-  var BEGIN = 1, IMAGE = 2, RECT = 3, CLIP = 5;
+  var BEGIN = 1, IMAGE = 2, RECT = 3, CLIP = 5, REGION = 6;
   var EPS = 0.01;
 
   var colors = new Map();
@@ -61,6 +65,7 @@
     this.g = ctx;
     this.image = image;
     this.clipped = false;
+    this.region = null;
     this.opaque = new Map();  // id -> whether every pixel of it is opaque
     this.unknown = [];        // ids to look at once the frame is painted
   }
@@ -96,24 +101,37 @@
     this.opaque.delete(id);
   };
 
+  function pixelRect(g, x, y, w, h) {
+    g.beginPath();
+    g.rect(Math.floor(x), Math.floor(y), Math.ceil(x + w) - Math.floor(x), Math.ceil(y + Math.max(h, 0)) - Math.floor(y));
+  }
+
+  // The clip in force: the frame's region (a REGION frame's), within it the
+  // last CLIP's rectangle.
   Painter.prototype.clip = function (x, y, w, h) {
-    var g = this.g;
+    var g = this.g, r = this.region;
     if (this.clipped) {
       g.restore();
       this.clipped = false;
     }
-    if (!(w > 0)) return;
+    if (!(w > 0) && !r) return;
     g.save();
     g.setTransform(1, 0, 0, 1, 0, 0);
-    g.beginPath();
-    g.rect(Math.floor(x), Math.floor(y), Math.ceil(x + w) - Math.floor(x), Math.ceil(y + Math.max(h, 0)) - Math.floor(y));
-    g.clip();
+    if (r) {
+      pixelRect(g, r[0], r[1], r[2], r[3]);
+      g.clip();
+    }
+    if (w > 0) {
+      pixelRect(g, x, y, w, h);
+      g.clip();
+    }
     this.clipped = true;
   };
 
   // A resized canvas forgets its state, the clip included.
   Painter.prototype.reset = function () {
     this.clipped = false;
+    this.region = null;
   };
 
   // The clear at the start of a frame. When the frame's first picture is
@@ -149,9 +167,18 @@
     while (i < end) {
       var op = f[i];
       if (op === BEGIN) {
+        this.region = null;
         this.clip(0, 0, 0, 0);
         this.clear(f, i, i + 5, end, width, height);
         i += 5;
+      } else if (op === REGION) {
+        this.region = [f[i + 5], f[i + 6], f[i + 7], f[i + 8]];
+        this.clip(0, 0, 0, 0);
+        g.setTransform(1, 0, 0, 1, 0, 0);
+        g.globalAlpha = 1;
+        g.fillStyle = css(f[i + 1], f[i + 2], f[i + 3], 1);
+        g.fillRect(0, 0, width, height);  // within the region's clip
+        i += 9;
       } else if (op === IMAGE) {
         var img = this.image(f[i + 1]);
         if (img) {
@@ -196,7 +223,7 @@
     if (this.unknown.length) this.learn();
   };
 
-  scope.CindralDraw = {Painter: Painter, BEGIN: BEGIN, IMAGE: IMAGE, RECT: RECT, CLIP: CLIP};
+  scope.CindralDraw = {Painter: Painter, BEGIN: BEGIN, IMAGE: IMAGE, RECT: RECT, CLIP: CLIP, REGION: REGION};
 
   // ---- the worker
   if (typeof scope.WorkerGlobalScope === 'undefined' || !(scope instanceof scope.WorkerGlobalScope)) return;

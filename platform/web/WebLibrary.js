@@ -31,7 +31,8 @@ mergeInto(LibraryManager.library, {
     pictures: null,     // the sprite and text pictures (makePictures), made in cw_init
     nextPicture: 1,
     list: null,         // the painter's list, reused
-    lastFrame: null,    // the game's last buffer, for pictures of the screen
+    lastFrame: null,    // the game's last whole frame, for pictures of the screen,
+    lastRegions: [],    // and the regions drawn over it since
     drawnFrames: 0,
     audio: null,
     storage: {requests: 0, flushed: 0, syncing: false, again: false, errors: 0, waiters: []},
@@ -720,6 +721,28 @@ mergeInto(LibraryManager.library, {
       return CW.rasterise(P, family, bw, bh);
     },
 
+    // Whether the right-to-left font is in (or could not come, and the
+    // browser's fonts stand in); starts loading it at the first call. The
+    // page's loader (Module.loadRightToLeftFont) answers a promise.
+    rtlFontReady: function() {
+      if (CW.rtlFont === 'ready') return true;
+      if (CW.rtlFont === undefined) {
+        var load = Module['loadRightToLeftFont'];
+        if (typeof load !== 'function') {
+          CW.rtlFont = 'ready';
+          return true;
+        }
+        CW.rtlFont = 'loading';
+        Promise.resolve(load()).catch(function() {}).then(function() {
+          CW.rtlFont = 'ready';
+          // The texts that waited are drawn now.
+          Module['_cindral_web_frame_lost']();
+          CW.kick();
+        });
+      }
+      return false;
+    },
+
     font: function(px, bold, rtlFont) {
       return (bold ? 'bold ' : '') + px + 'px ' + (rtlFont ? CW.RTL_FONT_FAMILY : CW.FONT_FAMILY);
     },
@@ -823,6 +846,9 @@ mergeInto(LibraryManager.library, {
       if (text === undefined) return null;
       var bold = (flags & 1) !== 0, rtl = CW.readsRightToLeft(text, (flags & 2) !== 0);
       var wrapped = (flags & 4) !== 0, rtlFont = (flags & 16) !== 0;
+      // The right-to-left font loads the first time a text asks for it
+      // (the page starts without it); until it is in, such a text waits.
+      if (rtlFont && !CW.rtlFontReady()) return null;
       var g = CW.measureScratch();
       var lines, widths, m, lineSkip;
       // A line too wide is laid out again at the size that makes it fit;
@@ -933,6 +959,8 @@ mergeInto(LibraryManager.library, {
           var align = f[i + 4];
           var t = CW.textPicture(P, f[i + 1], f[i + 2], f[i + 3], f[i + 5], align,
                                  CW.tintOf(f[i + 6], f[i + 7], f[i + 8]), f[i + 12], f[i + 13]);
+          // A text waiting for its font leaves the picture unfinished.
+          if (!t && CW.rtlFont === 'loading' && (f[i + 3] & 16)) complete = false;
           if (t) {
             var cx = f[i + 10], cy = f[i + 11], halfBox = f[i + 12] * 0.5, rot = f[i + 14];
             var x = align === 0 ? cx - halfBox : align === 2 ? cx + halfBox - t.w : cx - t.w * 0.5;
@@ -952,6 +980,9 @@ mergeInto(LibraryManager.library, {
         } else if (op === 5) {  // clip: x y w h
           copy(i, 5);
           i += 5;
+        } else if (op === 6) {  // region: r g b a  x y w h
+          copy(i, 9);
+          i += 9;
         } else {
           console.error('Cindral: unknown drawing command ' + op);
           break;
@@ -972,7 +1003,17 @@ mergeInto(LibraryManager.library, {
       if (W.held) {
         frame.forget = W.held.forget.concat(frame.forget);
         frame.images = W.held.images.concat(frame.images);
-        W.skipped++;
+        if (length > 0 && list[0] === 6) {
+          // A region paints over the frame that waits: that one is painted
+          // first, in the same message.
+          var both = new Float32Array(W.held.length + length);
+          both.set(W.held.frame.subarray(0, W.held.length));
+          both.set(frame.frame, W.held.length);
+          frame.frame = both;
+          frame.length = both.length;
+        } else {
+          W.skipped++;
+        }
       }
       W.held = frame;
       if (!CW.inTick) CW.flush(false);
@@ -997,7 +1038,13 @@ mergeInto(LibraryManager.library, {
     // Paints the game's buffer; returns whether every sprite was drawn.
     draw: function(ptr, count) {
       var P = CW.pictures;
-      CW.lastFrame = HEAPF32.slice(ptr >> 2, (ptr >> 2) + count);
+      var buffer = HEAPF32.slice(ptr >> 2, (ptr >> 2) + count);
+      if (count > 0 && buffer[0] === 6) {
+        CW.lastRegions.push(buffer);
+      } else {
+        CW.lastFrame = buffer;
+        CW.lastRegions = [];
+      }
       var r = CW.resolve(P, HEAPF32, ptr >> 2, count, CW.list);
       CW.list = r.out;
       if (CW.worker) {
@@ -1028,12 +1075,14 @@ mergeInto(LibraryManager.library, {
         var P = CW.makePictures(true);
         var painter = new self.CindralDraw.Painter(canvas.getContext('2d', {alpha: false}),
                                                    function(id) { return P.images.get(id); });
-        var last = CW.lastFrame || new Float32Array([1, 0, 0, 0, 1]);
-        // Twice: the first makes every picture at the size the game asked,
-        // the second, wanted again, at the size it is drawn.
-        CW.resolve(P, last, 0, last.length, new Float32Array(1024));
-        var r = CW.resolve(P, last, 0, last.length, new Float32Array(1024));
-        painter.paint(r.out, 0, r.length, canvas.width, canvas.height);
+        // The last whole frame, then the regions drawn over it since.
+        [CW.lastFrame || new Float32Array([1, 0, 0, 0, 1])].concat(CW.lastRegions).forEach(function(last) {
+          // Twice: the first makes every picture at the size the game
+          // asked, the second, wanted again, at the size it is drawn.
+          CW.resolve(P, last, 0, last.length, new Float32Array(1024));
+          var r = CW.resolve(P, last, 0, last.length, new Float32Array(1024));
+          painter.paint(r.out, 0, r.length, canvas.width, canvas.height);
+        });
       }
       var url = canvas.toDataURL('image/png');
       var bin = atob(url.slice(url.indexOf(',') + 1));
@@ -1507,6 +1556,30 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  cw_download__deps: ['$CW'],
+  cw_download: function(namePtr, textPtr, length) {
+    // A link to the text as a file, clicked at once: the browser's own
+    // download, named as the game names it.
+    try {
+      var bytes = HEAPU8.slice(textPtr, textPtr + length);
+      var blob = new Blob([bytes], {type: 'text/csv;charset=utf-8'});
+      var a = document.createElement('a');
+      a.href = URL.createObjectURL(blob);
+      a.download = UTF8ToString(namePtr);
+      a.style.display = 'none';
+      document.body.appendChild(a);
+      a.click();
+      setTimeout(function() {
+        URL.revokeObjectURL(a.href);
+        a.remove();
+      }, 0);
+      return 1;
+    } catch (e) {
+      console.warn('Cindral: the download failed (' + e + ')');
+      return 0;
+    }
+  },
+
   cw_lock_portrait: function() {
     var o = screen.orientation;
     if (!o || !o.lock) return 0;
@@ -1538,6 +1611,18 @@ mergeInto(LibraryManager.library, {
     try {
       out = new Intl.DateTimeFormat(UTF8ToString(localePtr), {month: 'short', timeZone: 'UTC'})
                 .format(new Date(Date.UTC(2000, month - 1, 15)));
+    } catch (e) {
+      out = '';
+    }
+    return CW.allocString(out);
+  },
+
+  cw_short_date__deps: ['$CW'],
+  cw_short_date: function(localePtr, year, month, day) {
+    var out = '';
+    try {
+      out = new Intl.DateTimeFormat(UTF8ToString(localePtr), {month: 'short', day: 'numeric', timeZone: 'UTC'})
+                .format(new Date(Date.UTC(year, month - 1, day, 12)));
     } catch (e) {
       out = '';
     }

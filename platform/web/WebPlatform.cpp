@@ -49,6 +49,8 @@ int cw_online();
 char* cw_language();
 char* cw_format_integer(const char* locale, const char* digits);
 char* cw_month_abbreviation(const char* locale, int month);
+char* cw_short_date(const char* locale, int year, int month, int day);
+int cw_download(const char* name, const char* text, int length);
 char* cw_native_language_name(const char* locale);
 int cw_reduced_motion();
 void cw_access(const char* json);
@@ -62,7 +64,7 @@ namespace {
 WebPlatform* gInstance = nullptr;
 
 // Command codes of the drawing buffer; WebLibrary.js reads the same.
-enum Command : int { kBegin = 1, kSprite = 2, kRect = 3, kText = 4, kClip = 5 };
+enum Command : int { kBegin = 1, kSprite = 2, kRect = 3, kText = 4, kClip = 5, kRegion = 6 };
 
 constexpr size_t kTextIdLimit = 8192;
 constexpr size_t kMeasureLimit = 4096;
@@ -261,6 +263,20 @@ void WebPlatform::BeginDraw(const RGBA& clear) {
   commands_.push_back(kBegin);
   PushColor(clear);
   drewThisFrame_ = true;
+  regionsSinceWhole_ = 0;
+}
+
+void WebPlatform::BeginDrawRegion(const RGBA& clear, float x, float y, float w, float h) {
+  if (!DrawsRegions()) {
+    BeginDraw(clear);
+    return;
+  }
+  commands_.clear();
+  commands_.push_back(kRegion);
+  PushColor(clear);
+  commands_.insert(commands_.end(), {x, y, w, h});
+  drewThisFrame_ = true;
+  ++regionsSinceWhole_;
 }
 
 void WebPlatform::DrawSprite(const SpriteDraw& d) {
@@ -382,6 +398,18 @@ bool WebPlatform::WriteFileAtomic(const std::string& path, const std::string& da
   return true;
 }
 
+Platform::Exported WebPlatform::ExportFile(const std::string& name, const std::string& text) {
+  Exported out = Platform::ExportFile(name, text);
+  if (!cw_download(name.c_str(), text.data(), static_cast<int>(text.size()))) {
+    out.ok = false;
+    out.error = "the browser did not start the download";
+    return out;
+  }
+  out.ok = true;
+  out.downloaded = true;
+  return out;
+}
+
 bool WebPlatform::RenameFile(const std::string& from, const std::string& to) {
   const bool ok = posix::RenamePath(from, to);
   if (ok) cw_storage_flush();
@@ -493,6 +521,11 @@ std::string WebPlatform::FormatInteger(const std::string& locale, int64_t value)
 std::string WebPlatform::MonthAbbreviation(const std::string& locale, int month) const {
   if (month < 1 || month > 12) return {};
   return TakeString(cw_month_abbreviation(locale.c_str(), month));
+}
+
+std::string WebPlatform::ShortDate(const std::string& locale, int year, int month, int day) const {
+  if (!IsCalendarDate(year, month, day)) return {};
+  return TakeString(cw_short_date(locale.c_str(), year, month, day));
 }
 
 std::string WebPlatform::NativeLanguageName(const std::string& locale) const {

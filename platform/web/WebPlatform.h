@@ -63,6 +63,12 @@ class WebPlatform final : public PosixPlatform {
   bool KeepsLastFrame() const override { return frameHeld_; }
   void RegisterSprite(const std::string& name, const std::string& svgText) override;
   void BeginDraw(const RGBA& clear) override;
+  // The page keeps the last whole frame and the regions drawn over it since,
+  // for its pictures of the screen: after kRegionsPerWholeFrame of them the
+  // next frame is drawn whole again.
+  bool DrawsRegions() const override { return frameHeld_ && regionsSinceWhole_ < kRegionsPerWholeFrame; }
+  void BeginDrawRegion(const RGBA& clear, float x, float y, float w, float h) override;
+  static constexpr int kRegionsPerWholeFrame = 32;
   void DrawSprite(const SpriteDraw& d) override;
   void DrawText(const TextDraw& d) override;
   void DrawRect(const RectDraw& d) override;
@@ -85,6 +91,8 @@ class WebPlatform final : public PosixPlatform {
   // IndexedDB behind the frame; the page has no child processes to flush
   // behind an exit, and its writes leave no temporary files to clean up.
   bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) override;
+  // The page downloads the file (and keeps a copy in the data folder).
+  Exported ExportFile(const std::string& name, const std::string& text) override;
   void SetFlushBehind(bool) override {}
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool RemoveFile(const std::string& path) override;
@@ -112,6 +120,7 @@ class WebPlatform final : public PosixPlatform {
   std::string SystemLanguage() const override;
   std::string FormatInteger(const std::string& locale, int64_t value) const override;
   std::string MonthAbbreviation(const std::string& locale, int month) const override;
+  std::string ShortDate(const std::string& locale, int year, int month, int day) const override;
   std::string NativeLanguageName(const std::string& locale) const override;
 
   // ---- from the page
@@ -159,6 +168,7 @@ class WebPlatform final : public PosixPlatform {
   bool reducedMotion_ = false;
   bool hidden_ = false;
   bool frameHeld_ = false;
+  int regionsSinceWhole_ = 0;
   bool wake_ = true;
   int targetFps_ = 60;
   double startMs_ = 0;

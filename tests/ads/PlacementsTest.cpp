@@ -200,6 +200,19 @@ TEST_F(PlacementsTest, TheBannerComesAndGoesWithTheScreensThatWantIt) {
   EXPECT_TRUE(banner()) << "a screen that wants none does not touch it";
   clean->SetActive(true);
   EXPECT_FALSE(banner()) << "a screen that never has one removes it";
+  clean->SetActive(false);
+  EXPECT_FALSE(banner()) << "and nobody who showed it is left";
+
+  // Over a screen that shows it (the settings over a paused game), one that
+  // never has one takes it away while it shows and gives it back as it goes.
+  menu->SetActive(true);
+  ASSERT_TRUE(banner());
+  clean->SetActive(true);
+  EXPECT_FALSE(banner());
+  clean->SetActive(false);
+  EXPECT_TRUE(banner()) << "back with the screen that showed it";
+  menu->SetActive(false);
+  EXPECT_FALSE(banner());
 }
 
 // ------------------------------------------------------- coin videos ---

@@ -17,6 +17,7 @@ TEST(ScriptParser, ReadsEveryCommand) {
       "pref float Cooldown_x 1.5\n"
       "pref string Nickname Ann # not a comment\n"
       "entry sound false\n"
+      "games 500\n"
       "at 2 background   # back soon\n"
       "at 0.5 down 540 960\n"
       "at 0.6 move cell 1 2\n"
@@ -29,12 +30,14 @@ TEST(ScriptParser, ReadsEveryCommand) {
   ParseError err;
   auto s = ParseScript(text, &err);
   ASSERT_TRUE(s) << err.ToString();
-  ASSERT_EQ(s->setup.size(), 4u);
+  ASSERT_EQ(s->setup.size(), 5u);
   EXPECT_EQ(s->setup[0].intValue, 50);
   EXPECT_FLOAT_EQ(s->setup[1].floatValue, 1.5f);
   EXPECT_EQ(s->setup[2].text, "Ann # not a comment");
   EXPECT_EQ(s->setup[3].key, "sound");
   EXPECT_EQ(s->setup[3].text, "false");
+  EXPECT_EQ(s->setup[4].kind, automation::SetupLine::Kind::Games);
+  EXPECT_EQ(s->setup[4].intValue, 500);
   ASSERT_EQ(s->timed.size(), 9u);
   // Time order; equal times keep file order.
   const TimedLine::Kind order[] = {TimedLine::Kind::PointerDown, TimedLine::Kind::CellMove,
@@ -87,6 +90,11 @@ TEST(ScriptParser, BadLinesReportTheirNumber) {
       {"at 1 clock +1.5 days\n", 1},
       {"loading\n", 1},
       {"loading now\n", 1},
+      {"games\n", 1},
+      {"games 0\n", 1},
+      {"games many\n", 1},
+      {"games 10001\n", 1},
+      {"games 5 6\n", 1},
   };
   for (const auto& [text, line] : cases) {
     ParseError err;

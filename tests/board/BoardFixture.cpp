@@ -10,6 +10,7 @@
 #include "app/store/Storage.h"
 #include "app/ui/Canvas.h"
 #include "board/TouchBase.h"
+#include "engine/Accessibility.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -119,12 +120,16 @@ void BoardTest::SetUp() {
   linesObj->Stretch();
   dotsObj = boardObj->CreateChild("Dots");
   dotsObj->Stretch();
+  SceneObject* effectsObj = boardObj->CreateChild("BoardEffects");
+  effectsObj->Stretch();
+  effects = effectsObj->AddComponent<BoardEffects>();
   boardObj->AddComponent<TouchBase>();
   game = boardObj->AddComponent<Game>();
   game->cellHeight = 180.f;
   game->offset = {40, 30};
   game->dotsParent = dotsObj;
   game->linesParent = linesObj;
+  game->effects = effects;
   game->greatObject = greatWord;
   game->awesomeObject = awesomeWord;
   game->amazingObject = amazingWord;
@@ -153,6 +158,7 @@ void BoardTest::SetUp() {
 
 void BoardTest::TearDown() {
   scene_.reset();
+  engine::access::SetReduceMotion(false);
   AudioSystem::isSound = true;
   UIManager::selfInstance = nullptr;
   engine::Entropy::UseSystem();

@@ -13,6 +13,7 @@
 
 #include "app/screens/GamePanel.h"
 #include "app/shell/UIManager.h"
+#include "board/BoardEffects.h"
 #include "board/Dot.h"
 #include "board/Game.h"
 #include "board/Line.h"
@@ -121,6 +122,7 @@ class BoardTest : public ::testing::Test {
   engine::SceneObject* hand = nullptr;
   engine::SceneObject* guideText = nullptr;
   Game* game = nullptr;
+  BoardEffects* effects = nullptr;
   GamePanel* panel = nullptr;
   UIManager* ui = nullptr;
 };

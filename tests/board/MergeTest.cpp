@@ -3,13 +3,16 @@
 // records and the milestones.
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/audio/AudioSystem.h"
 #include "app/store/PrefKeys.h"
+#include "board/Res.h"
 #include "board/TouchBase.h"
+#include "engine/Accessibility.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SoundSource.h"
 #include "tests/board/BoardFixture.h"
@@ -71,7 +74,8 @@ TEST_F(Merge, TheHeadTakesTheLevelOfTheOtherTilesSum) {
     Drag(path);
     EXPECT_EQ(head->numberLevel, c.head);
     EXPECT_EQ(head->number, Dot::ValueOfLevel(c.head));
-    EXPECT_EQ(head->labDot->text, Game::FormatNumber(head->number));
+    // Its look keeps the old value until the chain has slid into it.
+    EXPECT_EQ(head->labDot->text, Game::FormatNumber(Dot::ValueOfLevel(c.levels.back())));
     EXPECT_EQ(Prefs().GetInt(PrefKeys::Coins, 0), 3 + c.coins);
     if (c.coins > 0) {
       EXPECT_EQ(coinsLabel->text, std::to_string(3 + c.coins));
@@ -91,6 +95,79 @@ TEST_F(Merge, TheHeadTakesTheLevelOfTheOtherTilesSum) {
     EXPECT_EQ(EmptyCells(), 0);
     EXPECT_EQ(game->dots[0][0], head);
     for (size_t i = 0; i + 1 < tiles.size(); ++i) EXPECT_FALSE(OnBoard(*game, tiles[i])) << "tile " << i;
+  }
+}
+
+// The head shows its new value when the chain's other tiles have slid into
+// it (each hidden under its face as it gets there), with a flash and a burst
+// of pieces in its colour, bigger for a longer chain; never later than the
+// longest wait.
+TEST_F(Merge, TheHeadShowsItsNewValueWhenTheChainHasSlidIntoIt) {
+  std::map<size_t, size_t> pieces;
+  for (size_t n : {2u, 3u, 6u, 12u}) {
+    SCOPED_TRACE(testing::Message() << n << " tiles");
+    Empty();
+    const std::vector<Cell> path = Snake(n);
+    std::vector<Dot*> tiles;
+    for (Cell c : path) tiles.push_back(Put(2, c));
+    Dot* head = tiles.back();
+    Drag(path);
+    const int merged = rules::MergedLevel(8 * static_cast<int64_t>(n - 1));
+    EXPECT_EQ(head->numberLevel, merged);
+    EXPECT_EQ(head->labDot->text, "8");
+    EXPECT_EQ(head->imgDot->color, Res::ColorOfLevel(2));
+    EXPECT_FALSE(head->flashDot->Object()->ActiveSelf());
+    EXPECT_EQ(effects->Playing(), 0);
+
+    int frames = 0;
+    while (head->LabelWaiting() && frames < 120) {
+      Frames(1);
+      ++frames;
+    }
+    EXPECT_LE(frames, static_cast<int>(Dot::kLabelWaitMax * 60) + 1);
+    for (size_t i = 0; i + 1 < tiles.size(); ++i) {
+      const Dot* t = tiles[i];
+      EXPECT_TRUE(!t->Object()->ActiveSelf() || !t->baseDotTran->ActiveSelf()) << "tile " << i << " still in sight";
+    }
+    EXPECT_EQ(head->labDot->text, Game::FormatNumber(head->number));
+    EXPECT_EQ(head->imgDot->color, Res::ColorOfLevel(merged));
+    EXPECT_TRUE(head->flashDot->Object()->ActiveSelf());
+    EXPECT_EQ(effects->Playing(), 1);
+    Frames(1);
+    pieces[n] = effects->PiecesFlying();
+    // All gone a second later.
+    Frames(60);
+    EXPECT_FALSE(head->flashDot->Object()->ActiveSelf());
+    EXPECT_EQ(effects->Playing(), 0);
+  }
+  EXPECT_GT(pieces[2], 0u);
+  EXPECT_LT(pieces[2], pieces[6]);
+  EXPECT_LT(pieces[6], pieces[12]);
+}
+
+// A new level while the head waits (an undo, a restart) shows at once, and the
+// tiles arriving afterwards change nothing; with less motion asked for, the
+// value shows after the slide without a flash or a burst.
+TEST_F(Merge, TheWaitingHeadGivesWayToANewLevelAndToLessMotion) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "less motion" : "a new level during the wait");
+    engine::access::SetReduceMotion(reduced);
+    Empty();
+    const std::vector<Cell> path = Snake(4);
+    std::vector<Dot*> tiles;
+    for (Cell c : path) tiles.push_back(Put(2, c));
+    Dot* head = tiles.back();
+    Drag(path);
+    ASSERT_TRUE(head->LabelWaiting());
+    if (!reduced) {
+      head->UpdateNumLevel(7);
+      EXPECT_FALSE(head->LabelWaiting());
+      EXPECT_EQ(head->labDot->text, "256");
+    }
+    Frames(40);
+    EXPECT_EQ(head->labDot->text, Game::FormatNumber(head->number));
+    EXPECT_FALSE(head->flashDot->Object()->ActiveSelf());
+    EXPECT_EQ(effects->Playing(), 0);
   }
 }
 

@@ -131,14 +131,20 @@ TEST_F(PowerUps, TheHintPulsesEveryTileWithAnEqualNeighbourAndNothingElse) {
         } else {
           EXPECT_FLOAT_EQ(Scale(d), Dot::kRestScale);
         }
+        // The pulse leaves a lit tile smaller than the tiles at rest: its
+        // ring is what makes it stand out.
+        EXPECT_EQ(d->hintDot->Object()->ActiveSelf(), lit);
         EXPECT_FALSE(Shaking(d));
       }
   }
-  // Leaving the hint puts every tile back at rest.
+  // Leaving the hint puts every tile back at rest, without its ring.
   game->ClearTipStatus();
   Frames(3);
   EXPECT_EQ(game->tipStatus, TIPSTATUS::NONE);
-  for (const Dot* d : BoardTiles()) EXPECT_FLOAT_EQ(Scale(d), Dot::kRestScale);
+  for (const Dot* d : BoardTiles()) {
+    EXPECT_FLOAT_EQ(Scale(d), Dot::kRestScale);
+    EXPECT_FALSE(d->hintDot->Object()->ActiveSelf());
+  }
 }
 
 // -------------------------------------------------------------- hammer ---
@@ -202,12 +208,24 @@ TEST_F(PowerUps, OnlyAShortTapOnATileStrikes) {
     // 0.2 s set by the blow, then the refill's 4 moving tiles and its 0.12 s.
     EXPECT_NEAR(game->holdTouchTim, 0.2f + 0.4f + 0.12f, 1e-5);
     for (const Dot* d : BoardTiles()) EXPECT_FALSE(Shaking(d));
-    // The struck tile shrinks away into the pool.
+    // The struck tile shrinks away into the pool, cracked, its shards flying
+    // off; the tile taken from the pool next looks whole again.
     Dot* struck = column[3];
     EXPECT_LT(Scale(struck), 1.f + 1e-6f);
-    Frames(15);
+    EXPECT_TRUE(struck->crackDot->Object()->ActiveSelf());
+    EXPECT_EQ(effects->Playing(), 1);
+    Frames(1);
+    EXPECT_GT(effects->PiecesFlying(), 0u);
+    Frames(14);
     EXPECT_FALSE(struck->Object()->ActiveSelf());
     EXPECT_NE(std::find(game->cacheDots.begin(), game->cacheDots.end(), struck), game->cacheDots.end());
+    std::vector<Dot*> taken;
+    while (std::find(taken.begin(), taken.end(), struck) == taken.end() && !game->cacheDots.empty())
+      taken.push_back(game->NewDot(1, 0, 0, game->CellCenter(0, 0)));
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.back(), struck);
+    EXPECT_FALSE(struck->crackDot->Object()->ActiveSelf());
+    for (Dot* d : taken) d->Clear(false);
     Frames(60);
     EXPECT_TRUE(Settled());
     EXPECT_FALSE(game->IsEnding());
@@ -599,6 +617,25 @@ TEST_F(PowerUps, TheReviveBringsTheOnlyEqualPairTogetherAndResumes) {
   Frames(120);
   EXPECT_TRUE(Settled());
   EXPECT_FALSE(game->IsEnding());
+}
+
+// Every tile the revive moves sets off at once: one going straight down its
+// own column is not held above the tile bound for the cell under its new one,
+// which here comes from the top row of another column.
+TEST_F(PowerUps, TheReviveSetsEveryTileOffAtOnce) {
+  Empty();
+  const Cell start[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 6}, {4, 6}};
+  std::vector<Dot*> tiles;
+  for (size_t i = 0; i < std::size(start); ++i) tiles.push_back(Put(9 - static_cast<int>(i), start[i]));
+  game->CancelInvoke("GameFinish");
+  game->status = PLAYSTATUS::STOP;
+  ASSERT_TRUE(game->Revive());
+  ASSERT_EQ(game->dots[4][0], tiles[4]);
+  ASSERT_EQ(game->dots[4][1], tiles[5]) << "the last tile goes straight down its column";
+  std::vector<Vec2> from;
+  for (const Dot* d : tiles) from.push_back(d->Position());
+  Frames(1);
+  for (size_t i = 0; i < tiles.size(); ++i) EXPECT_LT(tiles[i]->Position().y, from[i].y) << "tile " << i << " waits";
 }
 
 // ---------------------------------------------------- a rescue's clearing ---

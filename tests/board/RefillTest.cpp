@@ -104,6 +104,57 @@ TEST_F(Refill, AColumnFallsThenFillsFromAbove) {
   for (int y = 0; y < 7; ++y) EXPECT_EQ(game->dots[2][y]->Position(), game->CellCenter(2, y)) << y;
 }
 
+// Tiles of one column falling into place never cross on the screen, even
+// when the next move comes as soon as touches are let in again, while the
+// last refill's tiles are still on their way: frame by frame each one stays
+// at least a tile's width above the one it lands on, and they all still
+// arrive where the refill sends them.
+TEST_F(Refill, TilesFallingInOneColumnNeverOverlap) {
+  // The face of a resting tile: 76 % of its square, at the resting scale.
+  const float face = 0.76f * game->cellWidth * Dot::kRestScale;
+  struct Case {
+    const char* what;
+    std::vector<int> first, next;  // rows of column 2 emptied by each move
+  } cases[] = {
+      {"one refill of the lower half", {0, 1, 2, 3}, {}},
+      {"one refill of every other row", {1, 3, 5}, {}},
+      {"one refill of the whole column", {0, 1, 2, 3, 4, 5, 6}, {}},
+      {"the bottom row twice", {0}, {0}},
+      {"the whole column, then its bottom row", {0, 1, 2, 3, 4, 5, 6}, {0}},
+      {"the lower half twice", {0, 1, 2, 3}, {0, 1, 2, 3}},
+      {"the top half, then the bottom row", {4, 5, 6}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Column 0 keeps a move on the board, so no end of the game comes in.
+    FillEvery([](int x, int y) { return x == 0 ? 0 : (x + 2 * y) % 6 + 1; });
+    float closest = 1e9f;
+    auto refill = [&](const std::vector<int>& holes) {
+      for (int y : holes) {
+        game->dots[2][y]->Clear(false);
+        game->dots[2][y] = nullptr;
+      }
+      game->FillDots(false);
+    };
+    auto run = [&](int frames, bool untilTouchesComeBack) {
+      for (int frame = 0; frame < frames && !(untilTouchesComeBack && game->holdTouchTim <= 0); ++frame) {
+        Frames(1);
+        for (int y = 1; y < 7; ++y)
+          closest = std::min(closest, game->dots[2][y]->Position().y - game->dots[2][y - 1]->Position().y);
+      }
+    };
+    game->holdTouchTim = 0;
+    refill(c.first);
+    if (!c.next.empty()) {
+      run(120, true);
+      refill(c.next);
+    }
+    run(150, false);
+    EXPECT_GE(closest, face);
+    for (int y = 0; y < 7; ++y) EXPECT_TRUE(Near(game->dots[2][y]->Position(), game->CellCenter(2, y))) << y;
+  }
+}
+
 TEST_F(Refill, TouchesAreLockedForTheLongestColumn) {
   struct Case {
     const char* what;

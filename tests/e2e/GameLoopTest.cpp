@@ -1,6 +1,7 @@
 // One whole game through the real program: from the home menu into a kept
 // game with one move left, the move, the end-of-game wave, the result screen
-// with the best score and the rating, back home, and a fresh game at 0.
+// with the best score and the rating, back home, and a fresh game at 0; the
+// finished game in the history.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +76,17 @@ TEST(GameLoop, AGameFromTheHomeMenuToItsResultAndANewGameAtZero) {
   EXPECT_TRUE(result["record"]["lastGames"].empty());
   EXPECT_EQ(result["board"]["status"], "STOP");
   EXPECT_EQ(result["board"]["levels"], wave["board"]["levels"]) << "the finished board stays behind the result";
+  // The history has the game, as it was played: one merge of two tiles,
+  // a game without a leaderboard service to verify it.
+  const json& stats = result["stats"];
+  EXPECT_EQ(stats["games"], 1);
+  EXPECT_EQ(stats["bestScore"], finalScore);
+  EXPECT_EQ(stats["last"]["score"], finalScore);
+  EXPECT_EQ(stats["last"]["moves"], 1);
+  EXPECT_EQ(stats["last"]["longestChain"], 2);
+  EXPECT_GE(stats["last"]["highestTile"].get<int64_t>(), 2048);
+  EXPECT_EQ(stats["last"]["verified"], "unverified");
+  EXPECT_EQ(stats["last"]["ends"], 1);
 
   // Counted up, an unrated player is asked for a rating.
   const json rating = ReadJson(dir / "rating.json");
@@ -97,6 +109,9 @@ TEST(GameLoop, AGameFromTheHomeMenuToItsResultAndANewGameAtZero) {
   for (const auto& column : fresh["board"]["levels"])
     for (const auto& level : column) EXPECT_GE(level.get<int>(), 0);
   EXPECT_NE(fresh["board"]["levels"], wave["board"]["levels"]);
+  // The new game is not in the history before its end.
+  EXPECT_EQ(fresh["stats"]["games"], 1);
+  EXPECT_EQ(fresh["stats"]["last"], stats["last"]);
 }
 
 }  // namespace

@@ -178,10 +178,10 @@ TEST(KeyboardPlay, AWholeGameByTheKeyboardAlone) { PlayWholeGame(false, false); 
 TEST(KeyboardPlay, TheAccessibilitySwitchesHoldOverARestart) {
   TempDir dir;
   const std::string data = dir / "data";
-  // The settings' first row: the back button, then the accessibility
-  // button; in the dialog the focus starts on the tile marks, the large
-  // text two controls on.
-  std::string s = "loading skip\nat 0.3 tap SettingsButton\nat 1.2 key tab\nat 1.3 key tab\n";
+  // The settings' first row: the accessibility button on the card's left
+  // corner, then the close on its right one; in the dialog the focus starts
+  // on the tile marks, the large text two controls on.
+  std::string s = "loading skip\nat 0.3 tap SettingsButton\nat 1.2 key tab\n";
   s += "at 1.4 dump " + dir / "focus.json" + "\nat 1.5 key enter\n";
   s += "at 1.8 key enter\nat 1.9 key tab\nat 2.0 key tab\nat 2.1 key space\n";
   s += "at 2.3 dump " + dir / "chosen.json" + "\n";

@@ -1,8 +1,10 @@
 // The daily reward's rule about today, which the home menu's hint shares
-// with the daily screen.
+// with the daily screen, and the run of days with a claim.
 #include <gtest/gtest.h>
 
+#include "app/store/PrefKeys.h"
 #include "economy/DailyClaim.h"
+#include "engine/PreferenceStore.h"
 
 namespace {
 
@@ -59,6 +61,34 @@ TEST(DailyClaim, TheNextClaimOpensAtTheMidnightAfterTheClaimsDate) {
   for (const Case& c : cases)
     EXPECT_EQ(DailyClaim::SecondsUntilNextDay(c.stamp, c.now), c.left) << c.stamp << " at " << c.now.day << " "
                                                                        << c.now.hour;
+}
+
+// The run of consecutive days with a claim: a claim the calendar day after
+// the last one's goes on with it, one on the same day changes nothing, any
+// other starts a run of one; the best run stays.
+TEST(DailyClaim, ConsecutiveClaimsMakeARunAndTheBestRunStays) {
+  engine::Prefs().Reset();
+  struct Step {
+    const char* stamp;
+    int run, best;
+  } steps[] = {
+      {"2026-02-27 09:00:00", 1, 1},
+      {"2026-02-28 23:59:59", 2, 2},
+      {"2026-03-01 00:00:01", 3, 3},  // over the month's end
+      {"2026-03-01 18:00:00", 3, 3},  // the same day again
+      {"2026-03-03 08:00:00", 1, 3},  // a day missed
+      {"2026-03-04 08:00:00", 2, 3},
+      {"not a stamp", 2, 3},
+      {"2026-03-02 08:00:00", 1, 3},  // the clock went back
+      {"2026-12-31 10:00:00", 1, 3},
+      {"2027-01-01 10:00:00", 2, 3},  // over the year's end
+  };
+  for (const Step& s : steps) {
+    DailyClaim::CountInStreak(s.stamp);
+    EXPECT_EQ(engine::Prefs().GetInt(PrefKeys::ClaimStreak, 0), s.run) << s.stamp;
+    EXPECT_EQ(engine::Prefs().GetInt(PrefKeys::BestClaimStreak, 0), s.best) << s.stamp;
+  }
+  engine::Prefs().Reset();
 }
 
 }  // namespace

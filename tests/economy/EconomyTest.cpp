@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/store/PrefKeys.h"
+#include "economy/Balance.h"
 #include "economy/EnableDisable.h"
 #include "economy/EnablerButton.h"
 #include "economy/EnablerImages.h"
@@ -252,6 +253,28 @@ TEST_F(EconomyTest, PlayerLevelPicksWhichObjectIsActivated) {
     for (const auto& [lvl, line] : engine::Log::Recent())
       if (line == "Inside EnableDisableObject") logged = lvl == engine::LogLevel::Info;
     EXPECT_EQ(logged, c.activated == 0) << label;
+  }
+}
+
+// What comes in and what goes out of the balance adds up on its own, each
+// by what the balance really moved (nothing past the key's limit).
+TEST_F(EconomyTest, TheBalanceCountsTheDiamondsEarnedAndSpent) {
+  struct Step {
+    int64_t add;
+    int balance, earned, spent;
+  } steps[] = {
+      {500, 500, 500, 0},
+      {-200, 300, 500, 200},
+      {0, 300, 500, 200},
+      {-300, 0, 500, 500},
+      {int64_t{1} << 40, 2147483647, 2147483647, 500},
+      {-7, 2147483640, 2147483647, 507},
+  };
+  for (const Step& s : steps) {
+    Balance::AddCoins(s.add);
+    EXPECT_EQ(Balance::Coins(), s.balance) << s.add;
+    EXPECT_EQ(Prefs().GetInt(PrefKeys::GemsEarned, 0), s.earned) << s.add;
+    EXPECT_EQ(Prefs().GetInt(PrefKeys::GemsSpent, 0), s.spent) << s.add;
   }
 }
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/DrawList.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Routine.h"
 #include "engine/Runtime.h"
@@ -209,6 +211,176 @@ TEST_F(PacingTest, WhatMovesOrRespondsKeepsTheDisplayRate) {
       EXPECT_NEAR(platform.waitAsked, Runtime::kIdleFrameSeconds, 1e-9);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A backend that redraws regions of the frame it keeps, and notes how each
+// frame was drawn.
+class RegionPlatform : public WaitingPlatform {
+ public:
+  int wholeFrames = 0, regionFrames = 0;
+  bool drawsRegions = true;
+  engine::PixelRect lastRegion;
+  bool DrawsRegions() const override { return keepsFrame && drawsRegions; }
+  void BeginDraw(const platform::RGBA& clear) override {
+    ++wholeFrames;
+    WaitingPlatform::BeginDraw(clear);
+  }
+  void BeginDrawRegion(const platform::RGBA& clear, float x, float y, float w, float h) override {
+    ++regionFrames;
+    lastRegion = {x, y, w, h};
+    FakePlatform::BeginDraw(clear);
+  }
+};
+
+// Changes its image's alpha every frame, as a breathing glow does.
+class Breathing : public engine::Component {
+ public:
+  engine::ImageVisual* image = nullptr;
+  float step = 0.05f;
+  void OnFrame() override {
+    image->color.a += step;
+    if (image->color.a >= 1.f || image->color.a <= 0.f) step = -step;
+    image->color.a = std::clamp(image->color.a, 0.f, 1.f);
+  }
+};
+
+class AmbientTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    platform.drawing = true;
+    engine::Prefs().Open(&platform, platform.Dir() / "prefs.json");
+    runtime = std::make_unique<Runtime>(&platform);
+    // A still picture, a small glow in a corner, a label.
+    auto* back = Scene().CreateObject("back");
+    back->SetSize({2, 2});
+    back->SetAnchoredPosition({2, 2});
+    back->AddComponent<engine::ImageVisual>()->sprite = "back";
+    glow = Scene().CreateObject("glow");
+    glow->SetSize({0.5f, 0.5f});
+    glow->SetAnchoredPosition({-3, 3});
+    auto* image = glow->AddComponent<engine::ImageVisual>();
+    image->sprite = "glow";
+    image->color.a = 0.5f;
+    glow->AddComponent<Breathing>()->image = image;
+    label = Scene().CreateObject("label")->AddComponent<engine::TextVisual>();
+    label->Object()->SetSize({1, 0.3f});
+    label->Object()->SetAnchoredPosition({3, -4});
+    label->text = "00:01";
+  }
+  void TearDown() override {
+    runtime.reset();
+    engine::Prefs().Reset();
+  }
+  engine::Scene& Scene() { return runtime->GetScene(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(runtime->RunFrame());
+  }
+  // Whether the sprite went to the backend in the last frame drawn.
+  bool Sent(const std::string& sprite) const {
+    return std::any_of(platform.sprites.begin(), platform.sprites.end(),
+                       [&](const platform::SpriteDraw& d) { return d.sprite == sprite; });
+  }
+  RegionPlatform platform;
+  std::unique_ptr<Runtime> runtime;
+  engine::SceneObject* glow = nullptr;
+  engine::TextVisual* label = nullptr;
+};
+
+// A screen whose only motion is ambient is drawn at the ambient pace, and a
+// backend that keeps its frame redraws only the glow's rectangle, even as it
+// fades out to nothing; the same glow not marked ambient keeps the display's
+// rate and redraws its region every frame (and the whole frame as it fades
+// out, when it leaves the frame's calls).
+TEST_F(AmbientTest, AmbientMotionAloneIsDrawnAFewTimesASecondAndOnlyWhereItIs) {
+  for (bool ambient : {true, false}) {
+    SCOPED_TRACE(ambient ? "ambient" : "not ambient");
+    TearDown();
+    SetUp();
+    glow->SetAmbientMotion(ambient);
+    Frames(3);
+    const int whole = platform.wholeFrames;
+    const double start = platform.RealTimeSeconds();
+    Frames(40);  // the glow goes to nothing and back on the way
+    EXPECT_EQ(runtime->Pacing().continuous, !ambient);
+    EXPECT_EQ(runtime->GetScene().AmbientChange(), ambient);
+    EXPECT_NEAR(platform.RealTimeSeconds() - start, 40 * (ambient ? engine::Scene::kAmbientFrameSeconds : 1.0 / 60),
+                1e-6);
+    if (ambient) {
+      EXPECT_EQ(platform.wholeFrames, whole) << "a region only";
+    }
+    EXPECT_GE(platform.regionFrames + platform.wholeFrames - whole, 40);
+    // The region is the glow's, in whole pixels and a pixel more all round:
+    // the still picture is not sent, the glow is.
+    const engine::View& view = Scene().GetView();
+    const engine::Vec2 centre = view.WorldToScreen({-3, 3});
+    const float side = 0.5f * view.PixelsPerWorld();
+    EXPECT_NEAR(platform.lastRegion.x, std::floor(centre.x - side / 2) - 1, 1.01);
+    EXPECT_NEAR(platform.lastRegion.w, side + 2, 2.01);
+    EXPECT_TRUE(Sent("glow"));
+    EXPECT_FALSE(Sent("back"));
+  }
+}
+
+// A change over much of the window, or of the calls themselves, is drawn
+// whole; a small one (a clock's label) in its region; a backend without
+// regions gets whole frames.
+TEST_F(AmbientTest, ASmallChangeRedrawsItsRegionAndALargeOneTheWholeFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(AmbientTest&)> change;
+    bool regions;
+    bool whole;
+  } cases[] = {
+      {"a label's text", [](AmbientTest& t) { t.label->text = "00:02"; }, true, false},
+      {"a label's text, on a backend without regions", [](AmbientTest& t) { t.label->text = "00:02"; }, false, true},
+      {"the picture over the window", [](AmbientTest& t) { t.Scene().ClearColor().r = 0.5f; }, true, true},
+      {"a new picture", [](AmbientTest& t) { t.Scene().CreateObject("new")->AddComponent<engine::ImageVisual>(); },
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    glow->SetActive(false);
+    platform.drawsRegions = c.regions;
+    Frames(3);
+    const int whole = platform.wholeFrames, regions = platform.regionFrames;
+    c.change(*this);
+    Frames(1);
+    EXPECT_EQ(platform.wholeFrames - whole, c.whole ? 1 : 0);
+    EXPECT_EQ(platform.regionFrames - regions, c.whole ? 0 : 1);
+    EXPECT_TRUE(runtime->Pacing().continuous) << "the picture changed";
+  }
+}
+
+// While a service's screen covers the game, ambient motion is left as it was
+// on the screen and its frames come at the pace of a screen at rest; an
+// ambient tween alone paces frames as ambient motion does.
+TEST_F(AmbientTest, HeldAmbientMotionIsNotDrawnAndAnAmbientTweenPacesAsAmbient) {
+  glow->SetAmbientMotion(true);
+  Frames(3);
+  Scene().HoldAmbientMotion(true);
+  const int whole = platform.wholeFrames, regions = platform.regionFrames;
+  Frames(20);
+  EXPECT_EQ(platform.wholeFrames, whole);
+  EXPECT_EQ(platform.regionFrames, regions);
+  EXPECT_FALSE(runtime->Pacing().continuous);
+  EXPECT_NEAR(platform.waitAsked, Runtime::kIdleFrameSeconds, 1e-9);
+  // Let go, it is drawn again from the picture the screen shows.
+  Scene().HoldAmbientMotion(false);
+  Frames(1);
+  EXPECT_EQ(platform.regionFrames, regions + 1);
+
+  glow->GetComponent<Breathing>()->SetEnabled(false);
+  Frames(2);
+  Scene().Tweens().Scale(glow, engine::Vec3::One(1.05f), 9).SetAmbient();
+  Frames(2);
+  EXPECT_FALSE(runtime->Pacing().continuous);
+  EXPECT_NEAR(platform.waitAsked, engine::Scene::kAmbientFrameSeconds, 1e-9);
 }
 
 }  // namespace

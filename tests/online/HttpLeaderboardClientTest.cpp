@@ -3,11 +3,13 @@
 // come back with the player's own row, every answer comes on a later frame,
 // and a service that is down or forgot the device is handled.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sys/stat.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Scene.h"
@@ -145,6 +147,30 @@ TEST_F(HttpClientTest, AServiceThatForgotTheDeviceGivesItANewIdentity) {
   EXPECT_TRUE(Upload(c, "Ann", 7));
   EXPECT_NE(c->PlayerId(), firstId);
   EXPECT_EQ(Entries(c).at(0).score, 7);
+}
+
+// A service that will not take the game (its answer 422, as for a game it
+// refuses) has answered: the upload is heard as refused, not as a failure.
+TEST_F(HttpClientTest, AGameTheServiceRefusesIsHeardAsItsAnswerNotAsAFailure) {
+  httplib::Server refusing;
+  refusing.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 201;
+    res.set_content(R"({"playerId":"p1","token":"t1"})", "application/json");
+  });
+  refusing.Put(R"(/v1/boards/.*)", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 422;
+    res.set_content(R"({"error":"not a game this board takes"})", "application/json");
+  });
+  const int port = refusing.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  // Bound and listening: a request waits for the loop to take it.
+  std::thread serving([&] { refusing.listen_after_bind(); });
+  HttpLeaderboardClient* c = NewClient("http://127.0.0.1:" + std::to_string(port));
+  std::string error;
+  EXPECT_FALSE(Upload(c, "Ann", 5, &error));
+  EXPECT_EQ(error, "") << "an answer, not a failure";
+  refusing.stop();
+  serving.join();
 }
 
 // Asks for the entries in its frame step, and destroys the client in the same frame.

@@ -351,6 +351,57 @@ TEST(Desktop, NothingIsDrawnWhileMinimisedAndAStillFrameIsKept) {
   EXPECT_FALSE(p->KeepsLastFrame());
 }
 
+// A region redrawn into the kept frame changes only that region: inside it
+// the new picture (cleared, then the calls that reach it, clipped to it
+// whatever clip they ask for), outside it the last frame as it was.
+TEST(Desktop, ARegionIsRedrawnIntoTheKeptFrameAndNothingOutsideIt) {
+  TempDir dir;
+  MAKE_DESKTOP_OR_SKIP(p, dir);
+  ASSERT_TRUE(p->DrawsRegions() == false) << "nothing kept yet";
+  p->RegisterSprite("red", SolidSvg("#ff0000"));
+  p->RegisterSprite("green", SolidSvg("#00ff00"));
+  p->BeginDraw({0, 0, 1, 1});
+  p->DrawSprite(Sprite("red", 180, 320, 300, {1, 1, 1, 1}));  // 30..330 x 170..470
+  p->FinishFrame();
+  ASSERT_TRUE(p->DrawsRegions());
+
+  // The region 100..160 x 300..360: a green square over it all, and a red
+  // one asked to be clipped to a rectangle reaching outside the region.
+  p->BeginDrawRegion({0, 0, 1, 1}, 100, 300, 60, 60);
+  p->DrawSprite(Sprite("green", 180, 320, 300, {1, 1, 1, 1}));
+  p->SetClip(140, 0, 220, 640);
+  p->DrawSprite(Sprite("red", 180, 320, 300, {1, 1, 1, 1}));
+  p->SetClip(0, 0, 0, 0);
+  p->FinishFrame();
+  std::string error;
+  const std::string path = dir / "region.png";
+  ASSERT_TRUE(p->SaveScreenshot(path, &error)) << error;
+  Image img(path);
+  ASSERT_TRUE(img.Loaded());
+  struct Probe {
+    int x, y;
+    int r, g, b;
+    const char* what;
+  } probes[] = {
+      {120, 330, 0, 255, 0, "in the region: the green drawn"},
+      {150, 330, 255, 0, 0, "in the region and the clip: the red over it"},
+      {200, 330, 255, 0, 0, "outside the region: the last frame"},
+      {120, 400, 255, 0, 0, "below the region: the last frame"},
+      {10, 330, 0, 0, 255, "outside both squares: the last frame's clear"},
+  };
+  for (const Probe& pr : probes)
+    EXPECT_TRUE(Near(img.At(pr.x, pr.y), pr.r, pr.g, pr.b)) << pr.what << ": " << Describe(img.At(pr.x, pr.y));
+
+  // A region off the window draws nothing.
+  p->BeginDrawRegion({1, 1, 1, 1}, -200, -200, 50, 50);
+  p->DrawSprite(Sprite("green", 180, 320, 300, {1, 1, 1, 1}));
+  p->FinishFrame();
+  ASSERT_TRUE(p->SaveScreenshot(path, &error)) << error;
+  Image again(path);
+  EXPECT_TRUE(Near(again.At(200, 330), 255, 0, 0)) << Describe(again.At(200, 330));
+  EXPECT_TRUE(Near(again.At(10, 330), 0, 0, 255)) << Describe(again.At(10, 330));
+}
+
 TEST(Desktop, AnIdleFrameEndsWhenAnEventComes) {
   struct Case {
     const char* name;

@@ -201,7 +201,7 @@ TEST_F(Text, EachFontAnswersForItsOwnFacesOnly) {
   EXPECT_EQ(game.s->w, rtl.s->w);
 }
 
-TEST(Culture, NumbersMonthsAndLanguageNamesAsEachLanguageWritesThem) {
+TEST(Culture, NumbersMonthsDatesAndLanguageNamesAsEachLanguageWritesThem) {
   EXPECT_EQ(platform::culture::FormatInteger("en", 1234567), "1,234,567");
   EXPECT_EQ(platform::culture::FormatInteger("de", 1234567), "1.234.567");
   EXPECT_EQ(platform::culture::FormatInteger("fr", 1234), "1\u202F234");
@@ -212,6 +212,20 @@ TEST(Culture, NumbersMonthsAndLanguageNamesAsEachLanguageWritesThem) {
   EXPECT_EQ(platform::culture::MonthAbbreviation("fr", 1), "janv.");
   EXPECT_EQ(platform::culture::MonthAbbreviation("ja", 3), "3月");
   EXPECT_EQ(platform::culture::MonthAbbreviation("en", 13), "");
+  // A day and its month, in the language's own order and words.
+  const struct {
+    const char* locale;
+    int year, month, day;
+    const char* shown;
+  } dates[] = {
+      {"en", 2026, 3, 17, "Mar 17"},  {"fr", 2026, 3, 17, "17 mars"},  {"de", 2026, 3, 17, "17. März"},
+      {"ja", 2026, 3, 17, "3月17日"}, {"ko", 2026, 3, 17, "3월 17일"}, {"en", 2024, 2, 29, "Feb 29"},
+      {"en", 2026, 12, 31, "Dec 31"}, {"en", 2026, 2, 29, ""},         {"en", 2026, 4, 31, ""},
+      {"en", 2026, 13, 1, ""},        {"en", 2026, 3, 0, ""},
+  };
+  for (const auto& d : dates)
+    EXPECT_EQ(platform::culture::ShortDate(d.locale, d.year, d.month, d.day), d.shown)
+        << d.locale << " " << d.year << "-" << d.month << "-" << d.day;
   EXPECT_EQ(platform::culture::NativeLanguageName("de"), "Deutsch");
   EXPECT_EQ(platform::culture::NativeLanguageName("ja"), "日本語");
   EXPECT_EQ(platform::culture::NativeLanguageName("pt-BR"), "português (Brasil)");

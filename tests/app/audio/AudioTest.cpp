@@ -768,7 +768,8 @@ TEST(SoundSynthTest, EveryClipIsMadeWellFormed) {
       {"music/btn", 0.05, 0.12, false},      {"music/levelcomplete", 0.8, 1.0, false},
       {"music/sfx_score", 0.1, 0.2, false},  {"music/camera", 0.15, 0.25, false},
       {"music/newlevel", 0.7, 0.9, false},   {"music/crown", 1.0, 1.2, false},
-      {"music/confetti", 1.2, 1.4, false},   {"music/menu", 12, 20, true},
+      {"music/confetti", 1.2, 1.4, false},   {"music/gem", 0.25, 0.35, false},
+      {"music/menu", 12, 20, true},
   };
   cases.insert(cases.end(), effects.begin(), effects.end());
 

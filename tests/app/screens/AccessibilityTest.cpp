@@ -36,23 +36,12 @@ class AccessibilityTest : public ScreenTest {
   ui::FocusNavigator& Nav() { return Must(ui::FocusNavigator::Current(), "the focus"); }
   BoardFocus& Board() { return Must(Game::main ? Game::main->Object()->GetComponent<BoardFocus>() : nullptr, "board"); }
   void Key(const std::string& name, bool shift = false, bool ctrl = false) {
-    platform::InputEvent e;
-    e.kind = platform::InputEvent::Kind::Key;
-    e.phase = platform::PointerPhase::Down;
-    e.fingerId = 99;
-    e.text = name;
-    e.shift = shift;
-    e.ctrl = ctrl;
     if (name == "escape") {  // the desktop sends the back key with it
       platform::InputEvent back;
       back.kind = platform::InputEvent::Kind::Back;
       platform.InjectEvent(back);
     }
-    platform.InjectEvent(e);
-    e.phase = platform::PointerPhase::Up;
-    e.text.clear();
-    platform.InjectEvent(e);
-    Frames(1);
+    PressKey(name, shift, ctrl);
   }
   void Pad(const std::string& name) {
     platform::InputEvent e;

@@ -164,6 +164,10 @@ TEST_F(AdsInGame, APowerUpVideoHoldsTheBoardAndGrantsOneOfItsPowerUp) {
   EXPECT_EQ(RewardInventory::instance->tipLightCount(), 0);
   EXPECT_FALSE(ObjShown("HammerVideoButton"));
   EXPECT_TRUE(ObjShown("HintVideoButton"));
+  // The hammer flies from the gift popup to its count, which counts it
+  // as it lands.
+  EXPECT_EQ(TextOf("HammerButton/Badge/Count"), "0");
+  EXPECT_TRUE(FramesUntil([this] { return TextOf("HammerButton/Badge/Count") == "1"; }, 60));
   // The gift is announced, and the popup's button leads back to the board.
   ASSERT_TRUE(Shown("RewardPopup"));
   EXPECT_EQ(TextOf("RewardBody"), "You've Got 1 Remove Block Tips");

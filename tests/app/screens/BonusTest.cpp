@@ -4,15 +4,19 @@
 // after the game's level-up display, and the gift popup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ads/Base.h"
 #include "ads/Placements.h"
+#include "app/audio/AudioSystem.h"
 #include "app/screens/NewUIBlock.h"
 #include "app/store/PrefKeys.h"
 #include "app/ui/Layout.h"
 #include "board/Game.h"
+#include "economy/RewardFlight.h"
 #include "economy/TreasureTwo.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
@@ -249,40 +253,107 @@ TEST_F(Bonus, TheLevelUpPanelFollowsTheDisplayAndPaysFiveGemsOnceAnOpening) {
   EXPECT_FALSE(Shown("RatePanel"));
 }
 
-// The game screen's gem counter, and the home page's while it shows, follow
-// each change of the balance in the moment it is made, not a frame later nor
-// only after the next merge.
-TEST_F(Bonus, EveryCounterShowsAChangeOfTheBalanceAsItIsMade) {
-  StartGame([] {
-    KeepSixteens();
-    Prefs().SetInt(PrefKeys::Coins, 1);
-  });
-  Frames(40);
-  ASSERT_EQ(TextOf("diamondQuantity"), "1");
-  auto counter = [this] { return TextOf("diamondQuantity"); };
-  // The needle, stopped on its last zone.
-  MergeSixteens();
-  ASSERT_TRUE(Shown("BonusPanel"));
-  ASSERT_TRUE(StopAt(200));
-  EXPECT_EQ(counter(), std::to_string(Coins())) << "the needle's 140";
-  Frames(160);
-  // The level-up panel's five gems.
-  Find("LevelUpPanel")->SetActive(true);
-  Frames(1);
-  const int before = Coins();
-  ASSERT_TRUE(Tap("LevelUpCollectButton"));
-  EXPECT_EQ(Coins(), before + 5);
-  EXPECT_EQ(counter(), std::to_string(Coins())) << "the level-up's 5";
-  Frames(130);
-  // On the home menu: a coin video's grant on the balance pill.
-  ASSERT_TRUE(Tap("PauseButton"));
-  Frames(10);
-  ASSERT_TRUE(Tap("HomeButton"));
-  Frames(30);
-  ASSERT_TRUE(Shown("MenuPanel"));
-  screentest::Must(Comp<RewardedAds>("MenuPanel"), "the home menu's coin video").GiveReward(25);
-  EXPECT_EQ(TextOf("ShopButton/Balance"), std::to_string(Coins()));
-  EXPECT_EQ(counter(), std::to_string(Coins()));
+// A grant's gems fly from where they were earned to the gem counter that
+// shows (the game screen's, the home page's pill), which keeps what it
+// showed at the grant and ticks up as they land, with a ting each time,
+// never past the balance, and shows the whole of it once the flight is
+// over; the balance itself holds the grant at once. A counter that goes out
+// of sight is given what was on its way at once. With less motion nothing
+// flies: the counter shows the grant in the moment it is made.
+class GemFlights : public Bonus {
+ protected:
+  static bool Playing(const std::string& clip) {
+    for (engine::SceneObject* carrier : AudioSystem::sfxs)
+      if (carrier->Name() == clip) return true;
+    return false;
+  }
+  void Grants(bool lessMotion);
+};
+
+TEST_F(GemFlights, FlyToTheirCounterWhichTicksUpAsTheyLand) {
+  Grants(false);
+}
+
+TEST_F(GemFlights, ShowAtOnceWithLessMotion) {
+  Grants(true);
+}
+
+void GemFlights::Grants(bool lessMotion) {
+  {
+    StartGame([lessMotion] {
+      KeepSixteens();
+      Prefs().SetInt(PrefKeys::Coins, 1);
+      Prefs().SetInt(PrefKeys::ReduceMotion, lessMotion ? 1 : 0);
+    });
+    Frames(40);
+    ASSERT_EQ(TextOf("diamondQuantity"), "1");
+    auto shown = [this](const char* label) { return std::stoi(TextOf(label)); };
+    // Runs `grant` (which pays `amount`) and follows `label` until it shows
+    // the balance.
+    auto landsOn = [&](const char* what, const char* label, int amount, const std::function<void()>& grant) {
+      SCOPED_TRACE(what);
+      const int before = shown(label), coins = Coins();
+      grant();
+      ASSERT_EQ(Coins(), coins + amount) << "the balance holds the grant at once";
+      if (lessMotion) {
+        EXPECT_EQ(shown(label), Coins());
+        EXPECT_EQ(Find("RewardFlights")->ChildCount(), 0u);
+        return;
+      }
+      EXPECT_EQ(shown(label), before);
+      EXPECT_GT(Find("RewardFlights")->ChildCount(), 0u) << "pieces in the air";
+      std::vector<int> steps;
+      int tings = 0;
+      const int most = static_cast<int>(RewardFlight::kLongestSeconds * 60) + 2;
+      for (int f = 0; f < most && shown(label) != Coins(); ++f) {
+        Frames(1);
+        const int now = shown(label);
+        EXPECT_LE(now, Coins());
+        EXPECT_GE(now, steps.empty() ? before : steps.back());
+        if (steps.empty() || now != steps.back()) steps.push_back(now);
+        tings += Playing("gem");
+      }
+      EXPECT_EQ(shown(label), Coins());
+      EXPECT_GE(steps.size(), static_cast<size_t>(std::min(amount, 3))) << "it ticks up rather than jumps";
+      EXPECT_GT(tings, 0);
+    };
+    MergeSixteens();
+    Frames(60);
+    ASSERT_TRUE(Shown("BonusPanel"));
+    landsOn("the needle's 140", "diamondQuantity", 140, [this] { ASSERT_TRUE(StopAt(200)); });
+    Frames(160);
+    Find("LevelUpPanel")->SetActive(true);
+    Frames(1);
+    landsOn("the level-up's 5", "diamondQuantity", 5, [this] { ASSERT_TRUE(Tap("LevelUpCollectButton")); });
+    Frames(130);
+    ASSERT_TRUE(Tap("PauseButton"));
+    Frames(10);
+    ASSERT_TRUE(Tap("HomeButton"));
+    Frames(30);
+    ASSERT_TRUE(Shown("MenuPanel"));
+    RewardedAds& video = screentest::Must(Comp<RewardedAds>("MenuPanel"), "the home menu's coin video");
+    landsOn("a coin video's 25", "ShopButton/Balance", 25, [&video] { video.GiveReward(25); });
+    EXPECT_EQ(TextOf("diamondQuantity"), std::to_string(Coins()));
+    // The daily screen's pill, drawn over the home page's, takes the day's
+    // gems; the home page's shows them as they land too.
+    ASSERT_TRUE(Tap("DailyButton"));
+    Frames(30);
+    const RewardCounter* daily = RewardFlight::CounterFor(Balance::Held::Gems);
+    ASSERT_NE(daily, nullptr);
+    EXPECT_EQ(daily->Object()->Parent()->Name(), "DailyBalance");
+    landsOn("the first day's 10", "DailyBalance/Amount", 10, [this] { ASSERT_TRUE(Tap("ClaimButton")); });
+    EXPECT_EQ(TextOf("ShopButton/Balance"), std::to_string(Coins()));
+    ASSERT_TRUE(Tap("DailyCloseButton"));
+    Frames(30);
+    EXPECT_EQ(RewardFlight::CounterFor(Balance::Held::Gems)->Object()->Parent()->Name(), "ShopButton");
+    // The home page goes while the gems fly to it: the game's counter shows
+    // them all at once.
+    video.GiveReward(25);
+    ASSERT_TRUE(Tap("PlayButton"));
+    Frames(2);
+    EXPECT_EQ(Find("RewardFlights")->ChildCount(), 0u);
+    EXPECT_EQ(TextOf("diamondQuantity"), std::to_string(Coins()));
+  }
 }
 
 TEST_F(Bonus, TheGiftPopupAnnouncesTheAdsRandomReward) {

@@ -1,16 +1,18 @@
 // A finished game in the whole scene: the board the player lost stays,
 // stopped, behind the revive offer and the result screen; the revive, the
 // rescue and the continue go on with that board, its score and its clock;
-// and a close at any moment after the end keeps the best score and never
-// brings the finished game back.
+// the history keeps it as one game; and a close at any moment after the end
+// keeps the best score and never brings the finished game back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/screens/PassPanel.h"
+#include "app/store/GameHistory.h"
 #include "app/store/PrefKeys.h"
 #include "board/Rules.h"
 #include "engine/PreferenceStore.h"
@@ -48,6 +50,7 @@ class FinishedGame : public ResultScreensTest {
     videos.ready = videoReady;
     Base::rewardedVideos = &videos;
     StartGame([lost] {
+      ForgetHistory();
       KeepGame(lost, 400, 30.f);
       GameUser record = *GameUser::FromJson(Storage::ReadConfig(Storage::TypeInfos, ""));
       record.bestRecord = 100;
@@ -144,6 +147,16 @@ TEST_F(FinishedGame, TheReviveTheRescueAndTheContinueGoOnWithTheLostBoard) {
     EndGameNow();
     ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel") && !Root()->passPanel->isEnd; }, 900));
     EXPECT_EQ(Root()->passPanel->cacheGameAdRet, 1);
+    // In the history it is one game that ended twice, with its revive or
+    // its rescue (a continue counts as one).
+    const std::deque<GameEntry>& games = GameHistory::Get().Entries();
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games.back().ends, 2);
+    EXPECT_EQ(games.back().score, 400);
+    EXPECT_EQ(games.back().revives, c.way == Way::Revive ? 1 : 0);
+    EXPECT_EQ(games.back().rescues, c.way == Way::Revive ? 0 : 1);
+    EXPECT_GE(games.back().seconds, 30);
+    EXPECT_EQ(GameHistory::Get().Totals().games, 1);
     TearDown();
   }
 }

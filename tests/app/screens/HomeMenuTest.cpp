@@ -1,7 +1,14 @@
 // The home menu, the top bar's theme button and the background: the theme of
 // the day and the Christmas season, the daily hint, the reminder request,
 // the back key, and the way to the game.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
 
 #include <limits>
 
@@ -83,6 +90,13 @@ TEST(BackgroundPicture, TabletPictureFromSixAndAHalfInches) {
     EXPECT_EQ(BkgPanel::ShowsTabletPicture({c.w, c.h, c.dpi}), c.tablet) << c.w << "x" << c.h << "@" << c.dpi;
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
 class HomeMenu : public ScreenTest {
  protected:
   BkgPanel* Background() const { return UIManager::selfInstance->bkgPanel; }
@@ -126,6 +140,42 @@ TEST_F(HomeMenu, OnTwentyFourthDecemberTheChristmasThemeAndDecorationShow) {
   Frames(20);
   EXPECT_TRUE(Shown("MenuPanel"));
   EXPECT_TRUE(DecorationShows());
+}
+
+// The garland hangs clear of the menu's controls at the top: wherever one
+// of them lies over the picture, the picture (drawn by the desktop's own
+// SVG reader) is empty.
+TEST_F(HomeMenu, TheChristmasGarlandHangsClearOfTheControlsAtTheTop) {
+  Start(nullptr, {2026, 12, 24, 10, 0, 0});
+  ASSERT_TRUE(ObjShown("Garland"));
+  const std::string svg = ReadText(std::string(CINDRAL_SOURCE_DIR) + "/assets/sprites/christmas_decor.svg");
+  constexpr int kW = 1080, kH = 400;  // the picture's size, as drawn
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, kW, kH);
+  SDL_RWclose(rw);
+  ASSERT_NE(raw, nullptr) << IMG_GetError();
+  SDL_Surface* px = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_NE(px, nullptr);
+  const screentest::Box garland = WorldBox("Garland");
+  for (const char* control : {"ShopButton", "FreeCoinsButton", "ThemeButton", "ProfileButton", "LeaderboardButton"}) {
+    SCOPED_TRACE(control);
+    const screentest::Box b = WorldBox(control);
+    // The control's rectangle in the picture's pixels, y from its top.
+    const auto col = [&](float x) { return static_cast<int>((x - garland.left) / (garland.right - garland.left) * kW); };
+    const auto row = [&](float y) { return static_cast<int>((garland.top - y) / (garland.top - garland.bottom) * kH); };
+    int covered = 0, inside = 0;
+    for (int y = std::max(0, row(b.top)); y < std::min(kH, row(b.bottom)); ++y) {
+      const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
+      for (int x = std::max(0, col(b.left)); x < std::min(kW, col(b.right)); ++x) {
+        ++inside;
+        covered += (line[x] >> 24) > 8;
+      }
+    }
+    EXPECT_GT(inside, 0) << "the control lies over the picture";
+    EXPECT_EQ(covered, 0) << "of " << inside << " pixels";
+  }
+  SDL_FreeSurface(px);
 }
 
 TEST_F(HomeMenu, OutOfSeasonTheDecorationNeverShows) {

@@ -12,7 +12,9 @@
 
 #include "app/screens/LeaderboardDisplay.h"
 #include "app/screens/LeaderboardPanel.h"
+#include "app/screens/StatsPanel.h"
 #include "app/shell/UIManager.h"
+#include "app/store/GameHistory.h"
 #include "app/store/PrefKeys.h"
 #include "board/Game.h"
 #include "engine/Accessibility.h"
@@ -253,9 +255,21 @@ std::vector<Step> EveryScreenSteps() {
          t.Open("LeaderboardCloseButton");
          t.Open("ProfileButton");
        }},
-      {"rate dialog",
+      {"statistics",
        [](EveryScreen& t) {
          t.Open("ProfileCloseButton");
+         t.Open("StatsButton");
+       }},
+      {"statistics' export note", [](EveryScreen& t) { t.Open("StatsExportButton"); }},
+      {"statistics without a game",
+       [](EveryScreen& t) {
+         GameHistory::Get().Clear();
+         Must(UIManager::selfInstance->statsPanel, "the statistics screen").Refresh();
+         t.Frames(2);
+       }},
+      {"rate dialog",
+       [](EveryScreen& t) {
+         t.Open("StatsCloseButton");
          t.Open("RateButton");
        }},
       {"rate dialog's thanks", [](EveryScreen& t) { t.Open("Star3"); }},
@@ -325,8 +339,31 @@ std::vector<Step> EveryScreenSteps() {
   };
 }
 
+// A long history with the widest numbers: 500 games of millions of points
+// over hundreds of hours, eight highest tiles up to 131072.
+void LongHistory() {
+  std::vector<GameEntry> games;
+  for (int i = 0; i < 500; ++i) {
+    GameEntry e;
+    e.date = "2026-03-0" + std::to_string(1 + i % 9) + "T10:00:00+00:00";
+    e.score = 1000000 + int64_t{i} * 17777;
+    e.highestTile = int64_t{1024} << (i % 8);
+    e.longestChain = 3 + i % 30;
+    e.seconds = 5000;
+    games.push_back(e);
+  }
+  GameHistory::Get().Load();
+  GameHistory::Get().AddFinished(games);
+  Prefs().SetInt(PrefKeys::GemsEarned, 1234567);
+  Prefs().SetInt(PrefKeys::GemsSpent, 987654);
+  Prefs().SetInt(PrefKeys::BestClaimStreak, 365);
+}
+
 TEST_P(EveryScreen, EveryLabelFitsItsBoxAndItsPicturesRoom) {
-  StartIn(GetParam(), [] { Prefs().SetInt(PrefKeys::HighestBlockValue, 2048); });
+  StartIn(GetParam(), [] {
+    Prefs().SetInt(PrefKeys::HighestBlockValue, 2048);
+    LongHistory();
+  });
   Walk(EveryScreenSteps());
 }
 
@@ -338,6 +375,7 @@ TEST_P(EveryScreen, EveryLabelFitsWithLargeText) {
   StartIn(GetParam(), [] {
     Prefs().SetInt(PrefKeys::HighestBlockValue, 2048);
     Prefs().SetInt(PrefKeys::LargeText, 1);
+    LongHistory();
   });
   ASSERT_TRUE(engine::access::LargeText());
   // The draw calls are large already; a label may shrink back, but never to

@@ -148,6 +148,36 @@ TEST_F(LeaderboardScreenTest, TheFirstOpeningWelcomesUploadsThenLoadsAndShowsThe
   EXPECT_EQ(Display()->ShownRows().size(), 3u);
 }
 
+// "Drag the list to see more" shows only while the rows are more than the
+// list's window holds.
+TEST_F(LeaderboardScreenTest, TheDragHintShowsOnlyWhileTheRowsOverflowTheWindow) {
+  StartWith([] { Prefs().SetInt(PrefKeys::LeaderboardOpened, 1); });
+  std::vector<LeaderboardEntry> many;
+  for (int i = 0; i < 40; ++i) many.push_back({"Player" + std::to_string(i), 1000 + i, i + 1});
+  struct Case {
+    const char* what;
+    std::vector<LeaderboardEntry> entries;
+    bool hint;
+  } cases[] = {
+      {"three rows", {{"Ann", 900, 1}, {"Bob", 800, 2}, {kMe, 50, 3}}, false},
+      {"forty rows", many, true},
+  };
+  client->FailGet();
+  Frames(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Tap("LeaderboardButton"));
+    Frames(1);
+    while (!client->uploads.empty()) client->AnswerUpload(true);
+    if (!client->gets.empty()) client->AnswerGet(c.entries);
+    Frames(30);
+    EXPECT_EQ(ObjShown("LeaderboardFootnote"), c.hint);
+    ASSERT_TRUE(Tap("LeaderboardCloseButton"));
+    Frames(30);
+    Display()->ForgetEntries();
+  }
+}
+
 TEST_F(LeaderboardScreenTest, APreloadedBoardOpensAtOnce) {
   StartWith([] { Prefs().SetInt(PrefKeys::LeaderboardOpened, 1); });
   client->AnswerGet({{"Zed", 5000, 1}, {kMe, 100, 2}});

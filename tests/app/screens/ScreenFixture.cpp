@@ -9,6 +9,7 @@
 #include "app/shell/StartupHooks.h"
 #include "app/shell/UIManager.h"
 #include "app/store/AppSettings.h"
+#include "app/store/GameHistory.h"
 #include "app/store/GameUser.h"
 #include "app/store/PrefKeys.h"
 #include "app/store/Storage.h"
@@ -157,6 +158,21 @@ void ScreenTest::BackKey() {
   Frames(1);
 }
 
+void ScreenTest::PressKey(const std::string& name, bool shift, bool ctrl) {
+  platform::InputEvent e;
+  e.kind = platform::InputEvent::Kind::Key;
+  e.phase = platform::PointerPhase::Down;
+  e.fingerId = 99;
+  e.text = name;
+  e.shift = shift;
+  e.ctrl = ctrl;
+  platform.InjectEvent(e);
+  e.phase = platform::PointerPhase::Up;
+  e.text.clear();
+  platform.InjectEvent(e);
+  Frames(1);
+}
+
 std::vector<std::string> ScreenTest::Visible() const {
   std::vector<std::string> names;
   std::vector<engine::Component*> all;
@@ -240,6 +256,14 @@ void KeepGame(const std::vector<int>& levels, int score, float playTime) {
   for (int level : levels) top = std::max(top, level);
   const auto highest = static_cast<uint64_t>(rules::ValueOfLevel(top));
   engine::Prefs().SetInt(PrefKeys::HighestBlockValue, static_cast<int32_t>(static_cast<uint32_t>(highest)));
+}
+
+void ForgetHistory() {
+  GameHistory::Get().Clear();
+  for (const char* type : {GameHistory::TypeLastGame, GameHistory::TypeTally}) {
+    engine::Prefs().DeleteKey(Storage::ValueKey(type));
+    engine::Prefs().DeleteKey(Storage::ChecksumKey(type));
+  }
 }
 
 std::vector<int> StuckBoard() {

@@ -47,13 +47,16 @@ class ScreenPlatform : public enginetest::FakePlatform {
     return opens;
   }
   bool OpensStoreLinks() const override { return storeLinks; }
-  // Numbers, months and language names as each language writes them, as
+  // Numbers, months, dates and language names as each language writes them, as
   // on the desktop.
   std::string FormatInteger(const std::string& locale, int64_t value) const override {
     return platform::culture::FormatInteger(locale, value);
   }
   std::string MonthAbbreviation(const std::string& locale, int month) const override {
     return platform::culture::MonthAbbreviation(locale, month);
+  }
+  std::string ShortDate(const std::string& locale, int year, int month, int day) const override {
+    return platform::culture::ShortDate(locale, year, month, day);
   }
   std::string NativeLanguageName(const std::string& locale) const override {
     return platform::culture::NativeLanguageName(locale);
@@ -141,6 +144,9 @@ class ScreenTest : public ::testing::Test {
   // Presses the shown button named `name`; false when there is none.
   bool Tap(const std::string& name);
   void BackKey();
+  // A key of the keyboard by its name ("tab", "enter", "left"), pressed and
+  // let go, then a frame.
+  void PressKey(const std::string& name, bool shift = false, bool ctrl = false);
   // The shown panels, in the scene's order.
   std::vector<std::string> Visible() const;
   bool Shown(const std::string& name) const;
@@ -192,6 +198,10 @@ void PastTutorial();
 // The player record of a kept game on a full board (levels column by
 // column) with `score` and `playTime`, and its highest block stored.
 void KeepGame(const std::vector<int>& levels, int score, float playTime);
+// A player without a history of games: its file and the store's copies of
+// the last game and of the game's counters gone (the cases of a test share
+// the data folder). For a setup, after the store opened.
+void ForgetHistory();
 // A board of 35 levels with no equal neighbours anywhere.
 std::vector<int> StuckBoard();
 // A board with plenty of moves.
