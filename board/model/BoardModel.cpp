@@ -73,6 +73,20 @@ void BoardModel::DropUndo() {
   undo_.points = 0;
 }
 
+uint64_t PlayerGameSeed(std::string_view player, uint64_t game) {
+  // FNV-1a over the id's bytes, then both numbers mixed (SplitMix64).
+  uint64_t h = 0xCBF29CE484222325ULL;
+  for (const char c : player) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001B3ULL;
+  }
+  return MixSeed(MixSeed(h) ^ game);
+}
+
+bool BoundToPlayer(const GameStart& start) {
+  return !start.player.empty() && start.game > 0 && start.seed == PlayerGameSeed(start.player, start.game);
+}
+
 int64_t MoveCounts::Total() const {
   int64_t total = 0;
   for (int64_t n : of) total += n;
@@ -167,6 +181,21 @@ void BoardModel::Deal(Changes* dealt) {
       grid_.levels[static_cast<size_t>(i)] = level;
       if (dealt) dealt->drops.push_back({{i / kRows, i % kRows}, -1, 1, level, 0});
     }
+}
+
+void BoardModel::Edit(Cell cell, int level) {
+  if (!InBoard(cell)) return;
+  DropUndo();
+  grid_.At(cell.x, cell.y) = level < 0 ? LevelGrid::kEmpty : level;
+}
+
+void BoardModel::FillHoles(Changes* changes) {
+  if (changes) {
+    changes->Clear();
+    changes->score = changes->scoreBefore = score_;
+    changes->playerLevel = playerLevel_;
+  }
+  Refill(changes);
 }
 
 // ------------------------------------------------------------- the moves ---

@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "board/model/BoardRules.h"
@@ -41,15 +44,33 @@ enum class Opening : uint8_t { Refill, Mix };
 
 // How a game starts: its seed, the player's level at the start (the level
 // the refill widens new tiles by), how many milestones the player had
-// reached before (the lowest ones, 1024 up; see rules::MilestoneValue) and
-// its first board.
+// reached before (the lowest ones, 1024 up; see rules::MilestoneValue), its
+// first board, and whose game it is: the player's id at the leaderboard
+// service and the game's number among that player's games, from which the
+// seed of a bound game is derived (PlayerGameSeed). A game started before
+// the player had an id there has none (an empty id, number 0) and a seed
+// of its own.
 struct GameStart {
+  GameStart(uint64_t seedOf = 0, int level = 0, int reached = 0, Opening first = Opening::Refill,
+            std::string playerId = {}, uint64_t number = 0)
+      : seed(seedOf), playerLevel(level), milestones(reached), opening(first), player(std::move(playerId)),
+        game(number) {}
   uint64_t seed = 0;
   int playerLevel = 0;
   int milestones = 0;
   Opening opening = Opening::Refill;
+  std::string player;
+  uint64_t game = 0;
   bool operator==(const GameStart&) const = default;
 };
+
+// The seed of game number `game` of the player `player`: every game of a
+// player has a seed of its own that anyone can work out again, so a replay
+// shows whose game it is and which one.
+uint64_t PlayerGameSeed(std::string_view player, uint64_t game);
+// Whether `start` names a player and a game number (1 up) and its seed is
+// that game's.
+bool BoundToPlayer(const GameStart& start);
 
 // The moves a game is made of.
 enum class MoveKind : uint8_t { Chain, Hammer, Undo, Revive, Rescue, Continue };
@@ -183,6 +204,26 @@ class BoardModel {
   // carry on, the undo goes): the board's reset control.
   void Deal(Changes* dealt = nullptr);
 
+  // ---- outside the rules: no move of a game, and no replay can hold
+  // them (a test's board, a scene control's).
+  // Puts `level` on `cell` (-1 empties it); the undo goes.
+  void Edit(Cell cell, int level);
+  // The columns fall and new tiles fill the holes, as after a move.
+  void FillHoles(Changes* changes = nullptr);
+
+  // What an undo takes back: the merged tile's level and cell before the
+  // merge (none after a hammer blow), the tiles that left the board, and the
+  // points to give back.
+  struct UndoSnapshot {
+    std::optional<CellLevel> merged;
+    std::vector<CellLevel> removed;
+    int64_t points = 0;
+    bool operator==(const UndoSnapshot&) const = default;
+  };
+  // The snapshot the next undo takes back; nullptr when there is nothing
+  // to undo.
+  const UndoSnapshot* UndoOf() const { return hasUndo_ ? &undo_ : nullptr; }
+
   // ---- the state
   const rules::LevelGrid& Grid() const { return grid_; }
   int LevelAt(Cell c) const { return grid_.At(c.x, c.y); }
@@ -205,15 +246,6 @@ class BoardModel {
 
  private:
   BoardModel() = default;
-  // What an undo takes back: the merged tile's level and cell before the
-  // merge (none after a hammer blow), the tiles that left the board, and the
-  // points to give back. Empty while there is nothing to undo.
-  struct UndoSnapshot {
-    std::optional<CellLevel> merged;
-    std::vector<CellLevel> removed;
-    int64_t points = 0;
-    bool operator==(const UndoSnapshot&) const = default;
-  };
   void DropUndo();
 
   int NewTileLevel(int highestLevel);

@@ -1,5 +1,6 @@
 #include "board/model/Replay.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace model {
@@ -128,6 +129,8 @@ bool Field(std::string_view token, std::string_view name, std::string_view& valu
   return true;
 }
 
+bool IsIdCharacter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-'; }
+
 bool ParseHeader(Tokens& tokens, GameStart& start, ReplayError* error) {
   std::string_view t;
   if (!tokens.Next(t)) return Fail(error, 1, "", "the text is empty");
@@ -136,30 +139,46 @@ bool ParseHeader(Tokens& tokens, GameStart& start, ReplayError* error) {
   uint64_t version = 0;
   if (t.size() > kLongestToken || !ParseUnsigned(t, 1000000, version))
     return Fail(error, 2, t, "the format version is not a number");
-  if (version != kReplayVersion) return Fail(error, 2, t, "this build reads only format version 1");
+  if (version != kReplayVersion) return Fail(error, 2, t, "this build reads only format version 2");
   std::string_view value;
-  if (!tokens.Next(t)) return Fail(error, 3, "", "the header ends before the seed");
-  if (t.size() > kLongestToken || !Field(t, "seed", value)) return Fail(error, 3, t, "the header's third field is not seed=");
+  if (!tokens.Next(t)) return Fail(error, 3, "", "the header ends before the player");
+  if (t.size() > kLongestToken || !Field(t, "player", value)) return Fail(error, 3, t, "the header's third field is not player=");
+  if (value == "-") {
+    start.player.clear();
+  } else {
+    if (value.empty() || value.size() > 64) return Fail(error, 3, t, "the player's id is 1 to 64 characters");
+    for (const char c : value)
+      if (!IsIdCharacter(c)) return Fail(error, 3, t, "the player's id is not of 0-9, a-f and -");
+    start.player = std::string(value);
+  }
+  if (!tokens.Next(t)) return Fail(error, 4, "", "the header ends before the game number");
+  if (t.size() > kLongestToken || !Field(t, "game", value)) return Fail(error, 4, t, "the header's fourth field is not game=");
+  if (!ParseUnsigned(value, std::numeric_limits<uint64_t>::max(), start.game))
+    return Fail(error, 4, t, "the game number is not a number of 64 bits");
+  if (start.player.empty() != (start.game == 0))
+    return Fail(error, 4, t, "a game has a number exactly when it has a player");
+  if (!tokens.Next(t)) return Fail(error, 5, "", "the header ends before the seed");
+  if (t.size() > kLongestToken || !Field(t, "seed", value)) return Fail(error, 5, t, "the header's fifth field is not seed=");
   if (!ParseUnsigned(value, std::numeric_limits<uint64_t>::max(), start.seed))
-    return Fail(error, 3, t, "the seed is not a number of 64 bits");
-  if (!tokens.Next(t)) return Fail(error, 4, "", "the header ends before the level");
-  if (t.size() > kLongestToken || !Field(t, "level", value)) return Fail(error, 4, t, "the header's fourth field is not level=");
-  if (!ParseInt(value, start.playerLevel)) return Fail(error, 4, t, "the level is not a 32-bit number");
-  if (!tokens.Next(t)) return Fail(error, 5, "", "the header ends before the milestones");
+    return Fail(error, 5, t, "the seed is not a number of 64 bits");
+  if (!tokens.Next(t)) return Fail(error, 6, "", "the header ends before the level");
+  if (t.size() > kLongestToken || !Field(t, "level", value)) return Fail(error, 6, t, "the header's sixth field is not level=");
+  if (!ParseInt(value, start.playerLevel)) return Fail(error, 6, t, "the level is not a 32-bit number");
+  if (!tokens.Next(t)) return Fail(error, 7, "", "the header ends before the milestones");
   if (t.size() > kLongestToken || !Field(t, "milestones", value))
-    return Fail(error, 5, t, "the header's fifth field is not milestones=");
+    return Fail(error, 7, t, "the header's seventh field is not milestones=");
   uint64_t milestones = 0;
   if (!ParseUnsigned(value, rules::kMilestoneCount, milestones))
-    return Fail(error, 5, t, "the milestones are not a number from 0 to 31");
+    return Fail(error, 7, t, "the milestones are not a number from 0 to 31");
   start.milestones = static_cast<int>(milestones);
-  if (!tokens.Next(t)) return Fail(error, 6, "", "the header ends before the deal");
-  if (t.size() > kLongestToken || !Field(t, "deal", value)) return Fail(error, 6, t, "the header's sixth field is not deal=");
+  if (!tokens.Next(t)) return Fail(error, 8, "", "the header ends before the deal");
+  if (t.size() > kLongestToken || !Field(t, "deal", value)) return Fail(error, 8, t, "the header's eighth field is not deal=");
   if (value == "refill")
     start.opening = Opening::Refill;
   else if (value == "mix")
     start.opening = Opening::Mix;
   else
-    return Fail(error, 6, t, "the deal is refill or mix");
+    return Fail(error, 8, t, "the deal is refill or mix");
   return true;
 }
 
@@ -214,15 +233,19 @@ std::string Replay::TokenOf(const ReplayMove& move) const {
   return t;
 }
 
-std::string Replay::ToText() const {
+std::string Replay::ToText() const { return ToText(moves.size()); }
+
+std::string Replay::ToText(size_t moveCount) const {
+  moveCount = std::min(moveCount, moves.size());
   std::string text = std::string(kMagic) + " " + std::to_string(kReplayVersion) +
-                     " seed=" + std::to_string(start.seed) + " level=" + std::to_string(start.playerLevel) +
-                     " milestones=" + std::to_string(start.milestones) +
+                     " player=" + (start.player.empty() ? std::string("-") : start.player) +
+                     " game=" + std::to_string(start.game) + " seed=" + std::to_string(start.seed) +
+                     " level=" + std::to_string(start.playerLevel) + " milestones=" + std::to_string(start.milestones) +
                      (start.opening == Opening::Mix ? " deal=mix\n" : " deal=refill\n");
-  text.reserve(text.size() + moves.size() * 12);
-  for (size_t i = 0; i < moves.size(); ++i) {
+  text.reserve(text.size() + moveCount * 12);
+  for (size_t i = 0; i < moveCount; ++i) {
     text += TokenOf(moves[i]);
-    text += (i + 1) % kMovesPerLine == 0 || i + 1 == moves.size() ? '\n' : ' ';
+    text += (i + 1) % kMovesPerLine == 0 || i + 1 == moveCount ? '\n' : ' ';
   }
   return text;
 }

@@ -1,13 +1,18 @@
 // A game as its seed and its moves: a compact, versioned text form, its
 // parser, and the verifier that plays the moves again on the pure model.
 //
-// The text (version 1) is whitespace-separated tokens. First the header:
+// The text (version 2) is whitespace-separated tokens. First the header:
 //
-//   cindral-replay 1 seed=<0..2^64-1> level=<int> milestones=<0..31> deal=refill|mix
+//   cindral-replay 2 player=<id>|- game=<n> seed=<0..2^64-1> level=<int>
+//                    milestones=<0..31> deal=refill|mix
 //
-// the format version, the game's seed, the player's level at the start, how
-// many milestones the player had reached before and how the first board was
-// dealt (GameStart). Then one
+// the format version; whose game it is: the player's id at the leaderboard
+// service (1 to 64 of 0-9, a-f and -; "-" for a game started before the
+// player had one) and the game's number among theirs (0 with no id); the
+// game's seed, the player's level at the start, how many milestones the
+// player had reached before and how the first board was dealt (GameStart).
+// Version 1, which had no player and no game number, is no longer read.
+// Then one
 // token per move, each with the milliseconds since the move before it (the
 // first: since the deal), which the verifier ignores:
 //
@@ -34,7 +39,7 @@
 
 namespace model {
 
-inline constexpr int kReplayVersion = 1;
+inline constexpr int kReplayVersion = 2;
 
 struct ReplayMove {
   MoveKind kind = MoveKind::Chain;
@@ -56,6 +61,8 @@ class Replay {
   std::span<const Cell> CellsOf(const ReplayMove& move) const;
   // The text form (the header line, then the moves).
   std::string ToText() const;
+  // The same with only the first `moveCount` moves.
+  std::string ToText(size_t moveCount) const;
   // One move's token.
   std::string TokenOf(const ReplayMove& move) const;
   bool operator==(const Replay&) const = default;

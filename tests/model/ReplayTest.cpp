@@ -16,7 +16,7 @@ using model::Replay;
 
 Replay EveryKindOfMove() {
   Replay r;
-  r.start = {18446744073709551615ull, -3, 31, model::Opening::Mix};
+  r.start = {18446744073709551615ull, -3, 31, model::Opening::Mix, "3f0a7c52-9b1e-4d6a-8c21-5e0f9d7b4a13", 12};
   const Cell chain[] = {{0, 0}, {0, 1}, {1, 1}};
   const Cell hammer[] = {{4, 6}};
   r.Add(MoveKind::Chain, chain, 850);
@@ -32,14 +32,20 @@ TEST(Replay, TheTextFormReadsBackAsTheSameReplay) {
   const Replay r = EveryKindOfMove();
   const std::string text = r.ToText();
   EXPECT_EQ(text,
-            "cindral-replay 1 seed=18446744073709551615 level=-3 milestones=31 deal=mix\n"
+            "cindral-replay 2 player=3f0a7c52-9b1e-4d6a-8c21-5e0f9d7b4a13 game=12 seed=18446744073709551615 "
+            "level=-3 milestones=31 deal=mix\n"
             "c000111@850 h46@0 u@12 v@5 r@7 g@4294967295\n");
   model::ReplayError error;
   const std::optional<Replay> back = model::ParseReplay(text, &error);
   ASSERT_TRUE(back) << error.ToString();
   EXPECT_EQ(*back, r);
   // Any white space separates tokens; 16 moves go on a line.
-  ASSERT_TRUE(model::ParseReplay("cindral-replay\t1\r\nseed=0 level=0\n\nmilestones=0 deal=refill   u@1"));
+  ASSERT_TRUE(model::ParseReplay("cindral-replay\t2 player=-\r\ngame=0 seed=0 level=0\n\nmilestones=0 deal=refill   u@1"));
+  // The first moves alone, with the same header.
+  EXPECT_EQ(r.ToText(2),
+            "cindral-replay 2 player=3f0a7c52-9b1e-4d6a-8c21-5e0f9d7b4a13 game=12 seed=18446744073709551615 "
+            "level=-3 milestones=31 deal=mix\n"
+            "c000111@850 h46@0\n");
   Replay many;
   for (int i = 0; i < 17; ++i) many.Add(MoveKind::Undo, {}, 1);
   const std::string manyText = many.ToText();
@@ -47,42 +53,52 @@ TEST(Replay, TheTextFormReadsBackAsTheSameReplay) {
 }
 
 TEST(Replay, ATextThatIsNoReplayIsRefusedAtItsFirstBadToken) {
-  const std::string head = "cindral-replay 1 seed=5 level=2 milestones=0 deal=refill ";
+  const std::string head = "cindral-replay 2 player=- game=0 seed=5 level=2 milestones=0 deal=refill ";
+  const std::string v2 = "cindral-replay 2 player=- game=0 ";
   struct Case {
     std::string text;
     size_t token;
     const char* reason;  // a part of it
   } cases[] = {
       {"", 1, "empty"},
-      {"cindral-game 1 seed=5", 1, "not a replay"},
+      {"cindral-game 2 seed=5", 1, "not a replay"},
       {"cindral-replay", 2, "ends before the format version"},
-      {"cindral-replay 2 seed=5 level=2 milestones=0 deal=refill", 2, "only format version 1"},
-      {"cindral-replay 0 seed=5 level=2 milestones=0 deal=refill", 2, "only format version 1"},
-      {"cindral-replay 01 seed=5", 2, "not a number"},
-      {"cindral-replay 1 level=2", 3, "not seed="},
-      {"cindral-replay 1 seed=-1", 3, "64 bits"},
-      {"cindral-replay 1 seed=18446744073709551616", 3, "64 bits"},
-      {"cindral-replay 1 seed=5 level=x", 4, "32-bit"},
-      {"cindral-replay 1 seed=5 level=-0", 4, "32-bit"},
-      {"cindral-replay 1 seed=5 level=2147483648", 4, "32-bit"},
-      {"cindral-replay 1 seed=5 level=2 milestones=32", 5, "0 to 31"},
-      {"cindral-replay 1 seed=5 level=2 milestones=1", 6, "ends before the deal"},
-      {"cindral-replay 1 seed=5 level=2 milestones=1 deal=fresh", 6, "refill or mix"},
-      {head + "x@1", 7, "not a move"},
-      {head + "c0001", 7, "no time"},
-      {head + "u@", 7, "milliseconds"},
-      {head + "u@01", 7, "milliseconds"},
-      {head + "u@4294967296", 7, "milliseconds"},
-      {head + "c00@1", 7, "two cells"},
-      {head + "c000@1", 7, "column digit and its row digit"},
-      {head + "c0007@1", 7, "not on the board"},
-      {head + "c5000@1", 7, "not on the board"},
-      {head + "h0001@1", 7, "one cell"},
-      {head + "u00@1", 7, "takes no cells"},
-      {head + "c" + std::string(72, '0') + "@1", 7, "more cells than the board"},
-      {head + std::string(200, 'c'), 7, "too long"},
+      // The first version had neither a player nor a game number.
+      {"cindral-replay 1 seed=5 level=2 milestones=0 deal=refill", 2, "only format version 2"},
+      {"cindral-replay 3 player=- game=0 seed=5 level=2 milestones=0 deal=refill", 2, "only format version 2"},
+      {"cindral-replay 02 seed=5", 2, "not a number"},
+      {"cindral-replay 2 seed=5", 3, "not player="},
+      {"cindral-replay 2 player= game=0", 3, "1 to 64"},
+      {"cindral-replay 2 player=" + std::string(65, 'a') + " game=1", 3, "1 to 64"},
+      {"cindral-replay 2 player=Guest_1 game=1", 3, "0-9, a-f and -"},
+      {"cindral-replay 2 player=- seed=5", 4, "not game="},
+      {"cindral-replay 2 player=- game=x", 4, "64 bits"},
+      {"cindral-replay 2 player=- game=3 seed=5", 4, "exactly when it has a player"},
+      {"cindral-replay 2 player=ab12 game=0 seed=5", 4, "exactly when it has a player"},
+      {v2 + "level=2", 5, "not seed="},
+      {v2 + "seed=-1", 5, "64 bits"},
+      {v2 + "seed=18446744073709551616", 5, "64 bits"},
+      {v2 + "seed=5 level=x", 6, "32-bit"},
+      {v2 + "seed=5 level=-0", 6, "32-bit"},
+      {v2 + "seed=5 level=2147483648", 6, "32-bit"},
+      {v2 + "seed=5 level=2 milestones=32", 7, "0 to 31"},
+      {v2 + "seed=5 level=2 milestones=1", 8, "ends before the deal"},
+      {v2 + "seed=5 level=2 milestones=1 deal=fresh", 8, "refill or mix"},
+      {head + "x@1", 9, "not a move"},
+      {head + "c0001", 9, "no time"},
+      {head + "u@", 9, "milliseconds"},
+      {head + "u@01", 9, "milliseconds"},
+      {head + "u@4294967296", 9, "milliseconds"},
+      {head + "c00@1", 9, "two cells"},
+      {head + "c000@1", 9, "column digit and its row digit"},
+      {head + "c0007@1", 9, "not on the board"},
+      {head + "c5000@1", 9, "not on the board"},
+      {head + "h0001@1", 9, "one cell"},
+      {head + "u00@1", 9, "takes no cells"},
+      {head + "c" + std::string(72, '0') + "@1", 9, "more cells than the board"},
+      {head + std::string(200, 'c'), 9, "too long"},
       // The first bad token is the one reported.
-      {head + "u@1 v@2 x@3 y@4", 9, "not a move"},
+      {head + "u@1 v@2 x@3 y@4", 11, "not a move"},
   };
   for (const Case& c : cases) {
     model::ReplayError error;
@@ -134,6 +150,33 @@ TEST(Replay, TheVerifierPlaysTheGameAgainAndStopsAtTheFirstIllegalMove) {
   v = model::VerifyReplay(early);
   EXPECT_EQ(v.failedMove, 1u);
   EXPECT_EQ(v.verdict, model::Verdict::MovesLeft);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Replay, AGamesSeedBindsItToItsPlayerAndItsNumber) {
+  const std::string ada = "3f0a7c52-9b1e-4d6a-8c21-5e0f9d7b4a13", bo = "0f0f0f0f-1111-4222-8333-444444444444";
+  const uint64_t seed = model::PlayerGameSeed(ada, 7);
+  EXPECT_EQ(model::PlayerGameSeed(ada, 7), seed) << "anyone works the seed out again";
+  EXPECT_NE(model::PlayerGameSeed(ada, 8), seed);
+  EXPECT_NE(model::PlayerGameSeed(bo, 7), seed);
+
+  model::GameStart bound{seed, 0, 0, model::Opening::Refill, ada, 7};
+  struct Case {
+    const char* what;
+    model::GameStart start;
+    bool bound;
+  } cases[] = {
+      {"the player's seventh game", bound, true},
+      {"another player's id in its header", {seed, 0, 0, model::Opening::Refill, bo, 7}, false},
+      {"another game number", {seed, 0, 0, model::Opening::Refill, ada, 8}, false},
+      {"a changed seed", {seed ^ 1, 0, 0, model::Opening::Refill, ada, 7}, false},
+      {"no player", {seed, 0, 0, model::Opening::Refill, "", 7}, false},
+      {"game number 0", {model::PlayerGameSeed(ada, 0), 0, 0, model::Opening::Refill, ada, 0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(model::BoundToPlayer(c.start), c.bound) << c.what;
 }
 
 }  // namespace
