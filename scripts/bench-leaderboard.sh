@@ -4,7 +4,10 @@
 # service, as in use; the rate limits are set so high that none refuses,
 # but their buckets are still kept in the database; no durability setting
 # is relaxed (SQLite's WAL with synchronous=NORMAL, PostgreSQL's defaults:
-# every answered upload is on disk). Runs, each named on the command line
+# every answered upload is on disk). The uploads are bare random scores
+# (--unverified-scores): these runs measure the storage and the
+# connections; what a replay's check adds is BM_UploadReplayCheck2000Moves
+# (docs/performance.md). Runs, each named on the command line
 # (all of them without one):
 #
 #   closed    SQLite, 32 connections sending back to back: uploads, reads
@@ -82,7 +85,7 @@ start_service() {
   mkfifo "$work/out"
   taskset -c "$cpus" "$service_bin" --port 0 --player-limit 1000000000/1000000000 \
     --address-limit 1000000000/1000000000 --register-limit 1000000000/1000000000 --clients-per-address 0 \
-    --log-file "$work/$name.log" "$@" >"$work/out" 2>"$work/$name.err" &
+    --unverified-scores --log-file "$work/$name.log" "$@" >"$work/out" 2>"$work/$name.err" &
   service_pid=$!
   pids+=("$service_pid")
   local first

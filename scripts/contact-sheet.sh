@@ -45,6 +45,7 @@ screens=(
   "shop|2|loading skip\nat 0.5 tap ShopButton|"
   "profile|2|loading skip\nat 0.5 tap ProfileButton|"
   "leaderboard|2.5|loading skip\nat 0.5 tap LeaderboardButton\nat 1.5 tap LeaderboardWelcomeOkButton|"
+  "statistics|2.5|loading skip\ngames 500\nat 0.5 tap StatsButton|"
   "rate us|2|loading skip\nat 0.5 tap RateButton|"
   "digits|2|loading skip\npref int HighestBlockValue 1024|"
   "settings|2|loading skip\nat 0.5 tap SettingsButton|"
@@ -109,7 +110,7 @@ for lang in en ar; do
     args+=(-label "$(cat "$f.txt")" "$f.png")
   done
   title=$([ "$lang" = en ] && echo "English" || echo "Arabic")
-  montage "${args[@]}" -tile 13x -geometry 198x352+6+6 -background '#15132b' -fill '#d8d4ff' \
+  montage "${args[@]}" -tile 14x -geometry 198x352+6+6 -background '#15132b' -fill '#d8d4ff' \
     -font DejaVu-Sans -pointsize 15 -title "$title" "$work/sheet-$lang.png"
 done
 montage "$work/sheet-en.png" "$work/sheet-ar.png" -tile 1x -geometry +0+0 -background '#15132b' -strip \

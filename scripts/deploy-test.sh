@@ -4,8 +4,10 @@
 # instances of cindral-leaderboard on one throwaway PostgreSQL, and games'
 # requests played through it: registrations, uploads and reads spread over
 # both instances, a client's own X-Forwarded-For ignored, one instance
-# stopped with the other answering for it. Everything listens on loopback
-# only and is stopped at the end.
+# stopped with the other answering for it. Every upload carries its game's
+# replay (cindral-play-game, beside the service's binary, plays them), one
+# of them over 100 KB. Everything listens on loopback only and is stopped
+# at the end.
 #
 #   scripts/deploy-test.sh [SERVICE_BINARY]
 #
@@ -22,9 +24,13 @@ if [ -z "$bin" ]; then
     bin=$top/build-test-o2/server/cindral-leaderboard
   else
     cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCINDRAL_TESTS=OFF -DCINDRAL_BENCH=OFF >/dev/null
-    cmake --build build-release -j"$(nproc)" --target cindral-leaderboard >/dev/null
+    cmake --build build-release -j"$(nproc)" --target cindral-leaderboard cindral-play-game >/dev/null
     bin=$top/build-release/server/cindral-leaderboard
   fi
+fi
+play=$(dirname "$bin")/cindral-play-game
+if [ ! -x "$play" ]; then
+  cmake --build "$(dirname "$(dirname "$bin")")" -j"$(nproc)" --target cindral-play-game >/dev/null
 fi
 
 work=$(mktemp -d)
@@ -69,10 +75,11 @@ nginx -t -p "$work/nginx" -c "$work/nginx/nginx.conf" -q || fail "nginx refuses 
 nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
 pids+=($!)
 
-python3 - "$tls" "$plain" "$work/cert.pem" "$work" "${pids[0]}" <<'PY' || fail "the requests through nginx went wrong"
-import http.client, json, os, signal, socket, ssl, sys, time
+python3 - "$tls" "$plain" "$work/cert.pem" "$work" "${pids[0]}" "$play" <<'PY' || fail "the requests through nginx went wrong"
+import http.client, itertools, json, os, signal, socket, ssl, subprocess, sys, time
 
 tls, plain, cert, work, first_pid = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5])
+play = sys.argv[6]
 board = "d" * 64
 ctx = ssl.create_default_context(cafile=cert)
 
@@ -106,6 +113,25 @@ def check(cond, what):
     if not cond:
         sys.exit(what)
 
+# Game `number` of a player, `moves` moves long (to its end without).
+def game(player, number, moves=None):
+    args = [play, player["playerId"], str(number)] + ([str(moves)] if moves else [])
+    return json.loads(subprocess.check_output(args))
+
+# The board as the service should rank it: best first, ties by the
+# earliest to reach the score.
+best, reached, uploads = {}, {}, itertools.count()
+def upload(i, g, padding=""):
+    p = players[i]
+    body = {"name": f"P{i}", "score": g["score"], "replay": g["replay"] + padding}
+    status, r = call("PUT", f"/v1/boards/{board}/entries/{p['playerId']}", body, p["token"])
+    check(status == 200 and r.get("verified") is True, f"upload of P{i}: {status} {r}")
+    if g["score"] > best.get(i, -1):
+        best[i], reached[i] = g["score"], next(uploads)
+    return r
+def ranked():
+    return sorted(best, key=lambda i: (-best[i], reached[i]))
+
 status, health = call("GET", "/healthz")
 check(status == 200 and health["storage"] == "postgresql", f"healthz: {status} {health}")
 players = []
@@ -114,14 +140,22 @@ for i in range(12):
     check(status == 201, f"register: {status} {p}")
     players.append(p)
 for i, p in enumerate(players):
-    status, r = call("PUT", f"/v1/boards/{board}/entries/{p['playerId']}", {"name": f"P{i}", "score": 1000 + i}, p["token"])
-    check(status == 200, f"upload: {status} {r}")
-status, r = call("PUT", f"/v1/boards/{board}/entries/{players[0]['playerId']}", {"name": "P0", "score": 5000}, players[0]["token"])
-check(status == 200 and r == {"rank": 1, "score": 5000}, f"improved upload: {status} {r}")
+    upload(i, game(p, 1, 10 + i))
+# A whole game, padded past 100 KB (a replay may hold blanks between its
+# moves): nginx lets it through as the service's own limit does.
+whole = game(players[0], 2)
+r = upload(0, whole, " " * 100_000)
+check(r == {"rank": ranked().index(0) + 1, "score": whole["score"], "verified": True}, f"improved upload: {r}")
+# Another player's game is refused, with the reason.
+status, r = call("PUT", f"/v1/boards/{board}/entries/{players[1]['playerId']}",
+                 {"name": "P1", "score": whole["score"], "replay": whole["replay"]}, players[1]["token"])
+check(status == 422 and r.get("reason") == "player", f"another player's game: {status} {r}")
 status, r = call("GET", f"/v1/boards/{board}/entries?limit=3&around={players[1]['playerId']}")
 check(status == 200, f"read: {status} {r}")
-check([e["name"] for e in r["entries"]] == ["P0", "P11", "P10", "P1"], f"board: {r}")
-check(r["entries"][3]["rank"] == 12, f"own row: {r}")
+order = ranked()
+names = [f"P{i}" for i in order[:3]] + ([] if order.index(1) < 3 else ["P1"])
+check([e["name"] for e in r["entries"]] == names, f"board: {r}, expected {names}")
+check(r["entries"][-1]["rank"] == order.index(1) + 1 and all(e["verified"] for e in r["entries"]), f"own row: {r}")
 status, _ = call("GET", "/metrics")
 check(status == 404, "/metrics is not served from outside")
 # A client's own X-Forwarded-For is replaced by the address nginx saw.
@@ -150,11 +184,13 @@ while True:
     if time.monotonic() > deadline:
         sys.exit("the stopped instance did not end")
     time.sleep(0.05)
+leader = f"P{ranked()[0]}"
 for i in range(10):
     status, r = call("GET", f"/v1/boards/{board}/entries?limit=1")
-    check(status == 200 and r["entries"][0]["name"] == "P0", f"read after a stop: {status} {r}")
-status, r = call("PUT", f"/v1/boards/{board}/entries/{players[2]['playerId']}", {"name": "P2", "score": 6000}, players[2]["token"])
-check(status == 200 and r["rank"] == 1, f"upload after a stop: {status} {r}")
-print("deploy test: 12 players, 14 uploads and reads through nginx over TLS on two instances; one stopped, the other answered")
+    check(status == 200 and r["entries"][0]["name"] == leader, f"read after a stop: {status} {r}")
+r = upload(2, game(players[2], 2))
+check(r["rank"] == ranked().index(2) + 1, f"upload after a stop: {r}")
+print("deploy test: 12 players, 15 uploads of verified games and reads through nginx over TLS on two instances; "
+      "one stopped, the other answered")
 PY
 grep -q "stopped" "$work/instance1.log" || fail "the stopped instance did not log its clean stop"

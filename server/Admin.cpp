@@ -11,6 +11,8 @@ std::optional<std::string> AdminUsageError(const std::vector<std::string>& args)
   } else if (command == "remove") {
     if (args.size() != 3 || !IsBoardKey(args[1]) || !IsPlayerId(args[2]))
       return std::string("remove needs a board key and a player id");
+  } else if (command == "remove-unverified") {
+    if (args.size() != 2 || !IsBoardKey(args[1])) return std::string("remove-unverified needs a board key");
   } else if (command == "backup") {
     if (args.size() != 2 || args[1].empty()) return std::string("backup needs a file");
   } else {
@@ -41,6 +43,10 @@ AdminResult RunAdmin(Store& store, const std::vector<std::string>& args) {
     if (command == "remove") {
       if (!store.RemoveEntry(args[1], args[2])) return {1, "the player has no entry on that board\n"};
       return {0, "removed\n"};
+    }
+    if (command == "remove-unverified") {
+      const int64_t removed = store.RemoveUnverified(args[1]);
+      return {0, "removed " + std::to_string(removed) + " unverified entries\n"};
     }
     if (command == "backup") {
       std::string error;

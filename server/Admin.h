@@ -21,6 +21,8 @@ inline constexpr const char* kAdminUsage =
     "commands:\n"
     "  entries PLAYER        the player's entries on every board, with their ranks\n"
     "  remove BOARD PLAYER   takes the player's entry off the board\n"
+    "  remove-unverified BOARD\n"
+    "                        takes every unverified score off the board (taken on trust, without its game)\n"
     "  ban PLAYER            refuses the player's uploads from now on and removes their entries\n"
     "  unban PLAYER          lets the player upload again\n"
     "  backup FILE           a consistent copy of an SQLite database, while the service runs\n";

@@ -34,6 +34,17 @@ void Metrics::StoreError(const std::string& operation) {
   ++storeErrors_[operation];
 }
 
+void Metrics::ReplayChecked(double seconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++replaysChecked_;
+  replaySeconds_ += seconds;
+}
+
+void Metrics::ReplayRefused(const std::string& reason) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++replaysRefused_[reason];
+}
+
 std::string Metrics::Text(const std::string& gauges) const {
   std::string out;
   {
@@ -61,6 +72,16 @@ std::string Metrics::Text(const std::string& gauges) const {
            "# TYPE cindral_store_errors_total counter\n";
     for (const auto& [op, n] : storeErrors_)
       out += "cindral_store_errors_total{operation=\"" + op + "\"} " + std::to_string(n) + "\n";
+    out += "# HELP cindral_replay_checks_total Uploads' replays played again.\n"
+           "# TYPE cindral_replay_checks_total counter\n"
+           "cindral_replay_checks_total " + std::to_string(replaysChecked_) + "\n"
+           "# HELP cindral_replay_check_seconds_total Time spent reading and playing replays again.\n"
+           "# TYPE cindral_replay_check_seconds_total counter\n"
+           "cindral_replay_check_seconds_total " + Number(replaySeconds_) + "\n"
+           "# HELP cindral_replays_refused_total Uploads refused for their replay, by reason.\n"
+           "# TYPE cindral_replays_refused_total counter\n";
+    for (const auto& [reason, n] : replaysRefused_)
+      out += "cindral_replays_refused_total{reason=\"" + reason + "\"} " + std::to_string(n) + "\n";
   }
   Counter(out, "cindral_rate_limited_total", "Requests refused with 429.", rateLimited);
   Counter(out, "cindral_unavailable_total", "Requests answered 503 (the storage failed).", unavailable);

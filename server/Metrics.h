@@ -1,7 +1,7 @@
 // The service's counters, shown at /metrics in Prometheus' text format:
 // requests by route and status, their latency as a histogram, refusals for
-// rate limits and an unavailable storage, storage errors, connections open
-// and refused, log lines dropped. Counting is a few atomic additions and
+// rate limits and an unavailable storage, storage errors, replays checked
+// and refused, connections open and refused, log lines dropped. Counting is a few atomic additions and
 // one short lock, from any thread.
 #pragma once
 
@@ -19,6 +19,10 @@ class Metrics {
  public:
   void Request(const std::string& route, int status, double seconds);
   void StoreError(const std::string& operation);
+  // An upload's replay played again, and how long that took; one refused,
+  // by its reason (ReplayCheck, and "older-game").
+  void ReplayChecked(double seconds);
+  void ReplayRefused(const std::string& reason);
 
   std::atomic<int64_t> openConnections{0};
   std::atomic<int64_t> refusedAtCapacity{0};
@@ -47,6 +51,9 @@ class Metrics {
   std::map<std::pair<std::string, int>, int64_t> requests_;
   std::map<std::string, Latency> latency_;
   std::map<std::string, int64_t> storeErrors_;
+  std::map<std::string, int64_t> replaysRefused_;
+  int64_t replaysChecked_ = 0;
+  double replaySeconds_ = 0;
 };
 
 }  // namespace leaderboard

@@ -32,10 +32,15 @@ CREATE TABLE IF NOT EXISTS entries(
   updated_ms BIGINT NOT NULL,
   PRIMARY KEY(board, player_id)
 );
--- The board in rank order with the names, so the top rows can come from
--- the index alone.
+-- Whether the score came with a replay the service played again (scores
+-- from before replays were taken on trust), and the newest game taken.
+ALTER TABLE entries ADD COLUMN IF NOT EXISTS verified BOOLEAN NOT NULL DEFAULT false;
+ALTER TABLE entries ADD COLUMN IF NOT EXISTS game BIGINT NOT NULL DEFAULT 0;
+-- The board in rank order with the names and flags, so the top rows can
+-- come from the index alone.
 DROP INDEX IF EXISTS entries_by_rank;
-CREATE INDEX IF NOT EXISTS entries_ranked ON entries(board, score DESC, seq) INCLUDE (name);
+DROP INDEX IF EXISTS entries_ranked;
+CREATE INDEX IF NOT EXISTS entries_ranked_flagged ON entries(board, score DESC, seq) INCLUDE (name, verified);
 CREATE INDEX IF NOT EXISTS entries_of_player ON entries(player_id);
 CREATE TABLE IF NOT EXISTS rate_buckets(
   key TEXT PRIMARY KEY,
@@ -145,38 +150,71 @@ EXCEPTION WHEN SQLSTATE 'LB429' THEN RETURN false;
 END $$;
 
 -- The whole upload in one call: the tokens, the entry, its buckets and
--- its rank after.
-CREATE OR REPLACE FUNCTION lb_upload(p_board TEXT, p_player TEXT, p_name TEXT, p_score BIGINT, p_now BIGINT,
-                                     p_keys TEXT[], p_caps FLOAT8[], p_rates FLOAT8[],
-                                     OUT refused BOOLEAN, OUT best BIGINT, OUT rank BIGINT)
+-- its rank after. `outcome` is 0 when it is stored, 1 when a rate bucket
+-- is empty, 2 when the replay's game is older than the entry's newest;
+-- then nothing changes.
+DROP FUNCTION IF EXISTS lb_upload(TEXT, TEXT, TEXT, BIGINT, BIGINT, TEXT[], FLOAT8[], FLOAT8[]);
+CREATE OR REPLACE FUNCTION lb_upload(p_board TEXT, p_player TEXT, p_name TEXT, p_score BIGINT, p_verified BOOLEAN,
+                                     p_game BIGINT, p_now BIGINT, p_keys TEXT[], p_caps FLOAT8[], p_rates FLOAT8[],
+                                     OUT outcome SMALLINT, OUT best BIGINT, OUT rank BIGINT, OUT flag BOOLEAN,
+                                     OUT last_game BIGINT)
 LANGUAGE plpgsql AS $$
-DECLARE old BIGINT; s BIGINT;
+DECLARE old BIGINT; s BIGINT; old_flag BOOLEAN; old_game BIGINT;
 BEGIN
-  refused := false;
+  outcome := 0;
   BEGIN
     PERFORM lb_take(p_keys, p_caps, p_rates, p_now);
-  EXCEPTION WHEN SQLSTATE 'LB429' THEN
-    refused := true;
-    RETURN;
+    LOOP
+      SELECT score, seq, verified, game INTO old, s, old_flag, old_game
+      FROM entries WHERE board = p_board AND player_id = p_player FOR UPDATE;
+      IF FOUND THEN
+        IF p_game > 0 AND p_game < old_game THEN RAISE EXCEPTION 'older game' USING ERRCODE = 'LB409'; END IF;
+        IF p_score > old THEN
+          s := nextval('upload_seq');
+          flag := p_verified;
+        ELSIF p_score = old THEN
+          flag := old_flag OR p_verified;
+        ELSE
+          flag := old_flag;
+        END IF;
+        best := GREATEST(old, p_score);
+        last_game := GREATEST(old_game, p_game);
+        UPDATE entries SET name = p_name, score = best, seq = s, updated_ms = p_now, verified = flag, game = last_game
+        WHERE board = p_board AND player_id = p_player;
+        EXIT;
+      END IF;
+      s := nextval('upload_seq');
+      best := p_score;
+      flag := p_verified;
+      last_game := p_game;
+      INSERT INTO entries(board, player_id, name, score, seq, updated_ms, verified, game)
+      VALUES(p_board, p_player, p_name, p_score, s, p_now, p_verified, p_game) ON CONFLICT DO NOTHING;
+      EXIT WHEN FOUND;
+      -- Another process stored the entry first: take it as the old one.
+    END LOOP;
+  EXCEPTION
+    WHEN SQLSTATE 'LB429' THEN
+      outcome := 1;
+      RETURN;
+    WHEN SQLSTATE 'LB409' THEN
+      outcome := 2;
+      best := old;
+      flag := old_flag;
+      last_game := old_game;
+      RETURN;
   END;
-  LOOP
-    SELECT score, seq INTO old, s FROM entries WHERE board = p_board AND player_id = p_player FOR UPDATE;
-    IF FOUND THEN
-      IF p_score > old THEN s := nextval('upload_seq'); END IF;
-      best := GREATEST(old, p_score);
-      UPDATE entries SET name = p_name, score = best, seq = s, updated_ms = p_now
-      WHERE board = p_board AND player_id = p_player;
-      EXIT;
-    END IF;
-    s := nextval('upload_seq');
-    best := p_score;
-    INSERT INTO entries(board, player_id, name, score, seq, updated_ms)
-    VALUES(p_board, p_player, p_name, p_score, s, p_now) ON CONFLICT DO NOTHING;
-    EXIT WHEN FOUND;
-    -- Another process stored the entry first: take it as the old one.
-  END LOOP;
   IF old IS NULL OR best <> old THEN PERFORM lb_move(p_board, old, best); END IF;
   rank := lb_rank(p_board, best, s);
+END $$;
+
+CREATE OR REPLACE FUNCTION lb_remove_unverified(p_board TEXT) RETURNS BIGINT LANGUAGE plpgsql AS $$
+DECLARE r RECORD; n BIGINT := 0;
+BEGIN
+  FOR r IN DELETE FROM entries WHERE board = p_board AND NOT verified RETURNING score LOOP
+    PERFORM lb_move(p_board, r.score, NULL);
+    n := n + 1;
+  END LOOP;
+  RETURN n;
 END $$;
 
 CREATE OR REPLACE FUNCTION lb_remove(p_board TEXT, p_player TEXT) RETURNS BOOLEAN LANGUAGE plpgsql AS $$
@@ -210,12 +248,16 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"register", "SELECT lb_register($1, $2, $3::bigint, $4::text[], $5::float8[], $6::float8[])"},
     {"player_by_token", "SELECT id, banned FROM players WHERE token_hash = $1"},
     {"upload",
-     "SELECT refused, best, rank FROM lb_upload($1, $2, $3, $4::bigint, $5::bigint, $6::text[], $7::float8[], "
-     "$8::float8[])"},
-    {"top", "SELECT name, score FROM entries WHERE board = $1 ORDER BY score DESC, seq ASC LIMIT $2::bigint"},
-    {"row_of", "SELECT name, score, lb_rank(board, score, seq) FROM entries WHERE board = $1 AND player_id = $2"},
-    {"entries_of", "SELECT board, name, score, lb_rank(board, score, seq) FROM entries WHERE player_id = $1"},
+     "SELECT outcome, best, rank, flag, last_game FROM lb_upload($1, $2, $3, $4::bigint, $5::boolean, $6::bigint, "
+     "$7::bigint, $8::text[], $9::float8[], $10::float8[])"},
+    {"top",
+     "SELECT name, score, verified FROM entries WHERE board = $1 ORDER BY score DESC, seq ASC LIMIT $2::bigint"},
+    {"row_of",
+     "SELECT name, score, lb_rank(board, score, seq), verified FROM entries WHERE board = $1 AND player_id = $2"},
+    {"entries_of",
+     "SELECT board, name, score, lb_rank(board, score, seq), verified FROM entries WHERE player_id = $1"},
     {"remove", "SELECT lb_remove($1, $2)"},
+    {"remove_unverified", "SELECT lb_remove_unverified($1)"},
     {"set_banned", "UPDATE players SET banned = $2::boolean WHERE id = $1 RETURNING id"},
     {"prune", R"(
       DELETE FROM rate_buckets WHERE key IN
@@ -382,15 +424,31 @@ class PostgresStore final : public Store {
     return Player{r.Text(0, 0), r.Text(0, 1) == "t"};
   }
 
-  std::optional<UploadResult> Upload(const std::string& board, const std::string& playerId, const std::string& name,
-                                     int64_t score, int64_t nowMs, const std::vector<RateRule>& limits) override {
+  UploadResult Upload(const std::string& board, const std::string& playerId, const std::string& name, int64_t score,
+                      const UploadClaim& claim, int64_t nowMs, const std::vector<RateRule>& limits) override {
     auto c = pool_.Take();
-    std::vector<std::string> p = {board, playerId, name, std::to_string(score), std::to_string(nowMs)};
+    std::vector<std::string> p = {board,
+                                  playerId,
+                                  name,
+                                  std::to_string(score),
+                                  claim.verified ? "true" : "false",
+                                  std::to_string(claim.game),
+                                  std::to_string(nowMs)};
     AddRules(p, limits);
     Result r = c->Run("upload", p);
     if (r.Rows() != 1) throw StoreError("PostgreSQL: the upload stored nothing");
-    if (r.Text(0, 0) == "t") return std::nullopt;
-    return UploadResult{r.Int(0, 2), r.Int(0, 1)};
+    UploadResult out;
+    const int64_t outcome = r.Int(0, 0);
+    if (outcome == 1) {
+      out.status = UploadResult::Status::RateLimited;
+      return out;
+    }
+    if (outcome == 2) out.status = UploadResult::Status::OlderGame;
+    else out.rank = r.Int(0, 2);
+    out.best = r.Int(0, 1);
+    out.verified = r.Text(0, 3) == "t";
+    out.lastGame = r.Int(0, 4);
+    return out;
   }
 
   std::vector<Row> Top(const std::string& board, int limit) override {
@@ -398,7 +456,7 @@ class PostgresStore final : public Store {
     Result r = c->Run("top", {board, std::to_string(limit)});
     std::vector<Row> rows;
     rows.reserve(static_cast<size_t>(r.Rows()));
-    for (int i = 0; i < r.Rows(); ++i) rows.push_back({i + 1, r.Text(i, 0), r.Int(i, 1)});
+    for (int i = 0; i < r.Rows(); ++i) rows.push_back({i + 1, r.Text(i, 0), r.Int(i, 1), r.Text(i, 2) == "t"});
     return rows;
   }
 
@@ -406,20 +464,26 @@ class PostgresStore final : public Store {
     auto c = pool_.Take();
     Result r = c->Run("row_of", {board, playerId});
     if (r.Rows() == 0) return std::nullopt;
-    return Row{r.Int(0, 2), r.Text(0, 0), r.Int(0, 1)};
+    return Row{r.Int(0, 2), r.Text(0, 0), r.Int(0, 1), r.Text(0, 3) == "t"};
   }
 
   std::vector<PlayerEntry> EntriesOf(const std::string& playerId) override {
     auto c = pool_.Take();
     Result r = c->Run("entries_of", {playerId});
     std::vector<PlayerEntry> out;
-    for (int i = 0; i < r.Rows(); ++i) out.push_back({r.Text(i, 0), Row{r.Int(i, 3), r.Text(i, 1), r.Int(i, 2)}});
+    for (int i = 0; i < r.Rows(); ++i)
+      out.push_back({r.Text(i, 0), Row{r.Int(i, 3), r.Text(i, 1), r.Int(i, 2), r.Text(i, 4) == "t"}});
     return out;
   }
 
   bool RemoveEntry(const std::string& board, const std::string& playerId) override {
     auto c = pool_.Take();
     return c->Run("remove", {board, playerId}).Text(0, 0) == "t";
+  }
+
+  int64_t RemoveUnverified(const std::string& board) override {
+    auto c = pool_.Take();
+    return c->Run("remove_unverified", {board}).Int(0, 0);
   }
 
   bool SetBanned(const std::string& playerId, bool banned) override {

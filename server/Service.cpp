@@ -9,6 +9,7 @@
 
 #include "server/Admin.h"
 #include "server/Log.h"
+#include "server/ReplayCheck.h"
 #include "server/Secrets.h"
 #include "server/Validation.h"
 
@@ -62,7 +63,7 @@ void AppendRow(std::string& out, const Row& r) {
   AppendString(out, r.name);
   out += ",\"score\":";
   out += std::to_string(r.score);
-  out.push_back('}');
+  out += r.verified ? ",\"verified\":true}" : ",\"verified\":false}";
 }
 
 // The path split at '/', without the empty first part.
@@ -83,16 +84,16 @@ bool IsEntries(const std::vector<std::string>& p) { return p.size() == 4 && p[0]
 bool IsEntry(const std::vector<std::string>& p) { return p.size() == 5 && p[0] == "v1" && p[1] == "boards" && p[3] == "entries"; }
 
 Route RouteOf(const HttpHead& h) {
-  // Every route of the public API takes a small JSON body at most. A route
-  // that needs more (a replay to check, say) gives its own limit here,
-  // before a byte of any body is read.
+  // Every route of the public API takes a small JSON body at most, but the
+  // upload, which carries its game's replay. The limit is set here, before
+  // a byte of any body is read.
   if (h.method == "OPTIONS") return {"options", kMaxBodyBytes};
   if (h.control && h.path == "/admin") return {"admin", kMaxBodyBytes};
   const auto p = Parts(h.path);
   if (h.method == "GET" && h.path == "/healthz") return {"healthz", kMaxBodyBytes};
   if (h.method == "GET" && h.path == "/metrics") return {"metrics", kMaxBodyBytes};
   if (h.method == "POST" && h.path == "/v1/players") return {"register", kMaxBodyBytes};
-  if (h.method == "PUT" && IsEntry(p)) return {"upload", kMaxBodyBytes};
+  if (h.method == "PUT" && IsEntry(p)) return {"upload", kMaxUploadBytes};
   if (h.method == "GET" && IsEntries(p)) return {"read", kMaxBodyBytes};
   return {"unknown", kMaxBodyBytes};
 }
@@ -228,22 +229,45 @@ HttpResponse LeaderboardServer::Upload(const HttpRequest& req, const std::string
 
     const json body = json::parse(req.body, nullptr, false);
     if (body.is_discarded() || !body.is_object())
-      return Refuse(400, "the body must be a JSON object with \"name\" and \"score\"");
+      return Refuse(400, "the body must be a JSON object with \"name\", \"score\" and \"replay\"");
     if (!body.contains("name")) return Refuse(400, "\"name\" is missing");
     if (!body.contains("score")) return Refuse(400, "\"score\" is missing");
     if (auto why = CheckName(body["name"])) return Refuse(400, *why);
     if (auto why = CheckScore(body["score"])) return Refuse(400, *why);
+    const int64_t score = body["score"].get<int64_t>();
 
-    const std::optional<UploadResult> r =
-        store_.Upload(board, playerId, body["name"].get<std::string>(), body["score"].get<int64_t>(),
-                      options_.nowMs(), RulesFor(options_.limits, &playerId, req.client));
+    UploadClaim claim;
+    const auto replay = body.find("replay");
+    if (replay != body.end()) {
+      if (!replay->is_string()) return Refuse(400, "\"replay\" must be a string: the game's replay as text");
+      const auto started = std::chrono::steady_clock::now();
+      const ReplayCheck check = CheckReplay(replay->get_ref<const std::string&>(), playerId, score);
+      metrics_.ReplayChecked(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+      if (!check.Ok()) {
+        metrics_.ReplayRefused(check.reason);
+        return Answer(422, check.Body());
+      }
+      claim = {true, static_cast<int64_t>(check.game)};
+    } else if (!options_.unverifiedScores) {
+      return Refuse(400, "\"replay\" is missing: this service ranks only the scores of games it can play again");
+    }
+
+    const UploadResult r = store_.Upload(board, playerId, body["name"].get<std::string>(), score, claim,
+                                         options_.nowMs(), RulesFor(options_.limits, &playerId, req.client));
     AfterWrite();
-    if (!r) {
+    if (r.status == UploadResult::Status::RateLimited) {
       HttpResponse refused = Refuse(429, "too many uploads; try again later");
       refused.headers.emplace_back("Retry-After", "6");
       return refused;
     }
-    return Answer(200, json{{"rank", r->rank}, {"score", r->best}});
+    if (r.status == UploadResult::Status::OlderGame) {
+      metrics_.ReplayRefused("older-game");
+      return Answer(409, json{{"error", "game " + std::to_string(claim.game) + " is older than game " +
+                                            std::to_string(r.lastGame) + ", the newest one taken for this entry"},
+                              {"reason", "older-game"},
+                              {"lastGame", r.lastGame}});
+    }
+    return Answer(200, json{{"rank", r.rank}, {"score", r.best}, {"verified", r.verified}});
   } catch (const StoreError& e) {
     return Unavailable("upload", e);
   }

@@ -37,9 +37,15 @@ struct ServiceOptions {
   // Every this many registrations and uploads, buckets that have filled
   // up again are removed from the storage.
   int pruneEvery = 256;
+  // A private service's choice: an upload without a replay is taken, its
+  // score marked unverified. (A replay that comes is checked either way.)
+  bool unverifiedScores = false;
 };
 
 inline constexpr size_t kMaxBodyBytes = 4096;
+// An upload carries its game's replay: room for the longest game a player
+// plays in an hour (docs/leaderboard.md has the estimate).
+inline constexpr size_t kMaxUploadBytes = 256 * 1024;
 inline constexpr int kDefaultLimit = 100;
 inline constexpr int kMaxLimit = 1000;
 

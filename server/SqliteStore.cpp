@@ -57,13 +57,10 @@ CREATE TABLE IF NOT EXISTS entries(
   score INTEGER NOT NULL,
   seq INTEGER NOT NULL,
   updated_ms INTEGER NOT NULL,
+  verified INTEGER NOT NULL DEFAULT 0,
+  game INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(board, player_id)
 ) WITHOUT ROWID;
--- The board in rank order with the names, so the top rows come from the
--- index alone.
-DROP INDEX IF EXISTS entries_by_rank;
-CREATE INDEX IF NOT EXISTS entries_ranked ON entries(board, score DESC, seq, name);
-CREATE INDEX IF NOT EXISTS entries_of_player ON entries(player_id);
 CREATE TABLE IF NOT EXISTS rate_buckets(
   key TEXT PRIMARY KEY,
   tokens REAL NOT NULL,
@@ -77,6 +74,19 @@ CREATE TABLE IF NOT EXISTS counters(
 INSERT OR IGNORE INTO counters(name, value) VALUES('upload', 0);
 INSERT OR IGNORE INTO counters(name, value) VALUES('health', 0);
 )";
+
+// After the columns that databases from before them gain.
+const char* kIndexes = R"(
+-- The board in rank order with the names and flags, so the top rows come
+-- from the index alone.
+DROP INDEX IF EXISTS entries_by_rank;
+DROP INDEX IF EXISTS entries_ranked;
+CREATE INDEX IF NOT EXISTS entries_ranked_flagged ON entries(board, score DESC, seq, name, verified);
+CREATE INDEX IF NOT EXISTS entries_of_player ON entries(player_id);
+)";
+
+// Whether `table` has the column `column`.
+bool HasColumn(sqlite3* db, const char* table, const char* column);
 
 // The log's pages past which the writer empties it. Passive checkpoints
 // (on a thread of their own) copy the log into the database as it fills,
@@ -165,17 +175,20 @@ class Connection {
   }
   ~Connection() {
     for (auto* s : {&createPlayer, &playerByToken, &takeToken, &nextSeq, &upsert, &top, &rowOf, &allKeys, &begin,
-                    &commit, &rollback, &ping, &savepoint, &release, &rollbackTo, &entriesOf, &removeEntry, &setBanned,
-                    &prune, &bucketCount, &healthWrite})
+                    &commit, &rollback, &ping, &savepoint, &release, &rollbackTo, &entriesOf, &removeEntry,
+                    &removeUnverified, &setBanned, &prune, &bucketCount, &healthWrite})
       s->reset();
     sqlite3_close(db_);
   }
   void Prepare() {
     createPlayer = std::make_unique<Statement>(db_, "INSERT INTO players(id, token_hash, created_ms) VALUES(?1, ?2, ?3)");
     playerByToken = std::make_unique<Statement>(db_, "SELECT id, banned FROM players WHERE token_hash = ?1");
-    entriesOf = std::make_unique<Statement>(db_, "SELECT board, name, score, seq FROM entries WHERE player_id = ?1");
+    entriesOf =
+        std::make_unique<Statement>(db_, "SELECT board, name, score, seq, verified FROM entries WHERE player_id = ?1");
     removeEntry = std::make_unique<Statement>(
         db_, "DELETE FROM entries WHERE board = ?1 AND player_id = ?2 RETURNING score, seq");
+    removeUnverified = std::make_unique<Statement>(
+        db_, "DELETE FROM entries WHERE board = ?1 AND verified = 0 RETURNING score, seq");
     setBanned = std::make_unique<Statement>(db_, "UPDATE players SET banned = ?2 WHERE id = ?1 RETURNING id");
     prune = std::make_unique<Statement>(db_, R"(
       DELETE FROM rate_buckets WHERE key IN
@@ -191,16 +204,22 @@ class Connection {
       RETURNING tokens)");
     nextSeq = std::make_unique<Statement>(db_, "UPDATE counters SET value = value + 1 WHERE name = 'upload' RETURNING value");
     upsert = std::make_unique<Statement>(db_, R"(
-      INSERT INTO entries(board, player_id, name, score, seq, updated_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6)
+      INSERT INTO entries(board, player_id, name, score, seq, updated_ms, verified, game)
+      VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)
       ON CONFLICT(board, player_id) DO UPDATE SET
         name = excluded.name,
         seq = CASE WHEN excluded.score > entries.score THEN excluded.seq ELSE entries.seq END,
+        verified = CASE WHEN excluded.score > entries.score THEN excluded.verified
+                        WHEN excluded.score = entries.score THEN max(entries.verified, excluded.verified)
+                        ELSE entries.verified END,
         score = max(entries.score, excluded.score),
-        updated_ms = excluded.updated_ms
-      RETURNING score, seq)");
+        updated_ms = excluded.updated_ms,
+        game = max(entries.game, excluded.game)
+      RETURNING score, seq, verified, game)");
     top = std::make_unique<Statement>(
-        db_, "SELECT name, score FROM entries WHERE board = ?1 ORDER BY score DESC, seq ASC LIMIT ?2");
-    rowOf = std::make_unique<Statement>(db_, "SELECT name, score, seq FROM entries WHERE board = ?1 AND player_id = ?2");
+        db_, "SELECT name, score, verified FROM entries WHERE board = ?1 ORDER BY score DESC, seq ASC LIMIT ?2");
+    rowOf = std::make_unique<Statement>(
+        db_, "SELECT name, score, seq, verified, game FROM entries WHERE board = ?1 AND player_id = ?2");
     allKeys = std::make_unique<Statement>(db_, "SELECT board, score, seq FROM entries");
     begin = std::make_unique<Statement>(db_, "BEGIN IMMEDIATE");
     commit = std::make_unique<Statement>(db_, "COMMIT");
@@ -244,8 +263,8 @@ class Connection {
   }
 
   std::unique_ptr<Statement> createPlayer, playerByToken, takeToken, nextSeq, upsert, top, rowOf, allKeys, begin,
-      commit, rollback, ping, savepoint, release, rollbackTo, entriesOf, removeEntry, setBanned, prune, bucketCount,
-      healthWrite;
+      commit, rollback, ping, savepoint, release, rollbackTo, entriesOf, removeEntry, removeUnverified, setBanned, prune,
+      bucketCount, healthWrite;
 
  private:
   sqlite3* db_ = nullptr;
@@ -528,12 +547,13 @@ class SqliteStore final : public Store {
       Connection first(path);
       first.Exec(kSchema);
       // Databases from before bans.
-      bool hasBanned = false;
-      {
-        Statement columns(first.Handle(), "SELECT 1 FROM pragma_table_info('players') WHERE name = 'banned'");
-        hasBanned = columns.Step();
-      }
-      if (!hasBanned) first.Exec("ALTER TABLE players ADD COLUMN banned INTEGER NOT NULL DEFAULT 0");
+      if (!HasColumn(first.Handle(), "players", "banned")) first.Exec("ALTER TABLE players ADD COLUMN banned INTEGER NOT NULL DEFAULT 0");
+      // Databases from before replays: their scores were taken on trust.
+      if (!HasColumn(first.Handle(), "entries", "verified"))
+        first.Exec("ALTER TABLE entries ADD COLUMN verified INTEGER NOT NULL DEFAULT 0");
+      if (!HasColumn(first.Handle(), "entries", "game"))
+        first.Exec("ALTER TABLE entries ADD COLUMN game INTEGER NOT NULL DEFAULT 0");
+      first.Exec(kIndexes);
     }
     for (int i = 0; i < kConnections; ++i) {
       auto c = std::make_unique<Connection>(path);
@@ -570,18 +590,30 @@ class SqliteStore final : public Store {
     return Player{u->Text(0), u->Int(1) != 0};
   }
 
-  std::optional<UploadResult> Upload(const std::string& board, const std::string& playerId, const std::string& name,
-                                     int64_t score, int64_t nowMs, const std::vector<RateRule>& limits) override {
+  UploadResult Upload(const std::string& board, const std::string& playerId, const std::string& name, int64_t score,
+                      const UploadClaim& claim, int64_t nowMs, const std::vector<RateRule>& limits) override {
     std::optional<Ranks::Key> before;
     Ranks::Key after;
-    int64_t best = 0;
+    UploadResult result;
     const bool stored = writer_->Run(
         [&](Connection& c) {
-          if (!TakeTokens(c, limits, nowMs)) return false;
           {
             Use u(*c.rowOf);
             u->Bind(1, board).Bind(2, playerId);
-            if (u->Step()) before = Ranks::KeyOf(u->Int(1), u->Int(2));
+            if (u->Step()) {
+              before = Ranks::KeyOf(u->Int(1), u->Int(2));
+              result.best = u->Int(1);
+              result.verified = u->Int(3) != 0;
+              result.lastGame = u->Int(4);
+            }
+          }
+          if (claim.game > 0 && claim.game < result.lastGame) {
+            result.status = UploadResult::Status::OlderGame;
+            return false;
+          }
+          if (!TakeTokens(c, limits, nowMs)) {
+            result.status = UploadResult::Status::RateLimited;
+            return false;
           }
           int64_t next = 0;
           {
@@ -591,16 +623,19 @@ class SqliteStore final : public Store {
           }
           Use u(*c.upsert);
           u->Bind(1, board).Bind(2, playerId).Bind(3, name).Bind(4, score).Bind(5, next).Bind(6, nowMs);
+          u->Bind(7, int64_t{claim.verified ? 1 : 0}).Bind(8, claim.game);
           if (!u->Step()) throw StoreError("SQLite: the upload stored nothing");
-          best = u->Int(0);
-          after = Ranks::KeyOf(best, u->Int(1));
+          result.best = u->Int(0);
+          after = Ranks::KeyOf(result.best, u->Int(1));
+          result.verified = u->Int(2) != 0;
+          result.lastGame = u->Int(3);
           return true;
         },
         [&] {
           if (before != after) ranks_.Move(board, before, after);
         });
-    if (!stored) return std::nullopt;
-    return UploadResult{ranks_.RankOf(board, after), best};
+    if (stored) result.rank = ranks_.RankOf(board, after);
+    return result;
   }
 
   std::vector<Row> Top(const std::string& board, int limit) override {
@@ -609,7 +644,7 @@ class SqliteStore final : public Store {
     Use u(*c->top);
     u->Bind(1, board).Bind(2, static_cast<int64_t>(limit));
     std::vector<Row> rows;
-    while (u->Step()) rows.push_back({static_cast<int64_t>(rows.size()) + 1, u->Text(0), u->Int(1)});
+    while (u->Step()) rows.push_back({static_cast<int64_t>(rows.size()) + 1, u->Text(0), u->Int(1), u->Int(2) != 0});
     return rows;
   }
 
@@ -625,6 +660,7 @@ class SqliteStore final : public Store {
       row.name = u->Text(0);
       row.score = u->Int(1);
       seq = u->Int(2);
+      row.verified = u->Int(3) != 0;
     }
     row.rank = ranks_.RankOf(board, Ranks::KeyOf(row.score, seq));
     return row;
@@ -637,7 +673,7 @@ class SqliteStore final : public Store {
     u->Bind(1, playerId);
     std::vector<PlayerEntry> out;
     while (u->Step()) {
-      PlayerEntry e{u->Text(0), Row{0, u->Text(1), u->Int(2)}};
+      PlayerEntry e{u->Text(0), Row{0, u->Text(1), u->Int(2), u->Int(4) != 0}};
       e.row.rank = ranks_.RankOf(e.board, Ranks::KeyOf(e.row.score, u->Int(3)));
       out.push_back(std::move(e));
     }
@@ -657,6 +693,22 @@ class SqliteStore final : public Store {
           if (removed) ranks_.Erase(board, *removed);
         });
     return removed.has_value();
+  }
+
+  int64_t RemoveUnverified(const std::string& board) override {
+    std::vector<Ranks::Key> removed;
+    writer_->Run(
+        [&](Connection& c) {
+          removed.clear();
+          Use u(*c.removeUnverified);
+          u->Bind(1, board);
+          while (u->Step()) removed.push_back(Ranks::KeyOf(u->Int(0), u->Int(1)));
+          return true;
+        },
+        [&] {
+          for (const Ranks::Key& k : removed) ranks_.Erase(board, k);
+        });
+    return static_cast<int64_t>(removed.size());
   }
 
   bool SetBanned(const std::string& playerId, bool banned) override {
@@ -752,6 +804,12 @@ class SqliteStore final : public Store {
   ReadGate readers_;
   std::unique_ptr<Writer> writer_;
 };
+
+bool HasColumn(sqlite3* db, const char* table, const char* column) {
+  Statement columns(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+  columns.Bind(1, std::string(table)).Bind(2, std::string(column));
+  return columns.Step();
+}
 
 }  // namespace
 

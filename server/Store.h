@@ -24,6 +24,9 @@ struct Row {
   int64_t rank = 0;  // 1 for the best
   std::string name;
   int64_t score = 0;
+  // The score came with a replay the service played again (a private
+  // service's --unverified-scores takes scores without one).
+  bool verified = false;
 };
 
 struct Player {
@@ -37,9 +40,25 @@ struct PlayerEntry {
   Row row;
 };
 
+// What an upload's score rests on.
+struct UploadClaim {
+  // A replay made the score (checked before the store is asked).
+  bool verified = false;
+  // The replay's game number (1 up); 0 for a score without a replay.
+  int64_t game = 0;
+};
+
 struct UploadResult {
+  enum class Status {
+    Stored,
+    RateLimited,  // a bucket was empty
+    OlderGame,    // the replay's game is older than the last one taken
+  };
+  Status status = Status::Stored;
   int64_t rank = 0;
-  int64_t best = 0;  // the entry's score after the upload: the best one sent
+  int64_t best = 0;        // the entry's score after the upload: the best one sent
+  bool verified = false;   // whether that score came with a replay
+  int64_t lastGame = 0;    // the newest game taken for the entry
 };
 
 // A token bucket: holds at most `capacity` tokens and gains `perSecond`
@@ -64,11 +83,15 @@ class Store {
   // In one transaction: takes one token from every bucket of `limits` and
   // keeps the better of the stored and the new score, under the new name;
   // an entry that improves moves behind the entries that reached the same
-  // score before it. When a bucket is empty nothing changes at all (then
-  // nullopt: the upload is refused).
-  virtual std::optional<UploadResult> Upload(const std::string& board, const std::string& playerId,
-                                             const std::string& name, int64_t score, int64_t nowMs,
-                                             const std::vector<RateRule>& limits) = 0;
+  // score before it. The entry's flag follows its score: a better score
+  // brings its own, an equal one that came with a replay makes it
+  // verified. Each entry keeps the newest game number taken for it: a
+  // replay of an older game than that is refused (OlderGame), one of the
+  // same or a newer game is taken. When a bucket is empty or the game is
+  // older, nothing changes at all.
+  virtual UploadResult Upload(const std::string& board, const std::string& playerId, const std::string& name,
+                              int64_t score, const UploadClaim& claim, int64_t nowMs,
+                              const std::vector<RateRule>& limits) = 0;
   // The best `limit` entries, highest first, ties by the earliest upload.
   virtual std::vector<Row> Top(const std::string& board, int limit) = 0;
   // The player's own entry with its rank.
@@ -77,6 +100,9 @@ class Store {
   virtual std::vector<PlayerEntry> EntriesOf(const std::string& playerId) = 0;
   // Takes the player's entry off the board; false when it had none.
   virtual bool RemoveEntry(const std::string& board, const std::string& playerId) = 0;
+  // Takes every unverified entry off the board (scores taken on trust);
+  // how many there were.
+  virtual int64_t RemoveUnverified(const std::string& board) = 0;
   // Bans (or lets back) a player; false when there is no such player.
   virtual bool SetBanned(const std::string& playerId, bool banned) = 0;
   // Removes up to `limit` rate-limit buckets last changed before

@@ -39,6 +39,7 @@ constexpr const char* kUsage =
     "                           [--max-clients N] [--clients-per-address N] [--head-timeout SECONDS]\n"
     "                           [--idle-timeout SECONDS] [--workers N] [--io-threads N]\n"
     "                           [--log-file FILE] [--log-rotate SIZE] [--log-keep N] [--log-queue-lines N]\n"
+    "                           [--unverified-scores]\n"
     "       cindral-leaderboard admin [--data-dir DIR | --database URL] COMMAND ...\n";
 
 struct Args {
@@ -50,6 +51,7 @@ struct Args {
   leaderboard::HttpServerOptions http;
   int connections = 16;
   leaderboard::LogOptions log;
+  bool unverifiedScores = false;
 };
 
 bool ParseInt(const std::string& s, long lo, long hi, long& out) {
@@ -234,6 +236,8 @@ int main(int argc, char** argv) {
         return std::cerr << "--register-limit needs BURST/PER_MINUTE\n" << kUsage, 2;
     } else if (arg == "--trust-forwarded-for") {
       a.http.trustForwardedFor = true;
+    } else if (arg == "--unverified-scores") {
+      a.unverifiedScores = true;
     } else if (arg == "--connections") {
       if (!number(1, 256, n)) return std::cerr << "--connections needs 1 to 256\n" << kUsage, 2;
       a.connections = static_cast<int>(n);
@@ -305,6 +309,7 @@ int main(int argc, char** argv) {
   leaderboard::ServiceOptions options;
   options.limits = a.limits;
   options.http = a.http;
+  options.unverifiedScores = a.unverifiedScores;
   options.log = [&log](const std::string& line) { log.Line(line); };
   leaderboard::LeaderboardServer server(*store, options);
   leaderboard::Metrics& metrics = server.GetMetrics();

@@ -27,6 +27,14 @@ std::string IcuLocale(const std::string& tag) {
   return out;
 }
 
+// The same, for numbers and dates: written in plain digits (0-9) in every
+// language, as the tiles, the level and the clock are, and as the browser
+// writes them; only the grouping and the words are the language's.
+std::string IcuNumbersLocale(const std::string& tag) {
+  const std::string icu = IcuLocale(tag);
+  return icu.find('@') == std::string::npos ? icu + "@numbers=latn" : icu + ";numbers=latn";
+}
+
 std::string ToUtf8(const UChar* text, int32_t length) {
   if (length <= 0) return {};
   char out[kCapacity * 4] = {};
@@ -41,7 +49,7 @@ std::string ToUtf8(const UChar* text, int32_t length) {
 
 std::string FormatInteger(const std::string& locale, int64_t value) {
   UErrorCode err = U_ZERO_ERROR;
-  UNumberFormat* format = unum_open(UNUM_DECIMAL, nullptr, 0, IcuLocale(locale).c_str(), nullptr, &err);
+  UNumberFormat* format = unum_open(UNUM_DECIMAL, nullptr, 0, IcuNumbersLocale(locale).c_str(), nullptr, &err);
   std::string out;
   if (U_SUCCESS(err) && format) {
     unum_setAttribute(format, UNUM_GROUPING_USED, 1);
@@ -57,7 +65,7 @@ std::string MonthAbbreviation(const std::string& locale, int month) {
   if (month < 1 || month > 12) return {};
   UErrorCode err = U_ZERO_ERROR;
   UDateFormat* format =
-      udat_open(UDAT_DEFAULT, UDAT_DEFAULT, IcuLocale(locale).c_str(), nullptr, 0, nullptr, 0, &err);
+      udat_open(UDAT_DEFAULT, UDAT_DEFAULT, IcuNumbersLocale(locale).c_str(), nullptr, 0, nullptr, 0, &err);
   std::string out;
   if (U_SUCCESS(err) && format) {
     UChar buffer[kCapacity];
@@ -70,7 +78,7 @@ std::string MonthAbbreviation(const std::string& locale, int month) {
 
 std::string ShortDate(const std::string& locale, int year, int month, int day) {
   if (!IsCalendarDate(year, month, day)) return {};
-  const std::string icu = IcuLocale(locale);
+  const std::string icu = IcuNumbersLocale(locale);
   UErrorCode err = U_ZERO_ERROR;
   UDateTimePatternGenerator* generator = udatpg_open(icu.c_str(), &err);
   UChar skeleton[8], pattern[kCapacity];

@@ -1593,12 +1593,13 @@ mergeInto(LibraryManager.library, {
     return navigator.onLine === false ? 0 : 1;
   },
 
-  // The browser's culture: Intl, with plain forms where it lacks a part.
+  // The browser's culture: Intl, with plain forms where it lacks a part;
+  // numbers and dates in plain digits (0-9) in every language, as on the desktop.
   cw_format_integer__deps: ['$CW'],
   cw_format_integer: function(localePtr, digitsPtr) {
     var locale = UTF8ToString(localePtr), digits = UTF8ToString(digitsPtr), out = digits;
     try {
-      out = new Intl.NumberFormat(locale, {useGrouping: true}).format(BigInt(digits));
+      out = new Intl.NumberFormat(locale, {useGrouping: true, numberingSystem: 'latn'}).format(BigInt(digits));
     } catch (e) {
       out = digits;
     }
@@ -1609,7 +1610,7 @@ mergeInto(LibraryManager.library, {
   cw_month_abbreviation: function(localePtr, month) {
     var out = '';
     try {
-      out = new Intl.DateTimeFormat(UTF8ToString(localePtr), {month: 'short', timeZone: 'UTC'})
+      out = new Intl.DateTimeFormat(UTF8ToString(localePtr), {month: 'short', timeZone: 'UTC', numberingSystem: 'latn'})
                 .format(new Date(Date.UTC(2000, month - 1, 15)));
     } catch (e) {
       out = '';
@@ -1621,7 +1622,7 @@ mergeInto(LibraryManager.library, {
   cw_short_date: function(localePtr, year, month, day) {
     var out = '';
     try {
-      out = new Intl.DateTimeFormat(UTF8ToString(localePtr), {month: 'short', day: 'numeric', timeZone: 'UTC'})
+      out = new Intl.DateTimeFormat(UTF8ToString(localePtr), {month: 'short', day: 'numeric', timeZone: 'UTC', numberingSystem: 'latn'})
                 .format(new Date(Date.UTC(year, month - 1, day, 12)));
     } catch (e) {
       out = '';

@@ -52,7 +52,12 @@ class LocalService {
 
  private:
   void Start(int port) {
-    server_ = std::make_unique<leaderboard::LeaderboardServer>(*store_, leaderboard::ServiceOptions{});
+    // It takes scores without a replay too (marked unverified): the game's
+    // tests of its screens and client send scores of boards set up for
+    // them; a replay that comes is checked as anywhere.
+    leaderboard::ServiceOptions options;
+    options.unverifiedScores = true;
+    server_ = std::make_unique<leaderboard::LeaderboardServer>(*store_, options);
     port_ = server_->Bind("127.0.0.1", port);
     if (port_ <= 0) throw std::runtime_error("cannot bind the leaderboard service");
     thread_ = std::thread([this] { server_->Run(); });

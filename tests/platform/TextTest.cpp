@@ -208,6 +208,9 @@ TEST(Culture, NumbersMonthsDatesAndLanguageNamesAsEachLanguageWritesThem) {
   EXPECT_EQ(platform::culture::FormatInteger("pt-BR", -98765), "-98.765");
   EXPECT_EQ(platform::culture::FormatInteger("en", 999), "999");
   EXPECT_EQ(platform::culture::FormatInteger("en", INT64_MIN), "-9,223,372,036,854,775,808");
+  // Arabic and Hebrew group the plain digits the tiles are written in.
+  EXPECT_EQ(platform::culture::FormatInteger("ar", 1234567), "1,234,567");
+  EXPECT_EQ(platform::culture::FormatInteger("he", 1234567), "1,234,567");
   EXPECT_EQ(platform::culture::MonthAbbreviation("en", 1), "Jan");
   EXPECT_EQ(platform::culture::MonthAbbreviation("fr", 1), "janv.");
   EXPECT_EQ(platform::culture::MonthAbbreviation("ja", 3), "3月");
@@ -221,7 +224,7 @@ TEST(Culture, NumbersMonthsDatesAndLanguageNamesAsEachLanguageWritesThem) {
       {"en", 2026, 3, 17, "Mar 17"},  {"fr", 2026, 3, 17, "17 mars"},  {"de", 2026, 3, 17, "17. März"},
       {"ja", 2026, 3, 17, "3月17日"}, {"ko", 2026, 3, 17, "3월 17일"}, {"en", 2024, 2, 29, "Feb 29"},
       {"en", 2026, 12, 31, "Dec 31"}, {"en", 2026, 2, 29, ""},         {"en", 2026, 4, 31, ""},
-      {"en", 2026, 13, 1, ""},        {"en", 2026, 3, 0, ""},
+      {"en", 2026, 13, 1, ""},        {"en", 2026, 3, 0, ""},          {"ar", 2026, 3, 17, "17 مارس"},
   };
   for (const auto& d : dates)
     EXPECT_EQ(platform::culture::ShortDate(d.locale, d.year, d.month, d.day), d.shown)

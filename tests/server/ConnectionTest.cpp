@@ -178,7 +178,7 @@ TEST_F(ConnectionTest, BodiesAreLimitedAsTheyAreReadWhateverTheirFraming) {
     ASSERT_TRUE(s.Send(head + "Content-Length: 300000000\r\n\r\n"));
     const std::string answer = s.ReadAll();
     EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
-    EXPECT_NE(answer.find("larger than 4096 bytes"), std::string::npos);
+    EXPECT_NE(answer.find("larger than 262144 bytes"), std::string::npos);
   }
   {
     // A small chunked upload is read like any other (and refused here for
@@ -239,16 +239,17 @@ class HeldStore : public leaderboard::Store {
   std::optional<leaderboard::Player> PlayerByTokenHash(const std::string& h) override {
     return inner_.PlayerByTokenHash(h);
   }
-  std::optional<leaderboard::UploadResult> Upload(const std::string& b, const std::string& p, const std::string& n,
-                                                  int64_t s, int64_t now,
-                                                  const std::vector<leaderboard::RateRule>& l) override {
-    return inner_.Upload(b, p, n, s, now, l);
+  leaderboard::UploadResult Upload(const std::string& b, const std::string& p, const std::string& n, int64_t s,
+                                   const leaderboard::UploadClaim& claim, int64_t now,
+                                   const std::vector<leaderboard::RateRule>& l) override {
+    return inner_.Upload(b, p, n, s, claim, now, l);
   }
   std::optional<leaderboard::Row> RowOf(const std::string& b, const std::string& p) override {
     return inner_.RowOf(b, p);
   }
   std::vector<leaderboard::PlayerEntry> EntriesOf(const std::string& p) override { return inner_.EntriesOf(p); }
   bool RemoveEntry(const std::string& b, const std::string& p) override { return inner_.RemoveEntry(b, p); }
+  int64_t RemoveUnverified(const std::string& b) override { return inner_.RemoveUnverified(b); }
   bool SetBanned(const std::string& p, bool b) override { return inner_.SetBanned(p, b); }
   int64_t PruneRateBuckets(int64_t before, int limit) override { return inner_.PruneRateBuckets(before, limit); }
   int64_t RateBucketCount() override { return inner_.RateBucketCount(); }

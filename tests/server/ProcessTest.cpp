@@ -37,6 +37,7 @@ TEST_P(ProcessTest, ServesStopsCleanlyOnSigtermAndKeepsEverythingForTheNextStart
   Storage storage(GetParam());
   SKIP_WITHOUT_STORAGE(storage);
   std::string id, token;
+  Game game;
   {
     Process server(storage.ProcessArgs());
     const int port = server.WaitForPort();
@@ -47,16 +48,19 @@ TEST_P(ProcessTest, ServesStopsCleanlyOnSigtermAndKeepsEverythingForTheNextStart
     ASSERT_EQ(r.status, 201);
     id = r.body["playerId"];
     token = r.body["token"];
-    r = client.Put("/v1/boards/" + kBoard + "/entries/" + id, R"({"name":"Kept","score":4242})", "Bearer " + token);
+    game = Play(id, 1, 25);
+    r = client.Put("/v1/boards/" + kBoard + "/entries/" + id, GameBody("Kept", game), "Bearer " + token);
     ASSERT_EQ(r.status, 200) << r.Error();
     EXPECT_EQ(client.Put("/v1/boards/" + kBoard + "/entries/" + id, "{}", "").status, 401);
+    r = client.Put("/v1/boards/" + kBoard + "/entries/" + id, R"({"name":"Kept","score":4242})", "Bearer " + token);
+    EXPECT_EQ(r.status, 400) << "a bare score, to a service that ranks only games: " << r.Error();
     EXPECT_EQ(server.Terminate(), 0) << "a clean stop";
     int requests = 0;
     for (const std::string& l : server.lines) {
       EXPECT_EQ(l.find(token), std::string::npos) << "the token is never logged: " << l;
       if (l.find(" /healthz ") != std::string::npos || l.find(" /v1/") != std::string::npos) ++requests;
     }
-    EXPECT_EQ(requests, 4) << "one line a request";
+    EXPECT_EQ(requests, 5) << "one line a request";
     EXPECT_EQ(server.lines.back(), "stopped");
   }
   Process again(storage.ProcessArgs());
@@ -65,9 +69,12 @@ TEST_P(ProcessTest, ServesStopsCleanlyOnSigtermAndKeepsEverythingForTheNextStart
   Client client(port);
   Reply r = client.Get("/v1/boards/" + kBoard + "/entries");
   ASSERT_EQ(r.status, 200);
-  EXPECT_EQ(r.body, (json{{"entries", {{{"rank", 1}, {"name", "Kept"}, {"score", 4242}}}}}));
-  r = client.Put("/v1/boards/" + kBoard + "/entries/" + id, R"({"name":"Kept","score":5000})", "Bearer " + token);
+  EXPECT_EQ(r.body,
+            (json{{"entries", {{{"rank", 1}, {"name", "Kept"}, {"score", game.score}, {"verified", true}}}}}));
+  r = client.Put("/v1/boards/" + kBoard + "/entries/" + id, GameBody("Kept", Play(id, 2, 30)), "Bearer " + token);
   EXPECT_EQ(r.status, 200) << "the player's token survives the restart: " << r.Error();
+  r = client.Put("/v1/boards/" + kBoard + "/entries/" + id, GameBody("Kept", game), "Bearer " + token);
+  EXPECT_EQ(r.status, 409) << "and the newest game taken: " << r.Error();
   EXPECT_EQ(again.Terminate(), 0);
 }
 
@@ -212,7 +219,7 @@ TEST(ProcessLog, ALogFileIsRotatedBySize) {
 // service goes on without a restart.
 TEST(ProcessStorage, AFullDiskIsAnsweredLoggedAndOutlived) {
   TempDir d;
-  Process server({"--data-dir", d.Path()});
+  Process server({"--data-dir", d.Path(), "--unverified-scores"});
   const int port = server.WaitForPort();
   ASSERT_GT(port, 0);
   Client client(port);
@@ -245,7 +252,9 @@ TEST(ProcessStorage, AFullDiskIsAnsweredLoggedAndOutlived) {
 TEST(ProcessBackup, AnSQLiteBackupTakenWhileServingHasEverything) {
   TempDir d, restored;
   const std::vector<std::string> storage = {"--data-dir", d.Path()};
-  Process server(storage);
+  std::vector<std::string> serving = storage;
+  serving.push_back("--unverified-scores");
+  Process server(serving);
   const int port = server.WaitForPort();
   ASSERT_GT(port, 0);
   server.DrainOutput();
@@ -270,15 +279,15 @@ TEST(ProcessBackup, AnSQLiteBackupTakenWhileServingHasEverything) {
   EXPECT_EQ(code, 2) << out;
   EXPECT_EQ(server.Terminate(), 0);
 
-  Process again({"--data-dir", restored.Path()});
+  Process again({"--data-dir", restored.Path(), "--unverified-scores"});
   const int second = again.WaitForPort();
   ASSERT_GT(second, 0);
   again.DrainOutput();
   Client restart(second);
   EXPECT_EQ(restart.Get("/v1/boards/" + kBoard + "/entries").body,
-            (json{{"entries", {{{"rank", 1}, {"name", "Kept"}, {"score", 4242}}}}}));
+            (json{{"entries", {{{"rank", 1}, {"name", "Kept"}, {"score", 4242}, {"verified", false}}}}}));
   Reply r = restart.Put("/v1/boards/" + kBoard + "/entries/" + aId, R"({"name":"Kept","score":5000})", aBearer);
-  EXPECT_EQ(r.body, (json{{"rank", 1}, {"score", 5000}})) << "the token survives in the copy";
+  EXPECT_EQ(r.body, (json{{"rank", 1}, {"score", 5000}, {"verified", false}})) << "the token survives in the copy";
   EXPECT_EQ(restart.Put("/v1/boards/" + kBoard + "/entries/" + bId, "{}", bBearer).status, 403) << "the ban too";
 }
 
@@ -287,7 +296,9 @@ TEST(ProcessBackup, AnSQLiteBackupTakenWhileServingHasEverything) {
 TEST(ProcessBackup, APostgresDumpRestoresIntoAFreshDatabase) {
   Storage storage("Postgres");
   SKIP_WITHOUT_STORAGE(storage);
-  Process server(storage.ProcessArgs());
+  std::vector<std::string> serving = storage.ProcessArgs();
+  serving.push_back("--unverified-scores");
+  Process server(serving);
   const int port = server.WaitForPort();
   ASSERT_GT(port, 0);
   server.DrainOutput();
@@ -315,16 +326,18 @@ TEST(ProcessBackup, APostgresDumpRestoresIntoAFreshDatabase) {
   std::tie(code, out) = Command("pg_restore --no-owner --dbname='" + url + "' " + dump.Path() + "/board.dump");
   EXPECT_EQ(code, 0) << out;
   {
-    Process again({"--database", url});
+    Process again({"--database", url, "--unverified-scores"});
     const int second = again.WaitForPort();
     ASSERT_GT(second, 0);
     again.DrainOutput();
     Client restart(second);
     EXPECT_EQ(restart.Get("/v1/boards/" + kBoard + "/entries?limit=2").body,
-              (json{{"entries", {{{"rank", 1}, {"name", "P2"}, {"score", 300}}, {{"rank", 2}, {"name", "P1"}, {"score", 200}}}}}));
+              (json{{"entries",
+                     {{{"rank", 1}, {"name", "P2"}, {"score", 300}, {"verified", false}},
+                      {{"rank", 2}, {"name", "P1"}, {"score", 200}, {"verified", false}}}}}));
     Reply r = restart.Put("/v1/boards/" + kBoard + "/entries/" + players[0].first, R"({"name":"P0","score":250})",
                           players[0].second);
-    EXPECT_EQ(r.body, (json{{"rank", 2}, {"score", 250}})) << r.Error();
+    EXPECT_EQ(r.body, (json{{"rank", 2}, {"score", 250}, {"verified", false}})) << r.Error();
     std::tie(code, out) = Command(Admin({"--database", url}, "entries " + players[1].first));
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("rank 3 score 200"), std::string::npos) << out;

@@ -139,6 +139,10 @@ bool PostgresRequired() {
   return r && std::string(r) == "1";
 }
 
+std::string GameBody(const std::string& name, const Game& game) {
+  return json{{"name", name}, {"score", game.score}, {"replay", game.Text()}}.dump();
+}
+
 std::string KindName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
 }  // namespace servertest

@@ -13,7 +13,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "server/tools/PlayedGame.h"
 #include "server/Service.h"
 #include "server/Store.h"
 
@@ -102,6 +104,15 @@ bool PostgresRequired();
     if (::servertest::PostgresRequired()) FAIL() << "CINDRAL_REQUIRE_POSTGRES=1 without CINDRAL_TEST_POSTGRES_URL"; \
     GTEST_SKIP() << "no PostgreSQL server (CINDRAL_TEST_POSTGRES_URL is not set)";                     \
   }
+
+// A bound game of a player, played by the first legal chain in cell order.
+using Game = leaderboard::PlayedGame;
+inline Game Play(const std::string& playerId, uint64_t number, size_t moves) {
+  return leaderboard::PlayFirstChains(playerId, number, moves);
+}
+using leaderboard::LegalPairs;
+// An upload's body: the name, the score and the game's replay.
+std::string GameBody(const std::string& name, const Game& game);
 
 // Test names of the two kinds, for the parameterised suites.
 std::string KindName(const ::testing::TestParamInfo<std::string>& info);

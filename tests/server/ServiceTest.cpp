@@ -1,12 +1,23 @@
 // The service through its HTTP API, on both storages: registration, uploads
 // that keep the best score, the ranking, every refusal, the rate limits on a
-// clock the test moves, and a restart that loses nothing.
+// clock the test moves, a restart that loses nothing, and the replays an
+// upload carries: the games played again, and the attacks refused.
+#include <netinet/in.h>
+#include <poll.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <span>
+#include <tuple>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "board/model/Replay.h"
 #include "server/Admin.h"
 #include "server/Validation.h"
 #include "tests/server/ServerFixture.h"
@@ -35,6 +46,7 @@ class ServiceTest : public ::testing::TestWithParam<std::string> {
     options.nowMs = [this] { return now.load(); };
     options.http.trustForwardedFor = trustForwardedFor;
     options.pruneEvery = pruneEvery;
+    options.unverifiedScores = unverifiedScores;
     options.log = [this](const std::string& line) {
       std::lock_guard<std::mutex> lock(logMutex);
       log.push_back(line);
@@ -88,6 +100,10 @@ class ServiceTest : public ::testing::TestWithParam<std::string> {
   leaderboard::RateLimits limits{1000, 60000, 1000, 60000, 1000, 60000};
   bool trustForwardedFor = false;
   int pruneEvery = 256;
+  // These cases are about the board, the limits and the API around a
+  // score, which are the same whatever the score rests on: they send bare
+  // scores to a service that takes them (VerifiedUploadTest sends games).
+  bool unverifiedScores = true;
   std::mutex logMutex;
   std::vector<std::string> log;
   std::atomic<int64_t> now{1'800'000'000'000};
@@ -114,9 +130,9 @@ TEST_P(ServiceTest, AnEntryKeepsTheBestScoreUnderTheLatestName) {
   const Player p = Register();
   Reply r = Upload(p, "First", 900);
   ASSERT_EQ(r.status, 200) << r.Error();
-  EXPECT_EQ(r.body, (json{{"rank", 1}, {"score", 900}}));
+  EXPECT_EQ(r.body, (json{{"rank", 1}, {"score", 900}, {"verified", false}}));
   r = Upload(p, "Renamed", 800);
-  EXPECT_EQ(r.body, (json{{"rank", 1}, {"score", 900}})) << "a lower score keeps the best";
+  EXPECT_EQ(r.body, (json{{"rank", 1}, {"score", 900}, {"verified", false}})) << "a lower score keeps the best";
   EXPECT_EQ(Board(), (Rows{{"Renamed", 900}})) << "one entry, under the latest name";
   r = Upload(p, "Renamed", 1200);
   EXPECT_EQ(r.body["score"], 1200);
@@ -214,7 +230,9 @@ TEST_P(ServiceTest, EveryBadRequestIsRefusedWithItsStatusAndAMessage) {
       {"past 64 bits", EntryPath(p), R"({"name":"Ann","score":123456789012345678901234567890})", p.Bearer(), 400},
       {"a bad board key", "/v1/boards/ABC/entries/" + p.id, good, p.Bearer(), 400},
       {"upper-case board key", "/v1/boards/" + std::string(64, 'A') + "/entries/" + p.id, good, p.Bearer(), 400},
-      {"a body over 4 KiB", EntryPath(p), withName(std::string(5000, 'x')), p.Bearer(), 413},
+      {"a name of 5,000 characters", EntryPath(p), withName(std::string(5000, 'x')), p.Bearer(), 400},
+      {"a replay that is no text", EntryPath(p), json{{"name", "Ann"}, {"score", 10}, {"replay", 5}}.dump(),
+       p.Bearer(), 400},
       {"64 characters are fine", EntryPath(p), withName(std::string(64, 'x')), p.Bearer(), 200},
       {"64 two-byte characters are fine", EntryPath(p), withName([] {
          std::string s;
@@ -522,9 +540,308 @@ TEST_P(ServiceTest, MetricsCountRequestsRefusalsAndConnections) {
   EXPECT_EQ(r->body.find("cindral_open_connections 0"), std::string::npos) << "this one at least is open";
 }
 
+
+// ---- games: the upload's replay, played again
+
+// Sends `request` on a connection of its own and reads until the service
+// closes it (a guard of 30 s ends a wait for an answer that never comes).
+std::string RawExchange(int port, const std::string& request) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string out;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char buf[4096];
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, 30'000) > 0) {
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return out;
+}
+
+// The same game with move `index` (from 1) made another legal way.
+model::Replay WithOneMoveEdited(const Game& g, size_t index) {
+  model::Replay edited;
+  edited.start = g.replay.start;
+  model::BoardModel board = model::BoardModel::NewGame(edited.start);
+  for (size_t i = 0; i < g.replay.moves.size(); ++i) {
+    const model::ReplayMove& m = g.replay.moves[i];
+    std::span<const model::Cell> cells = g.replay.CellsOf(m);
+    std::array<model::Cell, 2> other{};
+    if (i + 1 == index) {
+      const auto pairs = LegalPairs(board);
+      EXPECT_GE(pairs.size(), 2u) << "a board with one move only";
+      other = pairs.back();
+      cells = other;
+    }
+    board.Play(m.kind, cells);
+    edited.Add(m.kind, cells, m.millis);
+  }
+  return edited;
+}
+
+class VerifiedUploadTest : public ServiceTest {
+ protected:
+  VerifiedUploadTest() { unverifiedScores = false; }
+
+  Reply UploadGame(const Player& p, int64_t score, const std::string& replay, const std::string& board = kBoard) {
+    return client_->Put(EntryPath(p, board), json{{"name", "Ann"}, {"score", score}, {"replay", replay}}.dump(),
+                        p.Bearer());
+  }
+  Reply UploadGame(const Player& p, const Game& g) { return UploadGame(p, g.score, g.Text()); }
+  // The board's rows as (name, score, verified).
+  std::vector<std::tuple<std::string, int64_t, bool>> Flagged() {
+    const Reply r = client_->Get("/v1/boards/" + kBoard + "/entries");
+    std::vector<std::tuple<std::string, int64_t, bool>> rows;
+    for (const json& e : r.body["entries"])
+      rows.emplace_back(e["name"].get<std::string>(), e["score"].get<int64_t>(), e["verified"].get<bool>());
+    return rows;
+  }
+};
+
+using Flags = std::vector<std::tuple<std::string, int64_t, bool>>;
+
+TEST_P(VerifiedUploadTest, AGameOfThePlayersOwnIsPlayedAgainAndRankedAsVerified) {
+  const Player p = Register();
+  const Game running = Play(p.id, 1, 12);
+  ASSERT_EQ(running.replay.moves.size(), 12u);
+  ASSERT_GT(running.score, 0);
+  // An upload during the game: its moves so far and its score so far.
+  Reply r = UploadGame(p, running);
+  ASSERT_EQ(r.status, 200) << r.Error();
+  EXPECT_EQ(r.body, (json{{"rank", 1}, {"score", running.score}, {"verified", true}}));
+  EXPECT_EQ(Flagged(), (Flags{{"Ann", running.score, true}}));
+  // The same game further on, then to its end: it is taken again each time.
+  const Game further = Play(p.id, 1, 40);
+  ASSERT_EQ(UploadGame(p, further).status, 200);
+  const Game ended = Play(p.id, 1, 100000);
+  EXPECT_TRUE(model::VerifyReplay(ended.replay).board.Over());
+  r = UploadGame(p, ended);
+  ASSERT_EQ(r.status, 200) << r.Error();
+  EXPECT_EQ(r.body["score"], ended.score);
+  // An upload as large as the service takes: the replay padded with blanks
+  // (which may stand between its tokens) to the last byte; a body of one
+  // byte more is refused from its head.
+  const size_t room = leaderboard::kMaxUploadBytes - json::parse(GameBody("Ann", ended)).dump().size();
+  r = UploadGame(p, ended.score, ended.Text() + std::string(room, ' '));
+  EXPECT_EQ(r.status, 200) << r.Error();
+  const std::string oneMore = RawExchange(
+      service_->Port(), "PUT " + EntryPath(p) + " HTTP/1.1\r\nHost: x\r\nAuthorization: " + p.Bearer() +
+                            "\r\nContent-Type: application/json\r\nContent-Length: " +
+                            std::to_string(leaderboard::kMaxUploadBytes + 1) + "\r\n\r\n");
+  EXPECT_EQ(oneMore.rfind("HTTP/1.1 413", 0), 0u) << oneMore.substr(0, 200);
+  // The times of the moves are the player's pace, not the game: any are taken.
+  model::Replay slow = ended.replay;
+  for (model::ReplayMove& m : slow.moves) m.millis = 4'000'000'000u;
+  EXPECT_EQ(UploadGame(p, ended.score, slow.ToText()).status, 200);
+  // A newer game that scores less leaves the best, still verified.
+  EXPECT_EQ(UploadGame(p, Play(p.id, 7, 3)).body,
+            (json{{"rank", 1}, {"score", ended.score}, {"verified", true}}));
+  Restart();
+  EXPECT_EQ(Flagged(), (Flags{{"Ann", ended.score, true}}));
+}
+
+// Each attack is refused with its status and the reason, and stores
+// nothing: the board keeps the one game taken before.
+TEST_P(VerifiedUploadTest, TheAttacksAreRefusedAndStoreNothing) {
+  const Player p = Register(), q = Register();
+  const Game taken = Play(p.id, 1, 5);
+  ASSERT_EQ(UploadGame(p, taken).status, 200);
+  const Game next = Play(p.id, 2, 30);
+  ASSERT_EQ(next.replay.moves.size(), 30u);
+
+  model::Replay illegal = Play(p.id, 2, 4).replay;
+  {
+    // A chain of two touching tiles whose levels may not follow each other.
+    model::BoardModel board = model::VerifyReplay(illegal).board;
+    bool found = false;
+    for (int a = 0; a < model::kCells && !found; ++a)
+      for (int b = 0; b < model::kCells && !found; ++b) {
+        const std::array<model::Cell, 2> pair = {model::Cell{a / model::kRows, a % model::kRows},
+                                                 model::Cell{b / model::kRows, b % model::kRows}};
+        if (board.CheckChain(pair) == model::Verdict::LinkRule) {
+          illegal.Add(model::MoveKind::Chain, pair, 250);
+          found = true;
+        }
+      }
+    ASSERT_TRUE(found);
+  }
+  model::Replay reseeded = next.replay;
+  reseeded.start.seed += 1;
+  const std::string text = next.Text();
+  const std::string lastMove = text.substr(text.find_last_of(" \n", text.size() - 2) + 1);
+  const std::string cutInAMove = text.substr(0, text.size() - lastMove.size()) + lastMove.substr(0, 5);
+  const std::string olderFormat = "cindral-replay 1 seed=" + std::to_string(next.replay.start.seed) +
+                                  " level=0 milestones=0 deal=refill\n" + text.substr(text.find('\n') + 1);
+  constexpr uint64_t kPast = uint64_t{1} << 63;
+  model::Replay farGame;
+  farGame.start = model::GameStart(model::PlayerGameSeed(p.id, kPast), 0, 0, model::Opening::Refill, p.id, kPast);
+  model::Replay beforeRegistration = next.replay;
+  beforeRegistration.start.player.clear();
+  beforeRegistration.start.game = 0;
+
+  struct Case {
+    const char* what;
+    int64_t score;
+    std::string replay;
+    int status;
+    std::string reason;
+    size_t move;  // the move named (0: none)
+  };
+  const std::vector<Case> cases = {
+      {"a made-up score", next.score + 1000, text, 422, "score", 0},
+      {"an illegal chain", Play(p.id, 2, 4).score, illegal.ToText(), 422, "illegal-move", 5},
+      {"a changed seed", next.score, reseeded.ToText(), 422, "seed", 0},
+      {"another player's game", Play(q.id, 1, 30).score, Play(q.id, 1, 30).Text(), 422, "player", 0},
+      {"a replay cut in its header", next.score, text.substr(0, text.find("seed=")), 422, "malformed", 0},
+      {"a replay cut inside a move", next.score, cutInAMove, 422, "malformed", 30},
+      {"an older format version", next.score, olderFormat, 422, "version", 0},
+      {"a game begun before registering", next.score, beforeRegistration.ToText(), 422, "unbound", 0},
+      {"a game number past what an entry keeps", 0, farGame.ToText(), 422, "game-number", 0},
+      {"not a replay", next.score, "cindral 2 player=x", 422, "malformed", 0},
+  };
+  for (const Case& c : cases) {
+    const Reply r = UploadGame(p, c.score, c.replay);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.Error();
+    EXPECT_EQ(r.body.value("reason", ""), c.reason) << c.what << ": " << r.Error();
+    EXPECT_EQ(r.body.value("move", size_t{9999}), c.move) << c.what << ": " << r.Error();
+    EXPECT_FALSE(r.body.value("error", "").empty()) << c.what;
+  }
+  {
+    const Reply r = UploadGame(p, next.score + 1000, text);
+    EXPECT_EQ(r.body.value("replayedScore", int64_t{-1}), next.score) << "the score the moves make";
+  }
+  {
+    // One move made another legal way: a later move breaks, or the score differs.
+    const Reply r = UploadGame(p, next.score, WithOneMoveEdited(next, 10).ToText());
+    EXPECT_EQ(r.status, 422) << r.Error();
+    const std::string reason = r.body.value("reason", "");
+    EXPECT_TRUE(reason == "score" || (reason == "illegal-move" && r.body.value("move", 0) > 10)) << r.Error();
+  }
+  EXPECT_EQ(Flagged(), (Flags{{"Ann", taken.score, true}})) << "no refused upload changed the entry";
+
+  // A newer game is taken; from then on the older one is refused with 409.
+  ASSERT_EQ(UploadGame(p, next).status, 200);
+  const Game old = Play(p.id, 1, 60);
+  const Reply r = UploadGame(p, old);
+  EXPECT_EQ(r.status, 409) << r.Error();
+  EXPECT_EQ(r.body.value("reason", ""), "older-game");
+  EXPECT_EQ(r.body.value("lastGame", 0), 2);
+  EXPECT_EQ(Flagged(), (Flags{{"Ann", std::max(taken.score, next.score), true}}));
+
+  // No replay at all: this service takes no bare score.
+  const Reply bare = Upload(p, "Ann", 9'007'199'254'740'991);
+  EXPECT_EQ(bare.status, 400) << bare.Error();
+
+  // 10 MB of moves is refused from the request's head, before a byte of them.
+  std::string moves = text;
+  while (moves.size() < (10u << 20)) moves += "u@0 ";
+  const std::string huge = json{{"name", "Ann"}, {"score", 1}, {"replay", moves}}.dump();
+  const std::string head = "PUT " + EntryPath(p) + " HTTP/1.1\r\nHost: x\r\nAuthorization: " + p.Bearer() +
+                           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(huge.size()) +
+                           "\r\n\r\n";
+  const std::string answer = RawExchange(service_->Port(), head);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
+  EXPECT_NE(answer.find("larger than 262144 bytes"), std::string::npos) << answer;
+  EXPECT_EQ(Flagged(), (Flags{{"Ann", std::max(taken.score, next.score), true}}));
+
+  httplib::Client http("127.0.0.1", service_->Port());
+  const auto metrics = http.Get("/metrics");
+  ASSERT_TRUE(metrics);
+  for (const char* line : {"cindral_replays_refused_total{reason=\"version\"} 1",
+                           "cindral_replays_refused_total{reason=\"older-game\"} 1"})
+    EXPECT_NE(metrics->body.find(line), std::string::npos) << line;
+}
+
+// A private service takes bare scores and marks them; a replay that comes
+// is still checked, and a verified score that equals an unverified one
+// makes it verified.
+TEST_P(ServiceTest, APrivateServiceTakesBareScoresMarkedUnverified) {
+  const Player p = Register();
+  ASSERT_EQ(Upload(p, "Ann", 5000).status, 200);
+  Reply r = client_->Get("/v1/boards/" + kBoard + "/entries");
+  EXPECT_EQ(r.body["entries"][0]["verified"], false);
+  const Game g = Play(p.id, 1, 20);
+  r = client_->Put(EntryPath(p), json{{"name", "Ann"}, {"score", g.score + 1}, {"replay", g.Text()}}.dump(), p.Bearer());
+  EXPECT_EQ(r.status, 422) << "a replay is checked on any service";
+  r = client_->Put(EntryPath(p), json{{"name", "Ann"}, {"score", g.score}, {"replay", g.Text()}}.dump(), p.Bearer());
+  EXPECT_EQ(r.body, (json{{"rank", 1}, {"score", 5000}, {"verified", false}})) << "the bare 5000 stays, unverified";
+  const Player v = Register();
+  const Game same = Play(v.id, 1, 20);
+  ASSERT_EQ(Upload(v, "Bob", same.score).status, 200);
+  r = client_->Put(EntryPath(v), json{{"name", "Bob"}, {"score", same.score}, {"replay", same.Text()}}.dump(),
+                   v.Bearer());
+  EXPECT_EQ(r.body["verified"], true) << "the same score, now with its game";
+}
+
+
+// A storage from before replays: its scores were taken on trust and read as
+// unverified; its entries take verified games from then on, and the
+// operator can take the scores taken on trust off a board.
+class StorageFromBeforeTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(StorageFromBeforeTest, KeepsItsScoresMarkedUnverified) {
+  Storage storage(GetParam());
+  SKIP_WITHOUT_STORAGE(storage);
+  const std::string id = "0f0f0f0f-1111-4222-8333-444444444444";
+  const std::string before =
+      "CREATE TABLE players(id TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE, created_ms BIGINT NOT NULL, "
+      "banned BOOLEAN NOT NULL DEFAULT false);"
+      "CREATE TABLE entries(board TEXT NOT NULL, player_id TEXT NOT NULL, name TEXT NOT NULL, score BIGINT NOT NULL, "
+      "seq BIGINT NOT NULL, updated_ms BIGINT NOT NULL, PRIMARY KEY(board, player_id));"
+      "CREATE INDEX entries_ranked ON entries(board, score DESC, seq);"
+      "INSERT INTO players VALUES('" + id + "', 'hash', 1, false);"
+      "INSERT INTO entries VALUES('" + kBoard + "', '" + id + "', 'Old', 700, 1, 1);";
+  if (storage.IsPostgres()) {
+    PostgresExec("SET search_path TO " + storage.Schema() + ";" + before);
+  } else {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((storage.ProcessArgs()[1] + "/leaderboard.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, before.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  auto store = storage.Open();
+  const std::string other = "0f0f0f0f-1111-4222-8333-555555555555";
+  ASSERT_TRUE(store->CreatePlayer(other, "other hash", 1, {}));
+  ASSERT_EQ(store->Upload(kBoard, other, "New", 500, {true, 1}, 1, {}).status,
+            leaderboard::UploadResult::Status::Stored);
+  const auto rows = store->Top(kBoard, 10);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].score, 700);
+  EXPECT_FALSE(rows[0].verified);
+  EXPECT_TRUE(rows[1].verified);
+  leaderboard::UploadResult r = store->Upload(kBoard, id, "Old", 700, {true, 3}, 2, {});
+  EXPECT_EQ(r.status, leaderboard::UploadResult::Status::Stored);
+  EXPECT_TRUE(r.verified) << "the same score, now with its game";
+  EXPECT_EQ(store->Upload(kBoard, id, "Old", 900, {true, 2}, 3, {}).status,
+            leaderboard::UploadResult::Status::OlderGame);
+  r = store->Upload(kBoard, id, "Old", 900, {false, 0}, 4, {});
+  EXPECT_EQ(r.best, 900);
+  EXPECT_FALSE(r.verified) << "a better bare score brings its own flag";
+  EXPECT_EQ(r.lastGame, 3);
+  EXPECT_FALSE(store->RowOf(kBoard, id)->verified);
+
+  const leaderboard::AdminResult removed = leaderboard::RunAdmin(*store, {"remove-unverified", kBoard});
+  EXPECT_EQ(removed.exitCode, 0);
+  EXPECT_EQ(removed.output, "removed 1 unverified entries\n");
+  EXPECT_FALSE(store->RowOf(kBoard, id));
+  EXPECT_EQ(store->RowOf(kBoard, other)->rank, 1) << "the verified entry moves up";
+  EXPECT_EQ(store->Top(kBoard, 10).size(), 1u);
+  EXPECT_EQ(leaderboard::RunAdmin(*store, {"remove-unverified", "nope"}).exitCode, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(, ServiceTest, ::testing::Values("SQLite", "Postgres"), KindName);
 INSTANTIATE_TEST_SUITE_P(, RateLimitTest, ::testing::Values("SQLite", "Postgres"), KindName);
 INSTANTIATE_TEST_SUITE_P(, ForwardedTest, ::testing::Values("SQLite", "Postgres"), KindName);
+INSTANTIATE_TEST_SUITE_P(, VerifiedUploadTest, ::testing::Values("SQLite", "Postgres"), KindName);
+INSTANTIATE_TEST_SUITE_P(, StorageFromBeforeTest, ::testing::Values("SQLite", "Postgres"), KindName);
 
 }  // namespace
 }  // namespace servertest

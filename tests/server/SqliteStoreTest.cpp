@@ -31,7 +31,8 @@ TEST(SqliteStore, TheLogStaysBoundedWhileReadersNeverStop) {
   for (int i = 0; i < 16000; ++i) {
     char id[40];
     std::snprintf(id, sizeof id, "%08x-0000-4000-8000-%012d", static_cast<unsigned>(i * 2654435761u), i);
-    ASSERT_TRUE(store->Upload(kBoard, id, "P", (i * 7919) % 100000, i, {}));
+    ASSERT_EQ(store->Upload(kBoard, id, "P", (i * 7919) % 100000, {}, i, {}).status,
+              leaderboard::UploadResult::Status::Stored);
     if (i % 250 == 0) {
       struct stat st{};
       if (::stat((path + "-wal").c_str(), &st) == 0) largest = std::max<int64_t>(largest, st.st_size);

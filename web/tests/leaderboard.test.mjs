@@ -24,7 +24,10 @@ let server, browser, service, serviceDir, serviceUrl;
 async function startService() {
   if (!existsSync(kService)) throw new Error(kService + ' is missing: run scripts/build-web.sh --test');
   serviceDir = mkdtempSync(join(tmpdir(), 'cindral-service-'));
-  service = spawn(kService, ['--port', '0', '--data-dir', serviceDir], {stdio: ['ignore', 'pipe', 'inherit']});
+  // It takes bare scores: this is about the page's requests and what it
+  // shows; the games' own check is the service's tests'.
+  service = spawn(kService, ['--port', '0', '--data-dir', serviceDir, '--unverified-scores'],
+                  {stdio: ['ignore', 'pipe', 'inherit']});
   process.once('exit', () => service.kill());
   const lines = createInterface({input: service.stdout});
   serviceUrl = await new Promise((resolve, reject) => {
@@ -144,7 +147,8 @@ test('a nickname typed on the phone goes to the service; the board comes by fetc
 
   // The service keeps the upload under the nickname.
   const board = await serviceJson('GET', `/v1/boards/${kBoard}/entries`);
-  assert.deepEqual(board.body.entries, [{rank: 1, name: 'Rival', score: 5000}, {rank: 2, name: 'Web Ann', score: 1234}]);
+  assert.deepEqual(board.body.entries, [{rank: 1, name: 'Rival', score: 5000, verified: false},
+                                        {rank: 2, name: 'Web Ann', score: 1234, verified: false}]);
   assert.deepEqual(errors, []);
   await context.close();
 });

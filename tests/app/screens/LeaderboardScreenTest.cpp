@@ -494,7 +494,7 @@ TEST_F(LeaderboardServiceTest, TheRetriesReachTheServiceOnceItIsUp) {
   {
     leaderboard::Store& store = service.Store();
     store.CreatePlayer("00000000-0000-4000-8000-000000000001", std::string(64, '1'), 0, {});
-    store.Upload(AppSettings::Get().leaderboardKey, "00000000-0000-4000-8000-000000000001", "Rival", 9000, 0, {});
+    store.Upload(AppSettings::Get().leaderboardKey, "00000000-0000-4000-8000-000000000001", "Rival", 9000, {}, 0, {});
   }
   ASSERT_TRUE(Tap("LeaderboardButton"));
   LeaderboardDisplay* d = UIManager::selfInstance->leaderboardPanel->display;

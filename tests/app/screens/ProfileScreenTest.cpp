@@ -78,7 +78,9 @@ TEST_F(ProfileScreenTest, TheNumbersAreGroupedAsTheLanguageGroupsThem) {
   } cases[] = {{"en", "32,437", "1,234,567"},
                {"fr", "32\u202F437", "1\u202F234\u202F567"},
                {"de", "32.437", "1.234.567"},
-               {"ar", "\u0663\u0662\u066C\u0664\u0663\u0667", "\u0661\u066C\u0662\u0663\u0664\u066C\u0665\u0666\u0667"}};
+               // Plain digits in every language, as the tiles and the clock
+               // beside them are written.
+               {"ar", "32,437", "1,234,567"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
     Start([&] {
