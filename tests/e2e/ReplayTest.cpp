@@ -5,6 +5,10 @@
 // move, stops the run before it starts.
 #include <gtest/gtest.h>
 
+#ifdef LEADERBOARD_BINARY
+#include <httplib.h>
+#endif
+
 #include <optional>
 #include <regex>
 #include <string>
@@ -13,6 +17,9 @@
 #include "board/model/Replay.h"
 #include "sim/Policy.h"
 #include "tests/e2e/E2eUtil.h"
+#ifdef LEADERBOARD_BINARY
+#include "tests/server/ServiceProcess.h"
+#endif
 
 using namespace e2e;
 using nlohmann::json;
@@ -118,6 +125,67 @@ TEST(ReplayProgram, AGamePlayedByScriptPlaysAgainFromItsReplayToTheSameState) {
   EXPECT_EQ(replayed["score"]["target"], played["score"]["target"]);
   EXPECT_EQ(replayed["prefs"].value("PlayerLevel", 1), played["prefs"].value("PlayerLevel", 1));
 }
+
+#ifdef LEADERBOARD_BINARY
+// Against a service that takes only the games it plays again: the game the
+// registered player plays by script is theirs (its seed theirs and its
+// number 1), and the game screen's upload ranks it as verified.
+TEST(ReplayProgram, AGamePlayedByScriptUploadsAndRanksAsVerified) {
+  TempDir dir;
+  ServiceProcess service({"--data-dir", dir / "service"});
+  const int port = service.WaitForPort();
+  ASSERT_GT(port, 0);
+  service.DrainOutput();
+  const std::string run =
+      "--headless --seed 8 --data-dir " + dir / "data" + " --set leaderboard.url=http://127.0.0.1:" + std::to_string(port);
+  const std::string player = "loading skip\npref int IsGuide1 0\npref int rated 4\nentry useInfo {\"guideStep\":4}\n";
+  // The first start registers on its first frame.
+  WriteAll(dir / "register.txt", player + "at 2 dump " + dir / "registered.json\n");
+  RunResult r = RunGame(run + " --script " + dir / "register.txt", dir);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json identity = ReadJson(dir / "data/leaderboard-identity.json");
+  ASSERT_TRUE(identity["playerId"].is_string()) << identity.dump();
+  const std::string id = identity["playerId"];
+
+  // Its first game: bound to the player, dealt as the model deals it.
+  model::Replay planned;
+  planned.start = model::GameStart(model::PlayerGameSeed(id, 1), 1, 0, model::Opening::Refill, id, 1);
+  model::BoardModel game = model::BoardModel::NewGame(planned.start);
+  std::string script = player + "at 0.5 tap PlayButton\n";
+  double at = 3;
+  for (int move = 1; move <= 6; ++move, at += 2) {
+    if (move > 1) script += "at " + std::to_string(at - 0.5) + " tap BonusCloseButton\n";
+    sim::Chain chain;
+    ASSERT_TRUE(FirstPair(game, chain));
+    ASSERT_EQ(game.Chain(chain.Cells()), model::Verdict::Ok);
+    planned.Add(model::MoveKind::Chain, chain.Cells(), 0);
+    script += "at " + std::to_string(at) + " " + Cell("down", chain.cells[0]);
+    script += "at " + std::to_string(at + 0.05) + " " + Cell("move", chain.cells[1]);
+    script += "at " + std::to_string(at + 0.1) + " " + Cell("up", chain.cells[1]);
+  }
+  // Home from the pause screen: the game screen's upload of the game so far.
+  script += "at " + std::to_string(at) + " dump " + dir / "played.json\n";
+  script += "at " + std::to_string(at + 0.2) + " tap PauseButton\n";
+  script += "at " + std::to_string(at + 1) + " tap HomeButton\n";
+  script += "at " + std::to_string(at + 3) + " dump " + dir / "home.json\n";
+  WriteAll(dir / "play.txt", script);
+  r = RunGame(run + " --script " + dir / "play.txt", dir);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json played = ReadJson(dir / "played.json");
+  ASSERT_TRUE(played["replay"].is_string());
+  EXPECT_EQ(Untimed(played["replay"]), Untimed(planned.ToText()));
+  EXPECT_EQ(played["score"]["target"], game.Score());
+
+  httplib::Client client("127.0.0.1", port);
+  auto board = client.Get("/v1/boards/ef2790516c9fc5d54e1a69a8d150129237f679989838716cc274c544439ed6cc/entries");
+  ASSERT_TRUE(board);
+  const json entries = json::parse(board->body)["entries"];
+  ASSERT_EQ(entries.size(), 1u) << board->body;
+  EXPECT_EQ(entries[0]["score"], game.Score());
+  EXPECT_EQ(entries[0]["verified"], true) << board->body;
+  EXPECT_EQ(r.output.find("refused"), std::string::npos) << r.output;
+}
+#endif
 
 TEST(ReplayProgram, WhatIsNoGameToPlayStopsTheRunBeforeItStarts) {
   TempDir dir;
