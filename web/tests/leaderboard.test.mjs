@@ -167,7 +167,7 @@ function equalPair(levels) {
   return null;
 }
 
-test('a game played on the phone is the registered player\'s, and its upload carries its replay', async () => {
+test('a game played on the phone is the registered player\'s, and its upload carries its replay and ranks as verified', async () => {
   const {context, page} = await newPhone(browser, {serviceWorkers: 'block'});
   await page.route('**/settings.json', (route) => route.fulfill({
     status: 200, contentType: 'application/json', body: JSON.stringify({'leaderboard.url': serviceUrl})}));
@@ -204,7 +204,9 @@ test('a game played on the phone is the registered player\'s, and its upload car
     await waitForDump(page, `d.replay.trim().split(/\\s+/).length === 8 + ${move}`);
   }
   const played = await waitForDump(page, 'd.board.status === "RUN" && d.board.holdTouchTim === 0');
-  // Home from the pause screen: the game screen's upload of the game so far.
+  // Home from the pause screen: the game screen's upload of the game so far,
+  // which the service plays again and takes as verified.
+  const answered = page.waitForResponse((r) => r.request().method() === 'PUT' && r.url().startsWith(serviceUrl));
   await page.evaluate(() => window.cindral.run('tap PauseButton'));
   await waitForDump(page, 'd.visible.includes("PausePanel")');
   await page.evaluate(() => window.cindral.run('tap HomeButton'));
@@ -214,5 +216,8 @@ test('a game played on the phone is the registered player\'s, and its upload car
   assert.equal(sent.replay, home.record.lastReplay, 'kept with the game');
   assert.equal(sent.score, played.score.target);
   assert.equal(sent.replay.trim().split(/\s+/).length, 8 + 2, 'the header and the two moves');
+  const answer = await answered;
+  assert.equal(answer.status(), 200);
+  assert.equal((await answer.json()).verified, true);
   await context.close();
 });
