@@ -260,6 +260,15 @@ HttpResponse LeaderboardServer::Upload(const HttpRequest& req, const std::string
       refused.headers.emplace_back("Retry-After", "6");
       return refused;
     }
+    if (r.status == UploadResult::Status::OlderGame && score <= r.best) {
+      // An older game that would not raise the entry (the game's RANK
+      // sending the best game after a newer one was taken) changes nothing
+      // and is no refusal: the entry already holds at least its score.
+      const std::optional<Row> row = store_.RowOf(board, playerId);
+      if (row)
+        return Answer(200, json{{"rank", row->rank}, {"score", row->score}, {"verified", row->verified},
+                                {"unchanged", true}});
+    }
     if (r.status == UploadResult::Status::OlderGame) {
       metrics_.ReplayRefused("older-game");
       return Answer(409, json{{"error", "game " + std::to_string(claim.game) + " is older than game " +

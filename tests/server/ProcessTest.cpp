@@ -74,7 +74,8 @@ TEST_P(ProcessTest, ServesStopsCleanlyOnSigtermAndKeepsEverythingForTheNextStart
   r = client.Put("/v1/boards/" + kBoard + "/entries/" + id, GameBody("Kept", Play(id, 2, 30)), "Bearer " + token);
   EXPECT_EQ(r.status, 200) << "the player's token survives the restart: " << r.Error();
   r = client.Put("/v1/boards/" + kBoard + "/entries/" + id, GameBody("Kept", game), "Bearer " + token);
-  EXPECT_EQ(r.status, 409) << "and the newest game taken: " << r.Error();
+  EXPECT_EQ(r.status, 200) << "the older game sent again changes nothing: " << r.Error();
+  EXPECT_TRUE(r.body.value("unchanged", false)) << "and the newest game taken is kept: " << r.body.dump();
   EXPECT_EQ(again.Terminate(), 0);
 }
 

@@ -727,14 +727,22 @@ TEST_P(VerifiedUploadTest, TheAttacksAreRefusedAndStoreNothing) {
   }
   EXPECT_EQ(Flagged(), (Flags{{"Ann", taken.score, true}})) << "no refused upload changed the entry";
 
-  // A newer game is taken; from then on the older one is refused with 409.
+  // A newer game is taken; from then on an older one that would raise the
+  // entry is refused with 409, and one that would not (the best game sent
+  // again) changes nothing and is answered as the entry stands.
   ASSERT_EQ(UploadGame(p, next).status, 200);
-  const Game old = Play(p.id, 1, 60);
+  const int64_t best = std::max(taken.score, next.score);
+  const Game old = Play(p.id, 1, 90);
+  ASSERT_GT(old.score, best) << "the older game would raise the entry";
   const Reply r = UploadGame(p, old);
   EXPECT_EQ(r.status, 409) << r.Error();
   EXPECT_EQ(r.body.value("reason", ""), "older-game");
   EXPECT_EQ(r.body.value("lastGame", 0), 2);
-  EXPECT_EQ(Flagged(), (Flags{{"Ann", std::max(taken.score, next.score), true}}));
+  EXPECT_EQ(Flagged(), (Flags{{"Ann", best, true}}));
+  const Reply again = UploadGame(p, taken);
+  EXPECT_EQ(again.status, 200) << again.Error();
+  EXPECT_EQ(again.body, (json{{"rank", 1}, {"score", best}, {"verified", true}, {"unchanged", true}}));
+  EXPECT_EQ(Flagged(), (Flags{{"Ann", best, true}}));
 
   // No replay at all: this service takes no bare score.
   const Reply bare = Upload(p, "Ann", 9'007'199'254'740'991);
