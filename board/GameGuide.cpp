@@ -1,7 +1,8 @@
 // The tutorial: four scripted boards of a few tiles across the middle, a
 // hand that slides along the chain to draw, and a merge that moves the
-// tutorial on; a second after each merge the next board comes, and after
-// the fourth the first full board is dealt.
+// tutorial on; a second after each merge, in which the board takes no
+// touch, the next board comes, and after the fourth the first full board
+// is dealt.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -67,7 +68,10 @@ void Game::GuideMerged(Dot* head) {
     Invoke("DealFirstBoard", 1.f);
     holdTouchTim = std::max(holdTouchTim, 1.f);
   } else {
+    // The merged board may hold a second chain: until the next board
+    // comes the board takes no touch, so no step is skipped.
     Invoke("GuideFill", 1.f);
+    holdTouchTim = std::max(holdTouchTim, 1.f);
   }
   CheckAndUnlockNewRange(head->number);
   ClearLine(false, -1);

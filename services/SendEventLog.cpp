@@ -28,7 +28,7 @@ SendEventLog::Values SendEventLog::Read() {
   return v;
 }
 
-void SendEventLog::OnShown() {
+void SendEventLog::Send() {
   const Values v = Read();
   engine::Log::Info("Values are:Level= " + std::to_string(v.level) + " Highest Block Value= " +
                     std::to_string(v.highestBlock) + " coin= " + std::to_string(v.coins) + " hammer= " +

@@ -1,5 +1,6 @@
-// Sends the player's progress snapshot each time its screen shows: level,
-// highest block, coins, the three power-up stocks and the rescues left.
+// The player's progress snapshot: level, highest block, coins, the three
+// power-up stocks and the rescues left. The result screen sends it once for
+// each end of play, not each time it shows.
 #pragma once
 
 #include "engine/SceneObject.h"
@@ -22,5 +23,6 @@ class SendEventLog : public engine::Component {
   // count above five gives a negative number left.
   static Values Read();
 
-  void OnShown() override;
+  // Logs the values and hands them to the analytics sender.
+  void Send();
 };

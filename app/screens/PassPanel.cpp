@@ -32,6 +32,7 @@
 #include "language/LocalizedText.h"
 #include "online/PlayerIdentity.h"
 #include "services/RedirectScript.h"
+#include "services/SendEventLog.h"
 
 using engine::Prefs;
 
@@ -106,8 +107,11 @@ void PassPanel::OnShown() {
     if (labTitle) labTitle->Object()->SetActive(false);
     if (InitScript::isLoginGameCenter)
       Send(KelmarNative::KN_UPLOADSCORE, ads::ScoreUploadMessage(Category(), record.bestRecord));
+    // Once for each end of play: the screen shown again over the same end
+    // (back from the settings) comes from another screen, not the game.
     if (root->KAinstance)
       root->KAinstance->invokeAds(KelmarAds::KA_ADD_UM_EVENT, ads::GameOverEventMessage(record.bestRecord));
+    if (snapshot) snapshot->Send();
     StopRoutine(growTime_);
     growTime_ = StartRoutine(GrowTime());
   }

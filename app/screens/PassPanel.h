@@ -16,6 +16,7 @@
 
 class Interstitial;
 class RedirectScript;
+class SendEventLog;
 class TreasureTwo;
 
 class PassPanel : public BasePanel {
@@ -65,6 +66,7 @@ class PassPanel : public BasePanel {
   // through `share`.
   void OnShare();
   RedirectScript* share = nullptr;  // may be absent
+  SendEventLog* snapshot = nullptr;  // the progress snapshot of each end; may be absent
 
  private:
   engine::Routine GrowTime();

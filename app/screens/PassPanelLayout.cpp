@@ -174,8 +174,8 @@ SceneObject* BuildPassPanel(SceneObject* canvas, UIManager* root) {
   copied->SetActive(false);
   share->copiedNotice = copied;
   panel->share = share;
-  // Each finished game reports the player's progress.
-  panelObj->AddComponent<SendEventLog>();
+  // Each end of play reports the player's progress.
+  panel->snapshot = panelObj->AddComponent<SendEventLog>();
   ui::RoundButton(panelObj, "ResultSettingsButton", {0.f, 1.f}, {135, -130}, 150, "icon_settings",
                   [panel] { panel->OnSetting(); });
 

@@ -1,6 +1,7 @@
 // The tutorial: four scripted boards, the hand along each chain, a merge a
 // step without score, refill or undo, the end with its sound and the first
 // full board; resuming at a step, and the reset back to the first step.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,44 @@ TEST_F(Guide, TheLastStepEndsWithOnlyTwoOfItsTilesAndTakesNoTouchUntilTheBoardCo
   EXPECT_FALSE(game->isGuide);
   EXPECT_EQ(EmptyCells(), 0);
   EXPECT_EQ(LevelCounts()[6], 7) << "the fresh deal's mix";
+}
+
+// A step's board may hold a second chain once part of it merged; drawn in
+// the second before the next board comes, it cannot skip that board.
+TEST_F(Guide, ASecondChainDrawnWhileTheNextBoardIsComingIsNotTaken) {
+  struct Case {
+    int step;
+    std::vector<Cell> first, second;  // the second stands beside the first's merged tile
+  } cases[] = {
+      {1, {{1, 3}, {2, 3}}, {{2, 3}, {3, 3}}},  // the new 4 beside the board's 4
+      {2, {{0, 3}, {1, 3}}, {{2, 3}, {3, 3}}},  // two 2s left beside each other
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step);
+    StartAt(c.step);
+    ASSERT_TRUE(HoldsStep(c.step));
+    Drag(c.first);
+    ASSERT_EQ(GameUser::Instance().guideStep, c.step + 1);
+    const int left = EmptyCells();
+    Frames(30);
+    // Through the board's touch, as a finger draws it.
+    for (size_t i = 0; i <= c.second.size(); ++i) {
+      const TouchBaseType type = i == 0 ? TouchBaseType::TouchBegan
+                                 : i < c.second.size() ? TouchBaseType::TouchMove
+                                                       : TouchBaseType::TouchFinished;
+      const Vec2 at = ScreenOf(Centre(c.second[std::min(i, c.second.size() - 1)]));
+      game->OnTouched(0, type, {at.x, at.y, 0});
+    }
+    EXPECT_EQ(GameUser::Instance().guideStep, c.step + 1);
+    EXPECT_EQ(EmptyCells(), left) << "nothing merged";
+    EXPECT_TRUE(game->linkLines.empty());
+    Frames(35);
+    EXPECT_TRUE(HoldsStep(c.step + 1));
+    EXPECT_EQ(game->GuideBoardStep(), c.step + 1);
+    // The next board takes its chain at once.
+    Drag(Chain(c.step + 1));
+    EXPECT_EQ(GameUser::Instance().guideStep, c.step + 2);
+  }
 }
 
 TEST_F(Guide, TheHandSlidesAlongTheChainUntilATileIsTouched) {

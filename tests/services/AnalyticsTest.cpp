@@ -94,14 +94,10 @@ class Analytics : public ServicesFixture {
     for (const auto& e : service.events) names.push_back(e.name);
     return names;
   }
-  // The snapshot a shown result screen sends.
-  void ShowSnapshotScreen() {
-    if (!snapshot_) {
-      snapshot_ = Add<SendEventLog>("Snapshot");
-      return;
-    }
-    snapshot_->Object()->SetActive(false);
-    snapshot_->Object()->SetActive(true);
+  // The snapshot the result screen sends for an end of play.
+  void SendSnapshot() {
+    if (!snapshot_) snapshot_ = Add<SendEventLog>("Snapshot");
+    snapshot_->Send();
   }
 
   // The wall clock started at 21:07:09 UTC when the scene's time was 0.
@@ -128,7 +124,7 @@ TEST_F(Analytics, NothingIsSentUntilTheCheckSucceedsAndNothingEverAfterItFails) 
     AnalyticsManager* m = AddManager("Analytics" + std::to_string(static_cast<int>(status)));
     Frames(3);
     // Asked early, before the check has answered: dropped, not queued.
-    ShowSnapshotScreen();
+    SendSnapshot();
     m->LogEvent("Early");
     EXPECT_TRUE(service.events.empty());
     EXPECT_FALSE(reporter.collecting);
@@ -148,7 +144,7 @@ TEST_F(Analytics, NothingIsSentUntilTheCheckSucceedsAndNothingEverAfterItFails) 
                                             std::string("Analytics: could not resolve all analytics dependencies: ") +
                                             sdk::DependencyStatusName(status)});
     }
-    ShowSnapshotScreen();
+    SendSnapshot();
     m->LogEvent("Late");
     EXPECT_EQ(service.events.size(), ok ? 3u : 0u);
     m->Object()->Destroy();
@@ -221,7 +217,7 @@ TEST_F(Analytics, TheSnapshotCarriesElevenParametersInOrder) {
     service.events.clear();
     log.lines.clear();
     Seconds(2);
-    ShowSnapshotScreen();
+    SendSnapshot();
     ASSERT_EQ(service.events.size(), 1u);
     const auto& e = service.events[0];
     EXPECT_EQ(e.name, "log_user_game_data");
@@ -286,7 +282,7 @@ TEST_F(Analytics, TheCountryIsLookedUpOnceAndATrimmedAnswerKept) {
     AnalyticsManager* m = AddManager(std::string("Analytics") + c.line);
     CheckAnswers(sdk::DependencyStatus::Available);
     // A snapshot sent before the answer carries "Unknown".
-    ShowSnapshotScreen();
+    SendSnapshot();
     EXPECT_EQ(std::get<std::string>(service.events.back().params[1].value), "Unknown");
     EXPECT_EQ(asked, std::vector<std::string>{std::string("GET ") + c.url});
     ASSERT_TRUE(pending);
@@ -295,7 +291,7 @@ TEST_F(Analytics, TheCountryIsLookedUpOnceAndATrimmedAnswerKept) {
     EXPECT_EQ(m->userCountry, c.country);
     EXPECT_EQ(c.found ? Lines(LogLevel::Info, "User country") : Lines(LogLevel::Warning, "Failed to get user country"),
               std::vector<std::string>{c.line});
-    ShowSnapshotScreen();
+    SendSnapshot();
     EXPECT_EQ(std::get<std::string>(service.events.back().params[1].value), c.country);
     EXPECT_EQ(service.events.back().properties["country"], c.country);
     EXPECT_LE(asked.size(), 1u);  // no retry

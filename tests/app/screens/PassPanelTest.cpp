@@ -253,6 +253,52 @@ TEST_F(ResultScreen, TheSettingsComeBackHere) {
   EXPECT_EQ(label->text, score);
 }
 
+// The game-over event and the progress snapshot go once for each end of
+// play: not again when the result shows again after the settings or the
+// leaderboard over it; a game continued and ended again reports its new end.
+TEST_F(ResultScreen, EachEndOfPlayIsReportedOnceHoweverOftenTheResultShows) {
+  const auto snapshots = [this] {
+    const std::string lines = platform.ReadFile(platform.Dir() / "analytics.jsonl").value_or("");
+    int n = 0;
+    for (size_t at = lines.find("\"event\":\"log_user_game_data\""); at != std::string::npos;
+         at = lines.find("\"event\":\"log_user_game_data\"", at + 1))
+      ++n;
+    return n;
+  };
+  StartGame([] {
+    KeepStuckGame(100, 1000);
+    Rated();
+  });
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel"); }));
+  CountUp();
+  const std::vector<std::string> once = {ads::GameOverEventMessage(1000)};
+  EXPECT_EQ(AdsSent(KelmarAds::KA_ADD_UM_EVENT), once);
+  EXPECT_EQ(snapshots(), 1);
+
+  ASSERT_TRUE(Tap("ResultSettingsButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("SettingPanel"); }, 60));
+  ASSERT_TRUE(Tap("SettingsBackButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("PassPanel") && !Shown("SettingPanel"); }, 60));
+  ASSERT_TRUE(FramesUntil([this] { return !Pass()->isEnd; }, 300));
+  ASSERT_TRUE(Tap("RankButton"));
+  ASSERT_TRUE(FramesUntil([this] { return Shown("LeaderboardPanel"); }, 60));
+  BackKey();
+  ASSERT_TRUE(FramesUntil([this] { return !Shown("LeaderboardPanel"); }, 60));
+  ASSERT_TRUE(Shown("PassPanel"));
+  Frames(5);
+  EXPECT_EQ(AdsSent(KelmarAds::KA_ADD_UM_EVENT), once);
+  EXPECT_EQ(snapshots(), 1);
+
+  // Played on and lost again: a second end, reported once more.
+  ASSERT_TRUE(Tap("ContinueButton"));
+  ASSERT_TRUE(Shown("GamePanel"));
+  Frames(30);
+  EndGameNow();
+  ASSERT_TRUE(Shown("PassPanel"));
+  EXPECT_EQ(AdsSent(KelmarAds::KA_ADD_UM_EVENT), (std::vector<std::string>{once[0], once[0]}));
+  EXPECT_EQ(snapshots(), 2);
+}
+
 TEST_F(ResultScreen, ShareOffersTheLinkThroughTheShareSheetOrCopiesItWithANotice) {
   const std::string link = "Check this link: " + AppSettings::Get().facebookPage;
   for (const bool sheet : {true, false}) {
