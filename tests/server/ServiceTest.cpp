@@ -719,8 +719,20 @@ TEST_P(VerifiedUploadTest, TheAttacksAreRefusedAndStoreNothing) {
     EXPECT_EQ(r.body.value("replayedScore", int64_t{-1}), next.score) << "the score the moves make";
   }
   {
-    // One move made another legal way: a later move breaks, or the score differs.
-    const Reply r = UploadGame(p, next.score, WithOneMoveEdited(next, 10).ToText());
+    // One move made another legal way: a later move breaks, or the score
+    // differs. (An edit after which every later move stays legal and the
+    // score comes out the same is a true game of that score, and is taken:
+    // the player's id, and so the deal, differs from run to run, so the
+    // first edit from move 10 on that the model itself tells apart is sent.)
+    model::Replay edited;
+    bool tellsApart = false;
+    for (size_t index = 10; index < next.replay.moves.size() && !tellsApart; ++index) {
+      edited = WithOneMoveEdited(next, index);
+      const model::Verification v = model::VerifyReplay(edited);
+      tellsApart = !v.Legal() || v.board.Score() != next.score;
+    }
+    ASSERT_TRUE(tellsApart) << "no edit of moves 10 to 29 changes the game";
+    const Reply r = UploadGame(p, next.score, edited.ToText());
     EXPECT_EQ(r.status, 422) << r.Error();
     const std::string reason = r.body.value("reason", "");
     EXPECT_TRUE(reason == "score" || (reason == "illegal-move" && r.body.value("move", 0) > 10)) << r.Error();
