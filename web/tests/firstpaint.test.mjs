@@ -116,8 +116,12 @@ test('the right-to-left font is fetched when a text asks for it, not before the 
     assert.ok(!atReady.some((f) => /arabic|hebrew/.test(f)), locale + ': fetched before the start: ' + atReady);
     // The home page settles the device's language; in Arabic its texts ask
     // for the right-to-left font, which then comes.
-    const home = await waitForDump(page, 'd.visible.includes("MenuPanel") && d.locale !== null');
-    assert.equal(home.locale, rightToLeft ? 'ar' : 'en');
+    // The language is settled once the locale is the device's: waiting for
+    // the menu alone races a slow machine, where the locale still reads the
+    // English it starts in.
+    const expected = rightToLeft ? 'ar' : 'en';
+    const home = await waitForDump(page, `d.visible.includes("MenuPanel") && d.locale === "${expected}"`);
+    assert.equal(home.locale, expected);
     if (rightToLeft) {
       await page.waitForFunction(() => document.fonts.check('20px "Cindral RTL"', 'ب'));
       assert.ok(fonts().some((f) => f.startsWith('cindral-arabic')), locale + ': ' + fonts());
