@@ -364,7 +364,7 @@ std::string GameHistory::Path() const {
   return (slash == std::string::npos ? std::string() : store.substr(0, slash + 1)) + kFileName;
 }
 
-void GameHistory::Load() {
+void GameHistory::Forget() {
   entries_.clear();
   earlier_ = {};
   lastId_ = 0;
@@ -374,6 +374,10 @@ void GameHistory::Load() {
   behind_ = false;
   failing_ = false;
   ++generation_;
+}
+
+void GameHistory::Load() {
+  Forget();
   platform::Platform* machine = Prefs().GetPlatform();
   const std::string path = Path();
   if (machine && !path.empty()) {
@@ -436,15 +440,7 @@ void GameHistory::Load() {
 }
 
 void GameHistory::Clear() {
-  entries_.clear();
-  earlier_ = {};
-  lastId_ = 0;
-  tally_ = {};
-  tallyWritten_.reset();
-  lines_.clear();
-  behind_ = false;
-  failing_ = false;
-  ++generation_;
+  Forget();
   platform::Platform* machine = Prefs().GetPlatform();
   const std::string path = Path();
   if (machine && !path.empty() && machine->FileExists(path) && !machine->RemoveFile(path))

@@ -189,6 +189,9 @@ class GameHistory {
   std::string Path() const;
 
  private:
+  // Drops every game and total held, as a fresh start; answers still on
+  // their way for the games dropped are not taken (the generation moves on).
+  void Forget();
   void Put(GameEntry e);
   void Trim();
   void Journal(const GameEntry& e);
